@@ -1,0 +1,23 @@
+// What a long job gets from its caller: where to report, whom to ask, what time it is,
+// and a flag that asks it to stop.
+#pragma once
+#include <atomic>
+
+#include "app/core/clock.h"
+#include "app/core/log.h"
+#include "app/core/prompt.h"
+#include "app/core/status.h"
+
+namespace lark {
+
+struct JobContext {
+  Log& log;
+  Status& status;
+  Prompt& prompt;
+  const Clock& clock;
+  const std::atomic<bool>* cancel = nullptr;
+
+  bool cancelled() const { return cancel && cancel->load(); }
+};
+
+}  // namespace lark

@@ -1,0 +1,30 @@
+// Everything the core asks of the person at the desk. The desktop answers with message
+// boxes and dialogs, the command line with its flags, the tests with scripted answers.
+#pragma once
+#include <string>
+
+namespace lark {
+
+struct BlogOptionsRec;
+
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Prompt {
+ public:
+  virtual ~Prompt() = default;
+  // OK/Cancel: true for OK.
+  virtual bool confirmOkCancel(const std::string& text) = 0;
+  // Yes/No: true for Yes.
+  virtual bool confirmYesNo(const std::string& text) = 0;
+  // Yes/No/Cancel.
+  virtual Answer confirmYesNoCancel(const std::string& text) = 0;
+  virtual void information(const std::string& text) = 0;
+  virtual void error(const std::string& text) = 0;
+
+  // Dialogs the core starts. Each edits a copy of the options and returns true when the
+  // person saved; the caller then takes the copy and saves it.
+  virtual bool editBasicOptions(BlogOptionsRec& options) = 0;
+  virtual bool chooseTemplate(BlogOptionsRec& options) = 0;
+};
+
+}  // namespace lark

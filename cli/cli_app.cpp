@@ -1,0 +1,81 @@
+#include "cli/cli_app.h"
+
+#include <algorithm>
+
+#include "app/core/errors.h"
+#include "app/core/program_folder.h"
+
+namespace lark::cli {
+
+bool CliContext::takeOption(const std::string& name, std::string& value) {
+  auto it = std::find(args.begin(), args.end(), name);
+  if (it == args.end() || it + 1 == args.end()) return false;
+  value = *(it + 1);
+  args.erase(it, it + 2);
+  return true;
+}
+
+bool CliContext::takeFlag(const std::string& name) {
+  auto it = std::find(args.begin(), args.end(), name);
+  if (it == args.end()) return false;
+  args.erase(it);
+  return true;
+}
+
+const std::vector<CliCommand>& Commands() {
+  static const std::vector<CliCommand> all = [] {
+    std::vector<CliCommand> list;
+    for (auto& c : BlogFileCommands()) list.push_back(c);
+    return list;
+  }();
+  return all;
+}
+
+namespace {
+void PrintUsage(std::ostream& err) {
+  err << "usage: wrenpost-cli [--home DIR] COMMAND ARGS...\n";
+  for (const CliCommand& c : Commands()) err << "  " << c.usage << '\n';
+}
+}  // namespace
+
+int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
+           bool colour) {
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  std::filesystem::path home;
+  if (args.size() >= 2 && args[0] == "--home") {
+    home = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    PrintUsage(err);
+    return args.empty() ? kUsage : kOk;
+  }
+  std::string name = args[0];
+  args.erase(args.begin());
+  auto it = std::find_if(Commands().begin(), Commands().end(),
+                         [&](const CliCommand& c) { return c.name == name; });
+  if (it == Commands().end()) {
+    err << "wrenpost-cli: unknown command \"" << name << "\"\n";
+    PrintUsage(err);
+    return kUsage;
+  }
+  if (home.empty()) home = DefaultProgramFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(home, ec);
+
+  ConsoleLog log(out, colour);
+  ConsoleStatus status(out);
+  ConsolePrompt prompt(out);
+  CliContext ctx{home, args, out, err, log, status, prompt};
+  try {
+    int rc = it->run(ctx);
+    if (rc == kUsage) err << "usage: wrenpost-cli [--home DIR] " << it->usage << '\n';
+    if (rc == kOk && (log.sawRed() || prompt.sawError())) rc = kFailed;
+    return rc;
+  } catch (const std::exception& e) {
+    err << "wrenpost-cli: " << e.what() << '\n';
+    return kFailed;
+  }
+}
+
+}  // namespace lark::cli

@@ -1,0 +1,43 @@
+// wrenpost-cli: one job of the desktop program on a blog file, without a window.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_io.h"
+
+namespace lark::cli {
+
+enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
+
+struct CliContext {
+  std::filesystem::path home;        // the program folder
+  std::vector<std::string> args;     // the command's own arguments
+  std::ostream& out;
+  std::ostream& err;
+  ConsoleLog& log;
+  ConsoleStatus& status;
+  ConsolePrompt& prompt;
+
+  // Takes "--name VALUE" out of args; returns false when absent.
+  bool takeOption(const std::string& name, std::string& value);
+  // Takes "--name" out of args.
+  bool takeFlag(const std::string& name);
+};
+
+struct CliCommand {
+  std::string name;
+  std::string usage;
+  std::function<int(CliContext&)> run;
+};
+
+// Every command; each job's file adds its own.
+const std::vector<CliCommand>& Commands();
+std::vector<CliCommand> BlogFileCommands();
+
+int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
+           bool colour);
+
+}  // namespace lark::cli

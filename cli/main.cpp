@@ -1,0 +1,10 @@
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/cli_app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  return lark::cli::RunCli(args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
+}

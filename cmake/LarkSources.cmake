@@ -1,0 +1,38 @@
+# Source discovery by folder convention: core files at a folder's root, window
+# files in its ui/ sub-folder.
+
+function(lark_core_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  # The updater program's main and its window are not part of the core.
+  list(FILTER result EXCLUDE REGEX "/updater/main\\.cpp$")
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(lark_ui_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${dir}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/ui/*.h)
+    list(APPEND result ${found})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/ui/resources.qrc)
+      list(APPEND result ${CMAKE_SOURCE_DIR}/${dir}/ui/resources.qrc)
+    endif()
+  endforeach()
+  if(EXISTS ${CMAKE_SOURCE_DIR}/resources/desktop.qrc)
+    list(APPEND result ${CMAKE_SOURCE_DIR}/resources/desktop.qrc)
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Fails the build when a core source or header includes a Qt header. The core must
+# stay usable by the command line and the tests without a window system.
+function(lark_forbid_qt_in_core target)
+  add_custom_target(${target}_no_qt
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoQt.cmake
+    COMMENT "Checking that the core includes no Qt header" VERBATIM)
+  add_dependencies(${target} ${target}_no_qt)
+endfunction()

@@ -1,0 +1,78 @@
+// All options of the open blog as one plain record. A dialog edits a copy and hands it
+// back whole.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lark {
+
+struct BlogOptionsRec {
+  std::string BlogTitle;
+  std::string BlogUrl;
+  int32_t IndexEntries = 0;
+  int32_t ArchiveByDate = 0;
+  int32_t ArchiveByCategory = 0;
+  int32_t EntryDateFormat = 0;
+  std::string About;
+  int32_t HtmlFormatting = 0;
+  std::string IndexPageName;
+  std::string ArchiveIndexPageName;
+  int32_t ArticleIndexLink = 0;
+  std::string ArticleIndexPageName;
+  int32_t ArticleIndexGrouping = 0;
+  int32_t HtmlExtension = 0;
+  std::string CoolLinkCaption;
+  std::string IndexPageCaption;
+  std::string ArchiveIndexCaption;
+  std::string ArticleIndexCaption;
+  std::string ReadArticleCaption;
+  std::string ParentSiteCaption;
+  std::string ParentSiteUrl;
+  std::string TemplateFile;
+  std::string FtpSite;
+  std::string FtpPort;
+  std::string FtpTargetDirectory;
+  std::string FtpUserid;
+  std::string FtpPassword;  // plain in memory; protected in the blog file
+  int32_t FtpPassiveMode = 0;
+  int32_t ShowFtpConversation = 0;
+  std::string Rss091PageName;
+  std::string Rss20PageName;
+  std::string RssChannelTitle;
+  std::string RssChannelLink;
+  std::string RssDescription;
+  int32_t RssItemText = 0;
+  int32_t RssItemEntries = 0;
+  int32_t Rss091Feed = 0;
+  std::string BackupLocation;
+  int32_t BackupsToKeep = 0;
+  std::string DefaultKeywords;
+  std::string DefaultDescription;
+  std::array<std::string, 10> CustomTags;  // tags 1 to 10 at index 0 to 9
+  std::string TitleArchiveByMonth;
+  std::string TitleArticleIndex;
+  std::string TitleDailyEntries;
+  std::string TitleWeeklyEntries;
+  int32_t ArticleIndexTeasers = 0;
+  std::string CategoryIndexPageName;
+  std::string CategoryIndexCaption;
+  std::string TitleCategoryIndex;
+  int32_t CategoryIndexInNavBar = 0;
+  int32_t CategoryIndexTeasers = 0;
+  int32_t ArchiveMetaDescription = 0;
+  std::string PageNamePrefix;
+  int32_t PublishingLocation = 0;
+  std::string FileCopyDestination;
+  int32_t RecentEntriesOnHomePage = 0;
+  std::string RecentEntriesPageName;
+  std::string RecentEntriesLinkCaption;
+  std::string RecentEntriesPageTitle;
+  int32_t RecentEntriesInNavBar = 0;
+  int32_t ArticleListStyle = 0;
+  int32_t CategoryListStyle = 0;
+
+  bool operator==(const BlogOptionsRec&) const = default;
+};
+
+}  // namespace lark

@@ -1,0 +1,43 @@
+// The option rows: key, caption, where the value is stored, which field of
+// BlogOptionsRec it fills, its default and its display text.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/blog_options_rec.h"
+
+namespace lark {
+
+enum class OptionColumn { Value, Integer, Memo };
+
+struct OptionDef {
+  int key;
+  std::string name;  // OptionName
+  OptionColumn column;
+  std::string BlogOptionsRec::*text = nullptr;  // for Value and Memo options
+  int32_t BlogOptionsRec::*number = nullptr;    // for Integer options
+  int customTag = 0;                            // 1..10 for the custom tags
+  std::string textDefault;
+  int32_t numberDefault = 0;
+};
+
+constexpr int kVersionRowKey = 999;
+constexpr int kCurrentFileVersion = 85;
+
+// Every option in the order SaveOptions writes them.
+const std::vector<OptionDef>& OptionDefsInSaveOrder();
+const OptionDef* FindOptionDef(int key);
+
+// The text shown in OptionValue for a number option.
+std::string NumberOptionDisplayText(int key, int32_t value);
+// The preview of a long text: first 50 characters, then "..." when longer.
+std::string LongTextPreview(const std::string& text);
+
+// Reading and writing one option of a record by key (the command line's "options").
+std::string OptionValueText(const BlogOptionsRec& options, const OptionDef& def);
+// Returns false when a number option is given a text that is not a number.
+bool SetOptionFromText(BlogOptionsRec& options, const OptionDef& def, const std::string& text);
+
+}  // namespace lark

@@ -1,0 +1,22 @@
+#include "store/step_transaction.h"
+
+namespace lark {
+
+StepTransaction::StepTransaction(SQLite::Database& db) : db_(db) { db_.exec("SAVEPOINT lark_step"); }
+
+StepTransaction::~StepTransaction() {
+  if (done_) return;
+  try {
+    db_.exec("ROLLBACK TO lark_step");
+    db_.exec("RELEASE lark_step");
+  } catch (...) {
+    // A failed rollback leaves the database to SQLite's own recovery at the next open.
+  }
+}
+
+void StepTransaction::commit() {
+  db_.exec("RELEASE lark_step");
+  done_ = true;
+}
+
+}  // namespace lark
