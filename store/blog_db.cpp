@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <system_error>
 
 #include "app/core/errors.h"
@@ -344,6 +346,17 @@ void BlogDb::UpgradeBlogFile(Prompt& prompt) {
   StepTransaction upgrade(db());
   CreateMissingTables();
 
+  // Files up to version 80 kept the custom tags in OptionValue. They are read before
+  // any step saves the options, since a save rewrites those rows from OptionMemo.
+  std::array<std::optional<std::string>, 10> earlierTags;
+  if (v <= 80) {
+    SQLite::Statement q(db(),
+                        "SELECT OptionKey, OptionValue FROM tblOptions WHERE OptionKey BETWEEN "
+                        "611 AND 620");
+    while (q.executeStep())
+      earlierTags[ReadInt(q.getColumn(0)) - 611] = ReadText(q.getColumn(1));
+  }
+
   if (v < 75) {
     static const int moves[][2] = {{241, 211}, {242, 215}, {251, 212}, {252, 216}, {261, 213},
                                    {262, 217}, {263, 218}, {265, 231}, {266, 232}};
@@ -378,11 +391,8 @@ void BlogDb::UpgradeBlogFile(Prompt& prompt) {
   if (v <= 80) {
     LoadOptions();
     options_.ArchiveByCategory = 3;
-    SQLite::Statement q(db(),
-                        "SELECT OptionKey, OptionValue FROM tblOptions WHERE OptionKey BETWEEN "
-                        "611 AND 620");
-    while (q.executeStep())
-      options_.CustomTags[ReadInt(q.getColumn(0)) - 611] = ReadText(q.getColumn(1));
+    for (std::size_t i = 0; i < earlierTags.size(); ++i)
+      if (earlierTags[i]) options_.CustomTags[i] = *earlierTags[i];
     SaveOptions();
     ReplaceCategoryTable();
   }

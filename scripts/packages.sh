@@ -1,0 +1,22 @@
+# Sourced by the scripts: installs the Debian packages the build and the tests need,
+# only when one is missing (so a second run asks nothing of the network).
+LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev"
+LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser xvfb xauth"
+
+lark_install_packages() {
+  local missing=()
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}

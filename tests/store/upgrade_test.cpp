@@ -1,0 +1,239 @@
+// Opening blog files of earlier layouts brings them to the current one.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include "store/blog_db.h"
+#include "store/blog_schema.h"
+#include "store/entries.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace lark {
+namespace {
+
+// Writes a blog file as a given earlier version wrote it. version 0: no version row.
+void MakeEarlierBlog(const std::filesystem::path& path, int version) {
+  SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  std::string blogColumns =
+      "BlogKey INTEGER PRIMARY KEY AUTOINCREMENT, BlogDateTime TEXT, BlogTitle TEXT, BlogText "
+      "TEXT, BlogCategory INTEGER, BlogCoolURL TEXT, BlogPageType INTEGER, BlogPageName TEXT, "
+      "BlogKeywords TEXT, BlogTeaser TEXT, BlogSidebar TEXT, BlogExtra1 TEXT, BlogExtra2 TEXT";
+  int v = version == 0 ? 1 : version;
+  if (v >= 79) blogColumns += ", BlogTitle1 TEXT, BlogTitle2 TEXT";
+  if (v >= 80) blogColumns += ", BlogMetaDesc TEXT";
+  if (v >= 85) blogColumns += ", BlogCategory2 INTEGER, BlogCategory3 INTEGER";
+  db.exec("CREATE TABLE tblBlog (" + blogColumns + ")");
+  db.exec("CREATE INDEX tblBlog_DisplayKey ON tblBlog (BlogDateTime DESC)");
+  db.exec(
+      "INSERT INTO tblBlog (BlogDateTime, BlogTitle, BlogText, BlogCategory, BlogPageType, "
+      "BlogPageName) VALUES ('2007-03-04 05:06:07', 'Old entry', 'Old text', 1, 1, 'old')");
+  db.exec(
+      "INSERT INTO tblBlog (BlogDateTime, BlogTitle, BlogText, BlogPageType) VALUES "
+      "('2007-03-05 05:06:07', 'Second', 'More', 0)");
+
+  for (const TableDef* t : {&PicturesTableDef(), &FilesTableDef(), &OptionsTableDef()})
+    CreateTable(db, *t);
+  if (v >= 78) {
+    CreateTable(db, PagesTableDef());
+  } else {
+    db.exec("CREATE TABLE tblPages (PageKey TEXT, PageCRCExisting INTEGER, PageCRCNew INTEGER)");
+    db.exec("CREATE UNIQUE INDEX tblPages_DisplayKey ON tblPages (PageKey)");
+  }
+  db.exec("INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew) VALUES ('index.html', 5, 5)");
+
+  if (v >= 81) {
+    CreateTable(db, CategoryTableDef());
+    db.exec("INSERT INTO tblCategory (CategoryKey, CategoryTitle, CategoryName, CategoryText) "
+            "VALUES (1, 'Travel', 'travel', 'Trips')");
+  } else if (v >= 75) {
+    std::string cat =
+        "CategoryKey INTEGER PRIMARY KEY AUTOINCREMENT, CategoryTitle TEXT, CategoryName TEXT, "
+        "CategoryTextPre TEXT, CategoryTextPost TEXT, CategoryKeywords TEXT, CategoryTeaser "
+        "TEXT, CategorySidebar TEXT, CategoryExtra1 TEXT, CategoryExtra2 TEXT";
+    if (v >= 79) cat += ", CategoryTitle1 TEXT, CategoryTitle2 TEXT";
+    if (v >= 80) cat += ", CategoryMetaDesc TEXT";
+    db.exec("CREATE TABLE tblCategory (" + cat + ")");
+    db.exec("CREATE INDEX tblCategory_DisplayKey ON tblCategory (CategoryName COLLATE NOCASE)");
+    db.exec("INSERT INTO tblCategory (CategoryKey, CategoryTitle, CategoryName, CategoryTextPre, "
+            "CategoryTextPost, CategoryKeywords) VALUES (1, 'Travel', 'travel', 'Trips', ' "
+            "abroad', 'kw')");
+  } else if (version == 74) {
+    db.exec("CREATE TABLE tblCategory (CategoryKey INTEGER PRIMARY KEY, CategoryTitle TEXT)");
+    db.exec("INSERT INTO tblCategory VALUES (1, 'Travel')");
+  }
+
+  if (version != 0) {
+    db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue, OptionInteger) VALUES "
+            "(999, 'Internal File Version', '" + std::to_string(version) + "', " +
+            std::to_string(version) + ")");
+  }
+  // Options as the earlier versions kept them.
+  db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue) VALUES "
+          "(101, 'Blog Title', 'Old Blog')");
+  if (v < 75) {
+    db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue) VALUES "
+            "(211, 'Home Page', 'start')");
+    db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue) VALUES "
+            "(212, 'Archive Page', 'past')");
+  }
+  if (v <= 80)
+    db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue) VALUES "
+            "(613, 'Custom Tag 3', 'tag three')");
+  db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue) VALUES "
+          "(300, 'Someone else''s row', 'kept')");
+  db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionInteger, OptionValue) VALUES "
+          "(268, 'Article List Style', 2, 'Unnumber List <UL>')");
+  db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionInteger) VALUES "
+          "(249, 'Include Recent Entries in NavBar', 1)");
+}
+
+std::vector<std::string> Names(const TableDef& t) {
+  std::vector<std::string> n;
+  for (const FieldDef& f : t.fields) n.push_back(f.name);
+  return n;
+}
+
+struct OptionRow {
+  bool exists;
+  std::string name, value;
+  int integer;
+};
+
+OptionRow ReadOption(SQLite::Database& db, int key) {
+  SQLite::Statement q(db, "SELECT OptionName, OptionValue, OptionInteger FROM tblOptions WHERE OptionKey = ?");
+  q.bind(1, key);
+  if (!q.executeStep()) return {false, {}, {}, 0};
+  return {true, q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getInt()};
+}
+
+class UpgradeTest : public ::testing::TestWithParam<int> {
+ protected:
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+};
+
+TEST_P(UpgradeTest, EndsInTheCurrentLayoutWithEntriesKept) {
+  const int version = GetParam();
+  MakeEarlierBlog(dir / "old.zdb", version);
+  BlogDb blog(dir.path());
+  blog.OpenBlogFile(dir / "old.zdb", prompt);
+  EXPECT_TRUE(prompt.informations.empty()) << prompt.informations.front();
+  SQLite::Database& db = blog.db();
+
+  EXPECT_EQ(blog.FileVersion(), 85);
+  OptionRow versionRow = ReadOption(db, 999);
+  EXPECT_EQ(versionRow.name, "Internal File Version");
+  EXPECT_EQ(versionRow.value, "85");
+  for (const TableDef* t : AllTableDefs())
+    EXPECT_EQ(TableColumns(db, t->name), Names(*t)) << t->name << " from version " << version;
+
+  auto entries = ReadAllEntries(db);
+  ASSERT_EQ(entries.size(), 2u);
+  const BlogRec& old = entries[1];
+  EXPECT_EQ(old.BlogTitle, "Old entry");
+  EXPECT_EQ(old.BlogText, "Old text");
+  EXPECT_EQ(old.BlogPageName, "old");
+  EXPECT_EQ(old.BlogCategory, 1);
+  EXPECT_EQ(old.BlogCategory2, -1);
+  EXPECT_EQ(old.BlogMetaDesc, "");
+
+  // Rows of keys that are no option survive.
+  EXPECT_EQ(ReadOption(db, 300).value, "kept");
+  EXPECT_EQ(blog.options().BlogTitle, "Old Blog");
+
+  // Every later step's option changes are made.
+  if (version < 82) {
+    EXPECT_EQ(blog.options().RecentEntriesPageName, "recent");
+    EXPECT_EQ(blog.options().RecentEntriesInNavBar, 0);
+    EXPECT_EQ(blog.options().RecentEntriesOnHomePage, 1);
+  }
+  if (version < 83) {
+    EXPECT_EQ(blog.options().ArticleListStyle, 0);
+  } else if (version != 86) {
+    EXPECT_EQ(blog.options().ArticleListStyle, 2);
+  }
+  if (version <= 80) {
+    EXPECT_EQ(blog.options().ArchiveByCategory, 3);
+    EXPECT_EQ(blog.options().CustomTags[2], "tag three");
+  }
+  if (version >= 75 && version <= 80) {
+    SQLite::Statement q(db, "SELECT CategoryKey, CategoryTitle, CategoryName, CategoryText, CategoryKeywords FROM tblCategory");
+    ASSERT_TRUE(q.executeStep());
+    EXPECT_EQ(q.getColumn(0).getInt(), 1);
+    EXPECT_EQ(q.getColumn(1).getString(), "Travel");
+    EXPECT_EQ(q.getColumn(2).getString(), "travel");
+    EXPECT_EQ(q.getColumn(3).getString(), "Trips abroad");
+    EXPECT_EQ(q.getColumn(4).getString(), "kw");
+  }
+  // The page table keeps its rows where it could be extended.
+  {
+    SQLite::Statement pages(db, "SELECT PageCRCNew, PageCRCLocal FROM tblPages WHERE PageKey='index.html'");
+    ASSERT_TRUE(pages.executeStep());
+    EXPECT_EQ(pages.getColumn(0).getInt(), 5);
+    EXPECT_TRUE(pages.getColumn(1).isNull());
+  }
+
+  // A second opening finds nothing left to do.
+  blog.CloseBlogFile();
+  std::string after = test::ReadFileBytes(dir / "old.zdb");
+  blog.OpenBlogFile(dir / "old.zdb", prompt);
+  blog.CloseBlogFile();
+  EXPECT_EQ(test::ReadFileBytes(dir / "old.zdb"), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, UpgradeTest,
+                         ::testing::Values(0, 74, 78, 79, 80, 82, 84, 86));
+
+TEST(Upgrade, Version74MovesOptionKeys) {
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  MakeEarlierBlog(dir / "old.zdb", 74);
+  BlogDb blog(dir.path());
+  blog.OpenBlogFile(dir / "old.zdb", prompt);
+  OptionRow home = ReadOption(blog.db(), 241);
+  EXPECT_EQ(home.value, "start");
+  EXPECT_EQ(home.name, "Index Page Name");
+  EXPECT_FALSE(ReadOption(blog.db(), 211).exists);
+  EXPECT_FALSE(ReadOption(blog.db(), 212).exists);
+  EXPECT_EQ(blog.options().IndexPageName, "start");
+  EXPECT_EQ(blog.options().ArchiveIndexPageName, "past");
+}
+
+TEST(Upgrade, AboveCurrentRunsNoStepButRewritesTheVersionRow) {
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  MakeEarlierBlog(dir / "new.zdb", 90);
+  BlogDb blog(dir.path());
+  blog.OpenBlogFile(dir / "new.zdb", prompt);
+  EXPECT_EQ(blog.FileVersion(), 85);
+  // The step for files before 82 did not run: the stored navigation bar choice stays.
+  EXPECT_EQ(blog.options().RecentEntriesInNavBar, 1);
+  EXPECT_EQ(blog.options().ArticleListStyle, 2);
+}
+
+TEST(Upgrade, AFailedPageTableExtensionRecreatesIt) {
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  MakeEarlierBlog(dir / "old.zdb", 77);
+  {
+    // A column of the same name in other letters makes SQLite refuse the new field.
+    SQLite::Database db((dir / "old.zdb").string(), SQLite::OPEN_READWRITE);
+    db.exec("DROP TABLE tblPages");
+    db.exec("CREATE TABLE tblPages (PageKey TEXT, PageCRCExisting INTEGER, PageCRCNew INTEGER, "
+            "pagecrclocal INTEGER)");
+    db.exec("INSERT INTO tblPages (PageKey) VALUES ('a.html')");
+  }
+  BlogDb blog(dir.path());
+  blog.OpenBlogFile(dir / "old.zdb", prompt);
+  ASSERT_EQ(prompt.informations.size(), 1u);
+  EXPECT_EQ(prompt.informations[0].rfind("Error upgrading tblPages: ", 0), 0u);
+  EXPECT_NE(prompt.informations[0].find("\n\nRecreating..."), std::string::npos);
+  EXPECT_EQ(TableColumns(blog.db(), "tblPages"), Names(PagesTableDef()));
+  SQLite::Statement q(blog.db(), "SELECT count(*) FROM tblPages");
+  ASSERT_TRUE(q.executeStep());
+  EXPECT_EQ(q.getColumn(0).getInt(), 0);
+}
+
+}  // namespace
+}  // namespace lark
