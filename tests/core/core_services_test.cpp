@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/core/date_time.h"
+#include "app/core/errors.h"
+#include "app/core/file_io.h"
+#include "app/core/program_folder.h"
+#include "app/core/safe_name.h"
+#include "tests/support/temp_dir.h"
+
+namespace lark {
+namespace {
+
+TEST(SafeName, RefusesEveryWayOutOfTheFolder) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc/passwd", "C:evil",
+                          "c:\\x", "x/..", "..hidden", "a..b"})
+    EXPECT_FALSE(IsSafeLeafName(bad)) << bad;
+  for (const char* good : {"index.html", "a.b.c", ".htaccess", "pic 1.JPG", "r\xC3\xA9sum\xC3\xA9.txt"})
+    EXPECT_TRUE(IsSafeLeafName(good)) << good;
+}
+
+TEST(FileIo, WritesWholeAndLeavesNoTemporaryFile) {
+  test::TempDir dir;
+  WriteFileAtomically(dir / "a.html", "first");
+  WriteFileAtomically(dir / "a.html", "second version");
+  EXPECT_EQ(ReadWholeFile(dir / "a.html"), "second version");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST(FileIo, AFailedWriteKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  test::TempDir dir;
+  WriteFileAtomically(dir / "a.html", "kept");
+  chmod(dir.path().c_str(), 0500);
+  EXPECT_THROW(WriteFileAtomically(dir / "a.html", "lost"), LarkError);
+  chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(ReadWholeFile(dir / "a.html"), "kept");
+}
+
+TEST(FileIo, WritingIntoAMissingFolderFailsLoudly) {
+  test::TempDir dir;
+  EXPECT_THROW(WriteFileAtomically(dir / "no" / "a.html", "x"), LarkError);
+  EXPECT_THROW(ReadWholeFile(dir / "none.txt"), LarkError);
+}
+
+TEST(ProgramFolder, UsesTheExecutableFolderWhenWritableElseTheDataHome) {
+  test::TempDir dir;
+  EXPECT_EQ(ResolveProgramFolder(dir.path()), dir.path());
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  EXPECT_EQ(ResolveProgramFolder(dir / "no-such-folder"), dir / "data" / "larkpage");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "larkpage"));
+  unsetenv("XDG_DATA_HOME");
+}
+
+TEST(DateTime, StorageFormsAndCalendar) {
+  DateTime t{2008, 4, 7, 9, 5, 3};
+  EXPECT_EQ(t.toStorage(), "2008-04-07 09:05:03");
+  EXPECT_EQ(t.toCompact(), "20080407090503");
+  EXPECT_EQ(DateTime::fromStorage("2008-04-07 09:05:03"), t);
+  EXPECT_EQ(DateTime::fromStorage("2008-02-30 00:00:00"), std::nullopt);
+  EXPECT_EQ(DateTime::fromStorage("junk"), std::nullopt);
+  EXPECT_EQ(t.isoWeekday(), 1);                          // a Monday
+  EXPECT_EQ((DateTime{2008, 5, 4}).isoWeekday(), 7);     // a Sunday
+  EXPECT_EQ((DateTime{1970, 1, 1}).dayNumber(), 0);
+  EXPECT_EQ(DateTime::fromDayNumber((DateTime{2000, 2, 29}).dayNumber() + 1),
+            (DateTime{2000, 3, 1}));
+  EXPECT_EQ(DateTime::daysInMonth(1900, 2), 28);
+  EXPECT_EQ(DateTime::daysInMonth(2000, 2), 29);
+}
+
+}  // namespace
+}  // namespace lark
