@@ -25,7 +25,9 @@ bool CliContext::takeFlag(const std::string& name) {
 const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all = [] {
     std::vector<CliCommand> list;
-    for (auto& c : BlogFileCommands()) list.push_back(c);
+    for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, PublishCommands,
+                       RecordCommands})
+      for (auto& c : group()) list.push_back(c);
     return list;
   }();
   return all;

@@ -35,7 +35,11 @@ struct CliCommand {
 
 // Every command; each job's file adds its own.
 const std::vector<CliCommand>& Commands();
-std::vector<CliCommand> BlogFileCommands();
+std::vector<CliCommand> BlogFileCommands();   // cmd_blog_file.cpp
+std::vector<CliCommand> TemplateCommands();   // cmd_templates.cpp
+std::vector<CliCommand> GenerateCommands();   // cmd_generate.cpp
+std::vector<CliCommand> PublishCommands();    // cmd_publish.cpp
+std::vector<CliCommand> RecordCommands();     // cmd_records.cpp
 
 int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
            bool colour);
