@@ -25,8 +25,8 @@ bool CliContext::takeFlag(const std::string& name) {
 const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all = [] {
     std::vector<CliCommand> list;
-    for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, PublishCommands,
-                       RecordCommands})
+    for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, MarkCommands,
+                       PublishCommands, RecordCommands})
       for (auto& c : group()) list.push_back(c);
     return list;
   }();

@@ -38,6 +38,7 @@ const std::vector<CliCommand>& Commands();
 std::vector<CliCommand> BlogFileCommands();   // cmd_blog_file.cpp
 std::vector<CliCommand> TemplateCommands();   // cmd_templates.cpp
 std::vector<CliCommand> GenerateCommands();   // cmd_generate.cpp
+std::vector<CliCommand> MarkCommands();       // cmd_marks.cpp
 std::vector<CliCommand> PublishCommands();    // cmd_publish.cpp
 std::vector<CliCommand> RecordCommands();     // cmd_records.cpp
 
