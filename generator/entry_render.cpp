@@ -4,6 +4,8 @@
 #include "generator/entry_text.h"
 #include "store/text_cut.h"
 
+#include <vector>
+
 namespace lark {
 
 namespace {
