@@ -35,9 +35,10 @@ class Prompt;
 namespace lark::desk {
 
 class DesktopPrompt;
+struct OptionDialogEnv;
 class JobRunner;
 class PublishLog;
-class TTiledTitleBar;
+class TTiledCaptionBar;
 class TsplashForm;
 
 class TtheMainForm : public QMainWindow {
@@ -62,6 +63,8 @@ class TtheMainForm : public QMainWindow {
       chooseSaveFile;
   std::function<bool(QFont& font, QWidget* parent)> chooseFont;
   std::function<void(const QUrl& url)> openUrl;
+  // The folder chooser of the option dialogs; null: the system's dialog.
+  std::function<QString(const QString& title, const QString& start)> chooseFolder;
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
@@ -80,7 +83,7 @@ class TtheMainForm : public QMainWindow {
   const ProgramSettings& settings() const { return settings_; }
   QTextEdit* memPublish() const { return memPublish_; }
   QMenu* topBarMenu() const { return topBarMenu_; }
-  TTiledTitleBar* topBar() const { return topBar_; }
+  TTiledCaptionBar* topBar() const { return topBar_; }
   TsplashForm* splash() const { return splash_; }
 
   // The commands, one per button; each is what its button does.
@@ -136,6 +139,7 @@ class TtheMainForm : public QMainWindow {
   void enterBlogOpen();
   void enterNoBlog();
   void notAvailableYet(const QString& command);
+  OptionDialogEnv optionDialogEnv();
   void applySettingsGeometry();
   void writeSettings();
   void jobStarted();
@@ -156,7 +160,7 @@ class TtheMainForm : public QMainWindow {
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;
 
-  TTiledTitleBar* topBar_ = nullptr;
+  TTiledCaptionBar* topBar_ = nullptr;
   QMenu* topBarMenu_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QTextEdit* memPublish_ = nullptr;

@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace lark::desk {
 
-class TTiledTitleBar : public QFrame {
+class TTiledCaptionBar : public QFrame {
   Q_OBJECT
  public:
-  explicit TTiledTitleBar(const QString& caption = {}, QWidget* parent = nullptr);
+  explicit TTiledCaptionBar(const QString& caption = {}, QWidget* parent = nullptr);
 
   void setCaption(const QString& caption);
   QString caption() const { return caption_; }

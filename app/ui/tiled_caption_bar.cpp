@@ -1,4 +1,4 @@
-#include "app/ui/tiled_title_bar.h"
+#include "app/ui/tiled_caption_bar.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -7,7 +7,7 @@
 
 namespace lark::desk {
 
-TTiledTitleBar::TTiledTitleBar(const QString& caption, QWidget* parent)
+TTiledCaptionBar::TTiledCaptionBar(const QString& caption, QWidget* parent)
     : QFrame(parent), caption_(caption) {
   setObjectName("titleBar");
   setMinimumHeight(44);
@@ -25,18 +25,18 @@ TTiledTitleBar::TTiledTitleBar(const QString& caption, QWidget* parent)
   setFont(f);
 }
 
-void TTiledTitleBar::setCaption(const QString& caption) {
+void TTiledCaptionBar::setCaption(const QString& caption) {
   caption_ = caption;
   update();
 }
 
-void TTiledTitleBar::setBackground(const QPixmap& picture) {
+void TTiledCaptionBar::setBackground(const QPixmap& picture) {
   followProgramBackground_ = false;
   picture_ = picture;
   update();
 }
 
-QPushButton* TTiledTitleBar::addButton(const QString& text, const QString& objectName) {
+QPushButton* TTiledCaptionBar::addButton(const QString& text, const QString& objectName) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(objectName);
   QFont f = b->font();
@@ -48,20 +48,20 @@ QPushButton* TTiledTitleBar::addButton(const QString& text, const QString& objec
   return b;
 }
 
-void TTiledTitleBar::setButtonOffsets(const QList<int>& offsets, int buttonWidth) {
+void TTiledCaptionBar::setButtonOffsets(const QList<int>& offsets, int buttonWidth) {
   offsets_ = offsets;
   buttonWidth_ = buttonWidth;
   placeButtons();
 }
 
-QSize TTiledTitleBar::sizeHint() const { return {400, 48}; }
+QSize TTiledCaptionBar::sizeHint() const { return {400, 48}; }
 
-void TTiledTitleBar::resizeEvent(QResizeEvent* event) {
+void TTiledCaptionBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   placeButtons();
 }
 
-void TTiledTitleBar::placeButtons() {
+void TTiledCaptionBar::placeButtons() {
   const int h = 26;
   const int y = (height() - h) / 2;
   // Packed from the right: the last one added sits at the right edge.
@@ -76,7 +76,7 @@ void TTiledTitleBar::placeButtons() {
   }
 }
 
-void TTiledTitleBar::paintEvent(QPaintEvent*) {
+void TTiledCaptionBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
   if (!picture_.isNull())
