@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ui/tiled_title_bar.h"
 #include "options/ui/opt_adv.h"
 #include "options/ui/opt_basic.h"
 #include "options/ui/opt_ftp.h"
@@ -224,9 +225,7 @@ TEST_F(OptionDialogsTest, EveryDialogHasItsFrame) {
     form->resize(700, 500);
     form->show();
     EXPECT_EQ(form->windowTitle(), kind.title);
-    auto* heading = form->findChild<QLabel*>("lblHeading");
-    ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->text(), kind.heading);
+    EXPECT_EQ(form->titleBar()->caption(), kind.heading);
     EXPECT_TRUE(form->isModal());
     // Help, Cancel, Save from left to right, 4 pixels apart, at the right of the bar.
     QRect help = form->btnHelp->geometry(), cancel = form->btnCancel->geometry(),
