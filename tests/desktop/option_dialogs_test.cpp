@@ -22,6 +22,7 @@
 #include "options/ui/opt_var.h"
 #include "store/blog_db.h"
 #include "store/blog_options.h"
+#include "tests/desktop/modal_driver.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -142,32 +143,8 @@ std::vector<DialogKind> AllDialogs() {
   };
 }
 
-// Runs `act` on the modal dialog that the code under test is about to show, so that
-// nothing waits for a person. Gives up (rejecting every dialog) if none shows.
-void WhenModalShows(std::function<void(QWidget*)> act, int triesLeft = 200) {
-  QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal) {
-      act(modal);
-      // A failed expectation inside `act` must not leave the test waiting forever.
-      if (auto* d = qobject_cast<QDialog*>(modal); d && d->isVisible()) {
-        ADD_FAILURE() << "the dialog was left open";
-        d->reject();
-      }
-    } else if (triesLeft > 0) {
-      WhenModalShows(std::move(act), triesLeft - 1);
-    } else {
-      ADD_FAILURE() << "no modal dialog appeared";
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    }
-  });
-}
-
-void Click(QAbstractButton* button) {
-  ASSERT_NE(button, nullptr);
-  QTest::mouseClick(button, Qt::LeftButton);
-}
+using test::Click;
+using test::WhenModalShows;
 
 class OptionDialogsTest : public ::testing::Test {
  protected:
