@@ -33,6 +33,7 @@
 #include "app/ui/publish_log.h"
 #include "app/ui/tiled_title_bar.h"
 #include "options/ui/opt_extra.h"
+#include "options/ui/option_dialogs.h"
 #include "store/blog_db.h"
 
 namespace lark::desk {
@@ -79,6 +80,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     ownPrompt_ = std::make_unique<DesktopPrompt>(this);
     prompt_ = ownPrompt_.get();
   }
+  InstallNewBlogDialogs(programFolder_);
 
   chooseOpenFile = [this](const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(this, title, Q(programFolder_), filter);
@@ -587,12 +589,29 @@ void TtheMainForm::openOptionDialog(OptionDialog dialog) {
   switch (dialog) {
     case OptionDialog::None: return;
     case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
-    case OptionDialog::Basic: notAvailableYet("Basic Options"); return;
-    case OptionDialog::Advanced: notAvailableYet("Advanced Options"); return;
-    case OptionDialog::Template: notAvailableYet("Choose Template"); return;
-    case OptionDialog::Rss: notAvailableYet("RSS Options"); return;
-    case OptionDialog::Publishing: notAvailableYet("Publishing Options"); return;
-    case OptionDialog::Custom: notAvailableYet("Custom Variables"); return;
+    default: break;
+  }
+  OptionDialogEnv env;
+  env.programFolder = programFolder_;
+  env.prompt = prompt_;
+  env.openUrl = [this](const QString& url) { openUrl(QUrl(url)); };
+  using Edit = bool (*)(QWidget*, lark::BlogDb&, const OptionDialogEnv&);
+  Edit edit = nullptr;
+  switch (dialog) {
+    case OptionDialog::Basic: edit = EditBasicOptions; break;
+    case OptionDialog::Advanced: edit = EditAdvancedOptions; break;
+    case OptionDialog::Template: edit = ChooseTemplate; break;
+    case OptionDialog::Rss: edit = EditRssOptions; break;
+    case OptionDialog::Publishing: edit = EditPublishingOptions; break;
+    case OptionDialog::Custom: edit = EditCustomVariables; break;
+    default: return;
+  }
+  try {
+    if (edit(this, *blog_, env)) tables_->refresh(BlogTable::Options);
+  } catch (const std::exception& e) {
+    // The record was replaced; the rows may not be. Show what the file holds now.
+    tables_->refresh(BlogTable::Options);
+    prompt_->error(e.what());
   }
 }
 
