@@ -1,0 +1,379 @@
+#include "generator/page_tracking.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "app/core/errors.h"
+#include "app/core/file_io.h"
+#include "app/core/safe_name.h"
+#include "store/crc32.h"
+#include "store/field_codec.h"
+#include "store/step_transaction.h"
+
+namespace lark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void RefuseName(Log& log, const std::string& name) {
+  log.red("*** Error: \"" + name + "\" is not a plain file name; it was skipped ***");
+}
+
+}  // namespace
+
+PageTracker::PageTracker(SQLite::Database& db, fs::path outputFolder, Log& log,
+                         std::size_t rowsPerBatch)
+    : db_(db),
+      outputFolder_(std::move(outputFolder)),
+      log_(log),
+      rowsPerBatch_(rowsPerBatch == 0 ? 1 : rowsPerBatch) {}
+
+PageTracker::~PageTracker() {
+  try {
+    flush();
+  } catch (...) {
+    // The run has already failed or been stopped; the rows not saved only make the next
+    // run write and report their files again.
+  }
+}
+
+void PageTracker::ClearGeneratedMarks() {
+  flush();
+  rows_.clear();
+  pending_.clear();
+  loaded_ = false;
+  ensureLoaded();
+  for (auto& [name, row] : rows_) row.fresh = 0;
+}
+
+void PageTracker::ensureLoaded() {
+  if (loaded_) return;
+  SQLite::Statement q(db_, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
+  while (q.executeStep()) {
+    Row row;
+    row.existing = ReadInt(q.getColumn(1));
+    row.fresh = ReadInt(q.getColumn(2));
+    row.local = ReadInt(q.getColumn(3));
+    row.savedFresh = row.fresh;
+    row.savedLocal = row.local;
+    row.saved = true;
+    rows_.insert_or_assign(ReadText(q.getColumn(0)), row);
+  }
+  loaded_ = true;
+}
+
+bool PageTracker::fileExists(const std::string& name) {
+  if (!listed_) {
+    // One listing of the folder instead of a stat per file: an unchanged run asks about
+    // every page, and the names are all leaves of this one folder.
+    std::error_code ec;
+    for (fs::directory_iterator it(outputFolder_, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code typeEc;
+      if (!it->is_directory(typeEc)) onDisk_.insert(it->path().filename().string());
+    }
+    listed_ = true;
+  }
+  return onDisk_.count(name) != 0;
+}
+
+void PageTracker::noteWritten(const std::string& name) {
+  if (listed_) onDisk_.insert(name);
+}
+
+void PageTracker::queue(const std::string& name) {
+  pending_.push_back(name);
+  if (pending_.size() >= rowsPerBatch_) flushReached();
+}
+
+void PageTracker::count(TrackCounter counter) {
+  switch (counter) {
+    case TrackCounter::Pages: ++counts_.pagesChanged; break;
+    case TrackCounter::Files: ++counts_.filesChanged; break;
+    case TrackCounter::Pictures: ++counts_.picturesChanged; break;
+  }
+}
+
+void PageTracker::saveRows(const std::vector<std::string>& names) {
+  StepTransaction step(db_);
+  SQLite::Statement update(
+      db_, "UPDATE tblPages SET PageCRCNew = ?, PageCRCLocal = ? WHERE PageKey = ?");
+  SQLite::Statement insert(db_,
+                           "INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew, "
+                           "PageCRCLocal) VALUES (?, ?, ?, ?)");
+  std::vector<Row*> done;
+  for (const std::string& name : names) {
+    Row& row = rows_.at(name);
+    if (!row.dirty()) continue;
+    update.bind(1, row.fresh);
+    update.bind(2, row.local);
+    update.bind(3, name);
+    int changed = update.exec();
+    update.reset();
+    if (changed == 0) {
+      insert.bind(1, name);
+      insert.bind(2, row.existing);
+      insert.bind(3, row.fresh);
+      insert.bind(4, row.local);
+      insert.exec();
+      insert.reset();
+    }
+    done.push_back(&row);
+  }
+  step.commit();
+  // Only now does the blog file hold these values; a failed commit leaves them dirty.
+  for (Row* row : done) {
+    row->savedFresh = row->fresh;
+    row->savedLocal = row->local;
+    row->saved = true;
+  }
+}
+
+void PageTracker::flushReached() {
+  if (pending_.empty()) return;
+  saveRows(pending_);
+  pending_.clear();
+}
+
+void PageTracker::flush() {
+  std::vector<std::string> dirty;
+  for (const auto& [name, row] : rows_)
+    if (row.dirty()) dirty.push_back(name);
+  pending_.clear();
+  if (!dirty.empty()) saveRows(dirty);
+}
+
+TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
+                                    const std::function<std::string()>& bytes,
+                                    TrackCounter counter) {
+  if (!IsSafeLeafName(name)) {
+    RefuseName(log_, name);
+    return TrackOutcome::Refused;
+  }
+  ensureLoaded();
+  auto found = rows_.find(name);
+  Row row;
+  bool mustWrite = false;
+  if (found != rows_.end()) {
+    row = found->second;
+    row.fresh = crc;
+    if (crc != row.existing) {
+      row.local = crc;
+      log_.plain("... " + name + " has changes.");
+      count(counter);
+      mustWrite = true;
+    }
+  } else {
+    log_.plain("..." + name + " is new.");
+    count(counter);
+    row.fresh = crc;
+    row.local = crc;
+    mustWrite = true;
+  }
+  // A version that is unchanged since publishing is still put back when the folder's copy
+  // is missing or was written from another version; that is not a change to report.
+  if (!mustWrite && !(row.local == crc && fileExists(name))) {
+    row.local = crc;
+    mustWrite = true;
+  }
+  if (mustWrite) {
+    try {
+      WriteFileAtomically(outputFolder_ / name, bytes());
+    } catch (const std::exception& e) {
+      lastError_ = e.what();
+      if (found != rows_.end() && found->second.local != 0 && fileExists(name)) {
+        // The folder keeps the version it had; claim that one as produced, so that
+        // neither this run nor publishing deletes it, and the next run tries again.
+        found->second.fresh = found->second.local;
+        queue(name);
+      }
+      return TrackOutcome::Failed;
+    }
+    noteWritten(name);
+  }
+  rows_.insert_or_assign(name, row);
+  queue(name);
+  return mustWrite ? TrackOutcome::Written : TrackOutcome::UpToDate;
+}
+
+void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text) {
+  log_.plain("...building page " + name);
+  TrackOutcome outcome =
+      TrackFile(name, CalculateCRC32String(text), [&] { return std::string(text); },
+                TrackCounter::Pages);
+  if (outcome == TrackOutcome::Failed) {
+    flush();
+    throw LarkError(lastError_);
+  }
+}
+
+void PageTracker::copyBlobRows(const BlobTable& table, const std::string& homePageFileName) {
+  struct Item {
+    int64_t key;
+    std::string name;
+    int32_t crc;
+  };
+  std::vector<Item> items;
+  {
+    SQLite::Statement q(db_, std::string("SELECT ") + table.keyColumn + ", " + table.nameColumn +
+                                 ", " + table.crcColumn + " FROM " + table.table + " ORDER BY " +
+                                 table.nameColumn + " COLLATE NOCASE, " + table.keyColumn);
+    while (q.executeStep())
+      items.push_back({q.getColumn(0).getInt64(), ReadText(q.getColumn(1)),
+                       ReadInt(q.getColumn(2))});
+  }
+  if (items.empty()) return;
+  SQLite::Statement data(db_, std::string("SELECT ") + table.dataColumn + " FROM " +
+                                  table.table + " WHERE " + table.keyColumn + " = ?");
+  for (const Item& item : items) {
+    log_.plain(table.logPrefix + item.name);
+    if (!homePageFileName.empty() && EqualsIgnoringCase(item.name, homePageFileName))
+      log_.green("*** This page will overwrite the Blog Index Page ***");
+    // The bytes are read and inflated only when the file has to be written, so an
+    // unchanged run never touches the stored pictures.
+    TrackFile(item.name, item.crc,
+              [&] {
+                data.reset();
+                data.bind(1, item.key);
+                if (!data.executeStep()) throw LarkError("The row of " + item.name + " is gone");
+                std::string bytes = ReadBlob(data.getColumn(0));
+                data.reset();
+                return bytes;
+              },
+              table.counter);
+  }
+}
+
+void PageTracker::CopyTrackedPictures() {
+  static const BlobTable pictures{"tblPictures", "BlogPictureKey",     "BlogPictureName",
+                                  "BlogPictureCRC", "BlogPicture",     "processing picture ",
+                                  TrackCounter::Pictures};
+  copyBlobRows(pictures, {});
+}
+
+void PageTracker::CopyTrackedFiles(const std::string& homePageFileName) {
+  static const BlobTable files{"tblFiles", "BlogFileKey", "BlogFileName", "BlogFileCRC",
+                               "BlogFile", "processing file ", TrackCounter::Files};
+  copyBlobRows(files, homePageFileName);
+}
+
+void PageTracker::RemoveOrphanPages() {
+  ensureLoaded();
+  std::vector<std::string> orphans;
+  for (const auto& [name, row] : rows_)
+    if (row.fresh == 0) orphans.push_back(name);
+  // The page table's own order, as publishing walks it.
+  std::sort(orphans.begin(), orphans.end());
+  for (const std::string& name : orphans) {
+    log_.plain("...Removing orphan page " + name);
+    if (!IsSafeLeafName(name)) {
+      RefuseName(log_, name);
+      continue;
+    }
+    // unlink, not remove: a folder that happens to carry the name is not ours to delete.
+    // A file that is already gone is fine.
+    ::unlink((outputFolder_ / name).c_str());
+    onDisk_.erase(name);
+    ++counts_.pagesRemoved;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct MarkRow {
+  int64_t rowid;
+  std::string key;
+  int32_t fresh;
+};
+
+std::vector<MarkRow> PageRowsInKeyOrder(SQLite::Database& db) {
+  std::vector<MarkRow> rows;
+  SQLite::Statement q(db, "SELECT rowid, PageKey, PageCRCNew FROM tblPages ORDER BY PageKey");
+  while (q.executeStep())
+    rows.push_back({q.getColumn(0).getInt64(), ReadText(q.getColumn(1)), ReadInt(q.getColumn(2))});
+  return rows;
+}
+
+// Walks the page table under the status window as one step: a failure leaves every row
+// as it was and still closes the window.
+template <typename PerRow>
+void MarkAll(SQLite::Database& db, Status& status, const std::string& title, PerRow perRow) {
+  status.show("");
+  status.message(title);
+  try {
+    StepTransaction step(db);
+    for (const MarkRow& row : PageRowsInKeyOrder(db)) {
+      status.message("Marking " + row.key);
+      perRow(row);
+    }
+    step.commit();
+  } catch (...) {
+    status.close();
+    throw;
+  }
+  status.message(title + " complete");
+  status.close();
+}
+
+}  // namespace
+
+bool MarkAllAsNew(SQLite::Database& db, Prompt& prompt, Status& status) {
+  if (!prompt.confirmYesNo("Mark all Blog Pages as NOT Published?")) return false;
+  SQLite::Statement clear(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE rowid = ?");
+  MarkAll(db, status, "Marking all Blog Pages as NOT Published", [&](const MarkRow& row) {
+    clear.bind(1, row.rowid);
+    clear.exec();
+    clear.reset();
+  });
+  return true;
+}
+
+bool MarkAllAsPublished(SQLite::Database& db, Prompt& prompt, Status& status) {
+  if (!prompt.confirmYesNo("Mark all Blog Pages as Published?")) return false;
+  SQLite::Statement publish(db,
+                            "UPDATE tblPages SET PageCRCExisting = PageCRCNew WHERE rowid = ?");
+  SQLite::Statement forget(db, "DELETE FROM tblPages WHERE rowid = ?");
+  MarkAll(db, status, "Marking all Blog Pages as Published", [&](const MarkRow& row) {
+    SQLite::Statement& st = row.fresh != 0 ? publish : forget;
+    st.bind(1, row.rowid);
+    st.exec();
+    st.reset();
+  });
+  return true;
+}
+
+fs::path PreviewAddress(const fs::path& outputFolder, const std::string& pageNamePrefix,
+                        const std::string& indexPageName, const std::string& pageExtension) {
+  return outputFolder / (pageNamePrefix + indexPageName + pageExtension);
+}
+
+bool PreviewPages(const fs::path& address, Prompt& prompt,
+                  const std::function<void(const fs::path&)>& open) {
+  std::error_code ec;
+  if (fs::is_regular_file(address, ec)) {
+    open(address);
+    return true;
+  }
+  prompt.information("Error: Index File is missing. Preview failed.\n\n" + address.string());
+  return false;
+}
+
+}  // namespace lark

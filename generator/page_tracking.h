@@ -1,0 +1,182 @@
+// Writing the generated site into the output folder with per-file change tracking in
+// tblPages, so that publishing sends only what changed and deletes what is gone.
+//
+// Design note: the three checksums of a tblPages row (PageKey = the file's name inside
+// the output folder, exactly as written)
+//   PageCRCNew       the version the latest generation run produced; 0 when that run did
+//                    not produce the file (an orphan).
+//   PageCRCExisting  the version last published; 0 when never published or marked as not
+//                    published. Only publishing and the two mark commands change it.
+//   PageCRCLocal     the version the generator last wrote into the output folder. It lets
+//                    a run put a missing or outdated file back without reporting a change.
+// A checksum is CalculateCRC32String of the bytes; 0 means "no version" everywhere.
+//
+// Invariants a run keeps:
+//   - A file is reported ("has changes" / "is new") and counted when its checksum differs
+//     from the published one: the comparison is with PageCRCExisting, never with the
+//     previous run. It is rewritten, uncounted, when PageCRCLocal differs or the file is
+//     missing from the output folder; otherwise it is not touched at all.
+//   - A row is saved only after its file is completely written (temporary name, then
+//     rename), so no row ever claims a version of a file that is not in the output folder
+//     whole.
+//   - The table is held in memory for the run and only rows that differ from the blog
+//     file are saved, in batches of one transaction each: an unchanged run writes neither
+//     a file nor a row. ClearGeneratedMarks clears PageCRCNew in memory; the rows the run
+//     did not produce are saved with 0 when the run ends, and also when it stops on an
+//     error (after the rows of the files written before it), so they count as orphans.
+//     A run that is killed leaves every row as it was after the previous run or as its
+//     last batch saved it; the files of its unsaved rows are then written and reported
+//     again by the next run.
+//   - A name that would leave the output folder (see IsSafeLeafName) is refused with a
+//     red log line and gets no row; the run goes on.
+#pragma once
+#include <SQLiteCpp/Database.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/core/log.h"
+#include "app/core/prompt.h"
+#include "app/core/status.h"
+
+namespace lark {
+
+// The run's counts for the summary lines.
+struct PageCounts {
+  int pagesChanged = 0;     // pages and feeds added or changed
+  int filesChanged = 0;     // package attachments and extra files added or changed
+  int picturesChanged = 0;  // pictures added or changed
+  int pagesRemoved = 0;     // orphans removed
+};
+
+// Which of the run's counts a tracked file adds to.
+enum class TrackCounter { Pages, Files, Pictures };
+
+// What TrackFile did with one file.
+enum class TrackOutcome {
+  UpToDate,  // the output folder already held this version; nothing written
+  Written,   // written whole, row saved (or queued to be saved)
+  Failed,    // the bytes could not be produced or written; the row keeps its old state
+  Refused,   // the name would leave the output folder; red line written, no row
+};
+
+// The page table of one generation run, held in memory from ClearGeneratedMarks to the
+// end of the run. One tracker per run; it is not shared between threads.
+class PageTracker {
+ public:
+  // The output folder need not exist yet: it is listed the first time a file's presence
+  // matters, which is after the run has created it.
+  // rowsPerBatch: how many reached rows are saved together while the run goes on.
+  PageTracker(SQLite::Database& db, std::filesystem::path outputFolder, Log& log,
+              std::size_t rowsPerBatch = kDefaultRowsPerBatch);
+  // Saves what flush() saves; a failure to do so is not reported here (the run has
+  // already stopped on an earlier error, or flush() was called).
+  ~PageTracker();
+  PageTracker(const PageTracker&) = delete;
+  PageTracker& operator=(const PageTracker&) = delete;
+
+  // Each commit costs a few disk syncs; at this size a run of ten thousand files commits
+  // about three times, and a killed run loses the rows of at most this many files.
+  static constexpr std::size_t kDefaultRowsPerBatch = 4000;
+
+  // Loads the table and sets PageCRCNew to 0 in every row (saved as described above).
+  void ClearGeneratedMarks();
+
+  // Writes one generated page or feed under output folder + name. Throws LarkError when
+  // the file cannot be written (the run stops); the rows of files written before are
+  // saved first.
+  void WriteTrackedPage(const std::string& name, std::string_view text);
+
+  // The blog's pictures and extra files. Errors with one picture or file are passed over
+  // without a message. homePageFileName is prefix + "Index Page Name" + extension: an
+  // extra file of that name (letter case ignored) replaces the generated home page.
+  void CopyTrackedPictures();
+  void CopyTrackedFiles(const std::string& homePageFileName);
+
+  // Every row the run did not produce: its file is deleted from the output folder and
+  // counted; the row stays for publishing.
+  void RemoveOrphanPages();
+
+  // The tracking rules for one file of any kind (the package's attached files use it).
+  // The log lines "... NAME has changes." / "...NAME is new." are written here; bytes()
+  // is called only when the file must be written, and may throw to say the bytes cannot
+  // be had. crc is the checksum of those bytes.
+  TrackOutcome TrackFile(const std::string& name, int32_t crc,
+                         const std::function<std::string()>& bytes, TrackCounter counter);
+
+  // Saves every row that differs from the blog file, the rows the run has not produced
+  // (yet) included, in one transaction. The run calls it at its end.
+  void flush();
+
+  const PageCounts& counts() const { return counts_; }
+  const std::filesystem::path& outputFolder() const { return outputFolder_; }
+
+ private:
+  struct Row {
+    int32_t existing = 0;
+    int32_t fresh = 0;  // PageCRCNew
+    int32_t local = 0;
+    // What the blog file holds; a row differing from it is saved at the next flush.
+    int32_t savedFresh = 0;
+    int32_t savedLocal = 0;
+    bool saved = false;
+    bool dirty() const { return !saved || fresh != savedFresh || local != savedLocal; }
+  };
+  // Where the blog keeps one kind of stored file (pictures, extra files).
+  struct BlobTable {
+    const char* table;
+    const char* keyColumn;
+    const char* nameColumn;
+    const char* crcColumn;
+    const char* dataColumn;
+    const char* logPrefix;
+    TrackCounter counter;
+  };
+  void ensureLoaded();
+  bool fileExists(const std::string& name);
+  void noteWritten(const std::string& name);
+  void queue(const std::string& name);
+  void count(TrackCounter counter);
+  void saveRows(const std::vector<std::string>& names);
+  void flushReached();
+  void copyBlobRows(const BlobTable& table, const std::string& homePageFileName);
+
+  SQLite::Database& db_;
+  std::filesystem::path outputFolder_;
+  Log& log_;
+  std::unordered_map<std::string, Row> rows_;
+  bool loaded_ = false;
+  std::unordered_set<std::string> onDisk_;
+  bool listed_ = false;
+  std::size_t rowsPerBatch_;
+  std::vector<std::string> pending_;  // reached since the last save
+  std::string lastError_;
+  PageCounts counts_;
+};
+
+// The commands "Mark All as New" and "Mark All as Published" on the open blog's page
+// table. Each asks first (Yes/No); returns false when the answer was No.
+bool MarkAllAsNew(SQLite::Database& db, Prompt& prompt, Status& status);
+bool MarkAllAsPublished(SQLite::Database& db, Prompt& prompt, Status& status);
+
+// The generated home page: output folder + prefix + "Index Page Name" + extension of the
+// last generation run.
+std::filesystem::path PreviewAddress(const std::filesystem::path& outputFolder,
+                                     const std::string& pageNamePrefix,
+                                     const std::string& indexPageName,
+                                     const std::string& pageExtension);
+
+// "Preview Pages": hands the home page to open() when it exists (the desktop opens it
+// with the system's default program); otherwise shows "Error: Index File is missing.
+// Preview failed." with the address. Returns true when open() was called.
+bool PreviewPages(const std::filesystem::path& address, Prompt& prompt,
+                  const std::function<void(const std::filesystem::path&)>& open);
+
+}  // namespace lark

@@ -1,0 +1,285 @@
+#include "store/records.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include "store/blog_db.h"
+#include "store/blog_schema.h"
+#include "store/entries.h"
+#include "store/field_codec.h"
+#include "store/recovery.h"
+#include "store/step_transaction.h"
+#include "store/text_cut.h"
+
+namespace lark {
+
+namespace {
+
+// The entries' category column as the walks see it: empty reads as "none".
+struct EntryCategory {
+  int32_t key;
+  std::optional<int32_t> category;
+};
+
+std::vector<EntryCategory> EntryCategoriesInDisplayOrder(SQLite::Database& db) {
+  std::vector<EntryCategory> rows;
+  SQLite::Statement q(db,
+                      "SELECT BlogKey, BlogCategory FROM tblBlog "
+                      "ORDER BY BlogDateTime DESC, BlogKey DESC");
+  while (q.executeStep()) {
+    EntryCategory row{q.getColumn(0).getInt(), std::nullopt};
+    if (!q.getColumn(1).isNull()) row.category = q.getColumn(1).getInt();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Cut(const std::string& field, const std::string& value) {
+  return CutToChars(value, static_cast<std::size_t>(StringFieldSize(CategoryTableDef(), field)));
+}
+
+// Binds the eleven category fields from index 1, in the column order of the INSERT and
+// UPDATE below.
+void BindCategoryFields(SQLite::Statement& s, const BlogRec& r) {
+  BindNullable(s, 1, Cut("CategoryTitle", r.BlogTitle));
+  BindMemo(s, 2, r.BlogText);
+  BindNullable(s, 3, Cut("CategoryName", r.BlogPageName));
+  BindMemo(s, 4, r.BlogTeaser);
+  BindNullable(s, 5, Cut("CategoryKeywords", r.BlogKeywords));
+  BindMemo(s, 6, r.BlogSidebar);
+  BindMemo(s, 7, r.BlogExtra1);
+  BindMemo(s, 8, r.BlogExtra2);
+  BindNullable(s, 9, Cut("CategoryTitle1", r.BlogTitle1));
+  BindNullable(s, 10, Cut("CategoryTitle2", r.BlogTitle2));
+  BindNullable(s, 11, Cut("CategoryMetaDesc", r.BlogMetaDesc));
+}
+
+// Closes the editing exchange: the recovery copy has served once the record is stored
+// or the person cancelled.
+void Finish(RecoveryCopy& recovery) { recovery.remove(); }
+
+}  // namespace
+
+BlogRec NewEntryRec(const DateTime& now) {
+  BlogRec r;
+  r.BlogKey = -1;
+  r.BlogDateTime = now;
+  r.BlogCategory = r.BlogCategory2 = r.BlogCategory3 = -1;
+  r.BlogPageType = kBlogEntry;
+  return r;
+}
+
+BlogRec NewCategoryRec(const DateTime& now) {
+  BlogRec r = NewEntryRec(now);
+  r.BlogPageType = kArticlePage;
+  r.BlogPageName = "c" + now.toCompact();
+  return r;
+}
+
+std::optional<int32_t> AddEntry(RecordContext& ctx, RecordEditor& editor) {
+  BlogRec rec = NewEntryRec(ctx.clock.now());
+  RecoveryCopy recovery(ctx.blog.path(), kEntryMode, -1);
+  if (!editor.editRecord(kEntryMode, rec, &recovery)) {
+    Finish(recovery);
+    return std::nullopt;
+  }
+  StepTransaction tx(ctx.blog.db());
+  int32_t key = InsertEntry(ctx.blog.db(), rec);
+  tx.commit();
+  Finish(recovery);
+  return key;
+}
+
+bool EditEntry(RecordContext& ctx, RecordEditor& editor, int32_t currentKey) {
+  std::optional<BlogRec> stored = ReadEntry(ctx.blog.db(), currentKey);
+  if (!stored) return false;
+  BlogRec rec = *stored;
+  RecoveryCopy recovery(ctx.blog.path(), kEntryMode, currentKey);
+  if (!editor.editRecord(kEntryMode, rec, &recovery)) {
+    Finish(recovery);
+    return false;
+  }
+  rec.BlogKey = currentKey;  // the key is the engine's, never the editor's
+  StepTransaction tx(ctx.blog.db());
+  UpdateEntry(ctx.blog.db(), rec);
+  tx.commit();
+  Finish(recovery);
+  return true;
+}
+
+bool RemoveEntry(RecordContext& ctx, int32_t currentKey) {
+  std::optional<BlogRec> stored = ReadEntry(ctx.blog.db(), currentKey);
+  if (!stored) return false;
+  if (!ctx.prompt.confirmOkCancel("Remove Blog Entry? \n\n" + stored->BlogTitle + " (" +
+                                  stored->BlogDateTime.toStorage() + ")."))
+    return false;
+  StepTransaction tx(ctx.blog.db());
+  DeleteEntry(ctx.blog.db(), currentKey);
+  tx.commit();
+  return true;
+}
+
+std::optional<int32_t> AddCategory(RecordContext& ctx, RecordEditor& editor) {
+  if (CategoryCount(ctx.blog.db()) >= kMaxCategories) {
+    ctx.prompt.information("Larkpage allows a maximum of " + std::to_string(kMaxCategories) +
+                           " categories.");
+    return std::nullopt;
+  }
+  BlogRec rec = NewCategoryRec(ctx.clock.now());
+  RecoveryCopy recovery(ctx.blog.path(), kCategoryMode, -1);
+  if (!editor.editRecord(kCategoryMode, rec, &recovery)) {
+    Finish(recovery);
+    return std::nullopt;
+  }
+  StepTransaction tx(ctx.blog.db());
+  int32_t key = InsertCategory(ctx.blog.db(), rec);
+  tx.commit();
+  Finish(recovery);
+  return key;
+}
+
+bool EditCategory(RecordContext& ctx, RecordEditor& editor, int32_t currentKey) {
+  std::optional<BlogRec> stored = ReadCategoryRec(ctx.blog.db(), currentKey);
+  if (!stored) return false;
+  BlogRec rec = *stored;
+  RecoveryCopy recovery(ctx.blog.path(), kCategoryMode, currentKey);
+  if (!editor.editRecord(kCategoryMode, rec, &recovery)) {
+    Finish(recovery);
+    return false;
+  }
+  StepTransaction tx(ctx.blog.db());
+  UpdateCategory(ctx.blog.db(), currentKey, rec);
+  tx.commit();
+  Finish(recovery);
+  return true;
+}
+
+bool RemoveCategory(RecordContext& ctx, int32_t currentKey) {
+  SQLite::Database& db = ctx.blog.db();
+  std::optional<BlogRec> category = ReadCategoryRec(db, currentKey);
+  if (!category) return false;
+  const std::string& title = category->BlogTitle;
+
+  ctx.status.show("Checking Blog...");
+  ctx.status.message("Checking Blog for existing category \"" + title + "\"...");
+  std::vector<EntryCategory> entries = EntryCategoriesInDisplayOrder(db);
+  int looked = 0, found = 0;
+  for (const EntryCategory& e : entries) {
+    ++looked;
+    if (e.category == currentKey) ++found;
+    ctx.status.message("Checking Record  " + std::to_string(looked) + ". Found " +
+                       std::to_string(found) + " so far...");
+  }
+  ctx.status.message("Complete...");
+  ctx.status.close();
+
+  if (found > 0 &&
+      !ctx.prompt.confirmOkCancel("Category \"" + title + "\" is being used on " +
+                                  std::to_string(found) + " entries.\n\nContinue?"))
+    return false;
+  if (!ctx.prompt.confirmOkCancel("Remove Category \" " + title + "\"")) return false;
+
+  // The removal and the clearing are one change: a failure half way leaves no entry
+  // pointing at a category that is gone while others were cleared.
+  StepTransaction tx(db);
+  {
+    SQLite::Statement del(db, "DELETE FROM tblCategory WHERE CategoryKey = ?");
+    del.bind(1, currentKey);
+    del.exec();
+  }
+  if (found > 0) {
+    ctx.status.show("Updating Blog...");
+    ctx.status.message("Removing category \"" + title + "\" from entries...");
+    SQLite::Statement clear(db, "UPDATE tblBlog SET BlogCategory = -1 WHERE BlogKey = ?");
+    int cleared = 0;
+    looked = 0;
+    for (const EntryCategory& e : entries) {
+      ++looked;
+      if (e.category == currentKey) {
+        clear.bind(1, e.key);
+        clear.exec();
+        clear.reset();
+        ++cleared;
+      }
+      ctx.status.message("Checking Record  " + std::to_string(looked) + ". Cleared " +
+                         std::to_string(cleared) + " so far...");
+    }
+  }
+  tx.commit();
+  if (found > 0) {
+    ctx.status.message("Complete...");
+    ctx.status.close();
+  }
+  return true;
+}
+
+int CategoryCount(SQLite::Database& db) {
+  SQLite::Statement q(db, "SELECT COUNT(*) FROM tblCategory");
+  q.executeStep();
+  return q.getColumn(0).getInt();
+}
+
+std::vector<CategoryListRow> ReadCategoryList(SQLite::Database& db) {
+  std::vector<CategoryListRow> rows;
+  SQLite::Statement q(db,
+                      "SELECT CategoryKey, CategoryTitle, CategoryName FROM tblCategory "
+                      "ORDER BY CategoryKey");
+  while (q.executeStep())
+    rows.push_back({q.getColumn(0).getInt(), ReadText(q.getColumn(1)), ReadText(q.getColumn(2))});
+  return rows;
+}
+
+std::optional<std::string> CategoryTitleByKey(SQLite::Database& db, int32_t key) {
+  SQLite::Statement q(db, "SELECT CategoryTitle FROM tblCategory WHERE CategoryKey = ?");
+  q.bind(1, key);
+  if (!q.executeStep()) return std::nullopt;
+  return ReadText(q.getColumn(0));
+}
+
+std::optional<BlogRec> ReadCategoryRec(SQLite::Database& db, int32_t key) {
+  SQLite::Statement q(db,
+                      "SELECT CategoryKey, CategoryTitle, CategoryText, CategoryName, "
+                      "CategoryTeaser, CategoryKeywords, CategorySidebar, CategoryExtra1, "
+                      "CategoryExtra2, CategoryTitle1, CategoryTitle2, CategoryMetaDesc "
+                      "FROM tblCategory WHERE CategoryKey = ?");
+  q.bind(1, key);
+  if (!q.executeStep()) return std::nullopt;
+  BlogRec r;
+  r.BlogKey = q.getColumn(0).getInt();
+  r.BlogTitle = ReadText(q.getColumn(1));
+  r.BlogText = ReadMemo(q.getColumn(2));
+  r.BlogPageName = ReadText(q.getColumn(3));
+  r.BlogTeaser = ReadMemo(q.getColumn(4));
+  r.BlogKeywords = ReadText(q.getColumn(5));
+  r.BlogSidebar = ReadMemo(q.getColumn(6));
+  r.BlogExtra1 = ReadMemo(q.getColumn(7));
+  r.BlogExtra2 = ReadMemo(q.getColumn(8));
+  r.BlogTitle1 = ReadText(q.getColumn(9));
+  r.BlogTitle2 = ReadText(q.getColumn(10));
+  r.BlogMetaDesc = ReadText(q.getColumn(11));
+  r.BlogPageType = kArticlePage;
+  return r;
+}
+
+int32_t InsertCategory(SQLite::Database& db, const BlogRec& rec) {
+  SQLite::Statement s(db,
+                      "INSERT INTO tblCategory (CategoryTitle, CategoryText, CategoryName, "
+                      "CategoryTeaser, CategoryKeywords, CategorySidebar, CategoryExtra1, "
+                      "CategoryExtra2, CategoryTitle1, CategoryTitle2, CategoryMetaDesc) "
+                      "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+  BindCategoryFields(s, rec);
+  s.exec();
+  return static_cast<int32_t>(db.getLastInsertRowid());
+}
+
+void UpdateCategory(SQLite::Database& db, int32_t key, const BlogRec& rec) {
+  SQLite::Statement s(db,
+                      "UPDATE tblCategory SET CategoryTitle=?, CategoryText=?, CategoryName=?, "
+                      "CategoryTeaser=?, CategoryKeywords=?, CategorySidebar=?, "
+                      "CategoryExtra1=?, CategoryExtra2=?, CategoryTitle1=?, CategoryTitle2=?, "
+                      "CategoryMetaDesc=? WHERE CategoryKey=?");
+  BindCategoryFields(s, rec);
+  s.bind(12, key);
+  s.exec();
+}
+
+}  // namespace lark

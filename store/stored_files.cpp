@@ -1,0 +1,291 @@
+#include "store/stored_files.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "app/core/errors.h"
+#include "app/core/file_io.h"
+#include "app/core/safe_name.h"
+#include "store/blog_db.h"
+#include "store/blog_schema.h"
+#include "store/crc32.h"
+#include "store/field_codec.h"
+#include "store/image_size.h"
+#include "store/step_transaction.h"
+#include "store/text_cut.h"
+
+namespace lark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The two tables differ only in their column names, their question and the picture's
+// dimensions.
+struct StoredTable {
+  const char* table;
+  const char* key;
+  const char* name;
+  const char* data;
+  const char* crc;
+  const char* date;
+  const char* size;
+  const char* noun;  // in the questions: "Blog Picture", "Blog File"
+  bool picture;
+};
+
+const StoredTable kPictures{"tblPictures",     "BlogPictureKey",  "BlogPictureName",
+                            "BlogPicture",     "BlogPictureCRC",  "BlogPictureDate",
+                            "BlogPictureSize", "Blog Picture",    true};
+const StoredTable kFiles{"tblFiles",     "BlogFileKey", "BlogFileName", "BlogFile",   "BlogFileCRC",
+                         "BlogFileDate", "BlogFileSize", "Blog File",   false};
+
+std::string S(const char* a) { return a; }
+
+struct Found {
+  int32_t key;
+  std::string date;
+};
+
+// The first row of that name in the name index, which ignores case.
+std::optional<Found> FindByName(SQLite::Database& db, const StoredTable& t,
+                                const std::string& name) {
+  SQLite::Statement q(db, "SELECT " + S(t.key) + ", " + t.date + " FROM " + t.table + " WHERE " +
+                              t.name + " = ? COLLATE NOCASE ORDER BY " + t.name +
+                              " COLLATE NOCASE, " + t.key + " LIMIT 1");
+  q.bind(1, name);
+  if (!q.executeStep()) return std::nullopt;
+  return Found{q.getColumn(0).getInt(), ReadText(q.getColumn(1))};
+}
+
+std::string LowerExtension(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+// Height and width by the name's extension; -1 and -1 for kinds that are not measured.
+std::pair<int32_t, int32_t> MeasurePicture(const fs::path& path) {
+  std::string ext = LowerExtension(path);
+  ImageSize size;
+  if (ext == ".jpg")
+    size = GetJpegSize(path);
+  else if (ext == ".gif")
+    size = GetGifSize(path);
+  else if (ext == ".png")
+    size = GetPngSize(path);
+  else
+    return {-1, -1};
+  return {size.height, size.width};
+}
+
+AddResult AddStored(RecordContext& ctx, const StoredTable& t, const fs::path& path) {
+  SQLite::Database& db = ctx.blog.db();
+  const std::string name =
+      CutToChars(path.filename().string(),
+                 static_cast<std::size_t>(StringFieldSize(t.picture ? PicturesTableDef()
+                                                                    : FilesTableDef(),
+                                                          t.name)));
+  if (!IsSafeLeafName(name))
+    return {AddOutcome::Failed, -1, "\"" + path.string() + "\" does not end in a plain file name"};
+
+  std::optional<Found> existing = FindByName(db, t, name);
+  if (existing && !ctx.prompt.confirmOkCancel("Replace " + S(t.noun) + "? \n\n" + name +
+                                              "\n\n ( Added " + existing->date + ")."))
+    return {AddOutcome::Cancelled, -1, {}};
+
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec))
+    return {AddOutcome::Failed, -1, "\"" + path.string() + "\" is not a file that can be read"};
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const LarkError& e) {
+    return {AddOutcome::Failed, -1, e.what()};
+  }
+
+  try {
+    StepTransaction tx(db);
+    if (existing) {
+      SQLite::Statement del(db, "DELETE FROM " + S(t.table) + " WHERE " + t.key + " = ?");
+      del.bind(1, existing->key);
+      del.exec();
+    }
+    SQLite::Statement ins(db, "INSERT INTO " + S(t.table) + " (" + t.name + ", " + t.data + ", " +
+                                  t.date + ") VALUES (?, ?, ?)");
+    ins.bind(1, name);
+    BindBlob(ins, 2, bytes);
+    ins.bind(3, ctx.clock.now().toStorage());
+    ins.exec();
+    const int32_t key = static_cast<int32_t>(db.getLastInsertRowid());
+
+    // Checksum and size describe what the blog file holds, read back from it.
+    int32_t crc = -1;
+    int64_t storedSize = static_cast<int64_t>(bytes.size());
+    try {
+      SQLite::Statement back(db, "SELECT " + S(t.data) + " FROM " + t.table + " WHERE " + t.key +
+                                     " = ?");
+      back.bind(1, key);
+      if (back.executeStep()) {
+        std::string stored = ReadBlob(back.getColumn(0));
+        crc = CalculateCRC32String(stored);
+        storedSize = static_cast<int64_t>(stored.size());
+      }
+    } catch (const LarkError&) {
+      crc = -1;
+    }
+    if (storedSize > INT32_MAX) throw LarkError("\"" + name + "\" is too large to keep in a blog");
+
+    SQLite::Statement set(db, "UPDATE " + S(t.table) + " SET " + t.crc + " = ?, " + t.size +
+                                  " = ? WHERE " + t.key + " = ?");
+    set.bind(1, crc);
+    set.bind(2, static_cast<int32_t>(storedSize));
+    set.bind(3, key);
+    set.exec();
+    if (t.picture) {
+      auto [height, width] = MeasurePicture(path);
+      SQLite::Statement dims(db,
+                             "UPDATE tblPictures SET BlogPictureType = '0', "
+                             "BlogPictureHeight = ?, BlogPictureWidth = ? WHERE BlogPictureKey = ?");
+      dims.bind(1, height);
+      dims.bind(2, width);
+      dims.bind(3, key);
+      dims.exec();
+    }
+    tx.commit();
+    return {AddOutcome::Added, key, {}};
+  } catch (const LarkError& e) {
+    return {AddOutcome::Failed, -1, e.what()};
+  } catch (const SQLite::Exception& e) {
+    return {AddOutcome::Failed, -1, e.what()};
+  }
+}
+
+bool RemoveStored(RecordContext& ctx, const StoredTable& t, int32_t key) {
+  SQLite::Database& db = ctx.blog.db();
+  SQLite::Statement q(db, "SELECT " + S(t.name) + ", " + t.date + " FROM " + t.table + " WHERE " +
+                              t.key + " = ?");
+  q.bind(1, key);
+  if (!q.executeStep()) return false;
+  std::string name = ReadText(q.getColumn(0));
+  std::string date = ReadText(q.getColumn(1));
+  q.reset();
+  if (!ctx.prompt.confirmOkCancel("Remove " + S(t.noun) + "? \n\n" + name + "\n\n ( Added " +
+                                  date + ")."))
+    return false;
+  StepTransaction tx(db);
+  SQLite::Statement del(db, "DELETE FROM " + S(t.table) + " WHERE " + t.key + " = ?");
+  del.bind(1, key);
+  del.exec();
+  tx.commit();
+  return true;
+}
+
+std::string ReadBytes(SQLite::Database& db, const StoredTable& t, int32_t key) {
+  SQLite::Statement q(db, "SELECT " + S(t.data) + " FROM " + t.table + " WHERE " + t.key + " = ?");
+  q.bind(1, key);
+  if (!q.executeStep()) return {};
+  return ReadBlob(q.getColumn(0));
+}
+
+const char* const kPictureColumns =
+    "BlogPictureKey, BlogPictureName, BlogPictureDate, BlogPictureCRC, BlogPictureSize, "
+    "BlogPictureHeight, BlogPictureWidth";
+const char* const kFileColumns =
+    "BlogFileKey, BlogFileName, BlogFileDate, BlogFileCRC, BlogFileSize";
+
+PictureRow ReadPicture(SQLite::Statement& q) {
+  PictureRow r;
+  r.key = q.getColumn(0).getInt();
+  r.name = ReadText(q.getColumn(1));
+  r.date = ReadText(q.getColumn(2));
+  r.crc = ReadInt(q.getColumn(3));
+  r.size = ReadInt(q.getColumn(4));
+  r.height = q.getColumn(5).isNull() ? -1 : q.getColumn(5).getInt();
+  r.width = q.getColumn(6).isNull() ? -1 : q.getColumn(6).getInt();
+  return r;
+}
+
+StoredFileRow ReadFile(SQLite::Statement& q) {
+  StoredFileRow r;
+  r.key = q.getColumn(0).getInt();
+  r.name = ReadText(q.getColumn(1));
+  r.date = ReadText(q.getColumn(2));
+  r.crc = ReadInt(q.getColumn(3));
+  r.size = ReadInt(q.getColumn(4));
+  return r;
+}
+
+}  // namespace
+
+AddResult AddPicture(RecordContext& ctx, const fs::path& path) {
+  return AddStored(ctx, kPictures, path);
+}
+
+AddResult AddFile(RecordContext& ctx, const fs::path& path) { return AddStored(ctx, kFiles, path); }
+
+bool RemovePicture(RecordContext& ctx, int32_t currentKey) {
+  return RemoveStored(ctx, kPictures, currentKey);
+}
+
+bool RemoveFile(RecordContext& ctx, int32_t currentKey) {
+  return RemoveStored(ctx, kFiles, currentKey);
+}
+
+bool SaveFileAs(SQLite::Database& db, int32_t currentKey, const fs::path& target) {
+  if (!ReadFileRow(db, currentKey)) return false;
+  WriteFileAtomically(target, ReadBytes(db, kFiles, currentKey));
+  return true;
+}
+
+fs::path SaveFileAsSuggestion(const fs::path& programFolder, const std::string& storedName) {
+  if (!IsSafeLeafName(storedName)) return programFolder;
+  return programFolder / storedName;
+}
+
+std::vector<PictureRow> ReadPictureList(SQLite::Database& db) {
+  std::vector<PictureRow> rows;
+  SQLite::Statement q(db, S("SELECT ") + kPictureColumns +
+                              " FROM tblPictures ORDER BY BlogPictureName COLLATE NOCASE, "
+                              "BlogPictureKey");
+  while (q.executeStep()) rows.push_back(ReadPicture(q));
+  return rows;
+}
+
+std::vector<StoredFileRow> ReadFileList(SQLite::Database& db) {
+  std::vector<StoredFileRow> rows;
+  SQLite::Statement q(db, S("SELECT ") + kFileColumns +
+                              " FROM tblFiles ORDER BY BlogFileName COLLATE NOCASE, BlogFileKey");
+  while (q.executeStep()) rows.push_back(ReadFile(q));
+  return rows;
+}
+
+std::optional<PictureRow> ReadPictureRow(SQLite::Database& db, int32_t key) {
+  SQLite::Statement q(db, S("SELECT ") + kPictureColumns +
+                              " FROM tblPictures WHERE BlogPictureKey = ?");
+  q.bind(1, key);
+  if (!q.executeStep()) return std::nullopt;
+  return ReadPicture(q);
+}
+
+std::optional<StoredFileRow> ReadFileRow(SQLite::Database& db, int32_t key) {
+  SQLite::Statement q(db, S("SELECT ") + kFileColumns + " FROM tblFiles WHERE BlogFileKey = ?");
+  q.bind(1, key);
+  if (!q.executeStep()) return std::nullopt;
+  return ReadFile(q);
+}
+
+std::string ReadPictureBytes(SQLite::Database& db, int32_t key) {
+  return ReadBytes(db, kPictures, key);
+}
+
+std::string ReadStoredFileBytes(SQLite::Database& db, int32_t key) {
+  return ReadBytes(db, kFiles, key);
+}
+
+}  // namespace lark

@@ -1,0 +1,69 @@
+// Pictures and extra files kept whole inside the blog file: adding them from disk (with
+// the question before one replaces another of the same name), removing them, writing
+// one back out, and reading the rows the lists show.
+//
+// Invariants: a stored name is a plain file name (it becomes a file of the generated
+// site); the checksum and size describe the bytes as they read back from the blog file;
+// a replacement and the new row are one transaction, so a failure keeps the old one.
+#pragma once
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/records.h"
+
+namespace lark {
+
+struct PictureRow {
+  int32_t key = 0;
+  std::string name;
+  std::string date;  // as stored, "yyyy-mm-dd hh:nn:ss"
+  int32_t crc = 0;
+  int32_t size = 0;
+  int32_t height = -1;
+  int32_t width = -1;
+};
+
+struct StoredFileRow {
+  int32_t key = 0;
+  std::string name;
+  std::string date;
+  int32_t crc = 0;
+  int32_t size = 0;
+};
+
+enum class AddOutcome { Added, Cancelled, Failed };
+
+struct AddResult {
+  AddOutcome outcome = AddOutcome::Failed;
+  int32_t key = -1;     // the new row, when added
+  std::string failure;  // why it was not added, when it failed
+};
+
+// A failure to read or store shows no message (the windows stay quiet about it); the
+// reason is in the result for callers that report it.
+AddResult AddPicture(RecordContext& ctx, const std::filesystem::path& path);
+AddResult AddFile(RecordContext& ctx, const std::filesystem::path& path);
+bool RemovePicture(RecordContext& ctx, int32_t currentKey);
+bool RemoveFile(RecordContext& ctx, int32_t currentKey);
+// Writes the stored bytes of the file row to target, whole or not at all. Returns false
+// when there is no such row; throws LarkError when the target cannot be written.
+bool SaveFileAs(SQLite::Database& db, int32_t currentKey, const std::filesystem::path& target);
+// Where the save dialog of "Save File As" starts: the stored name in the program's
+// folder, or the folder alone when the stored name is not a plain file name.
+std::filesystem::path SaveFileAsSuggestion(const std::filesystem::path& programFolder,
+                                           const std::string& storedName);
+
+// Name order (without regard to case), the order of the lists.
+std::vector<PictureRow> ReadPictureList(SQLite::Database& db);
+std::vector<StoredFileRow> ReadFileList(SQLite::Database& db);
+std::optional<PictureRow> ReadPictureRow(SQLite::Database& db, int32_t key);
+std::optional<StoredFileRow> ReadFileRow(SQLite::Database& db, int32_t key);
+std::string ReadPictureBytes(SQLite::Database& db, int32_t key);
+std::string ReadStoredFileBytes(SQLite::Database& db, int32_t key);
+
+}  // namespace lark
