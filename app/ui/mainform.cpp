@@ -31,7 +31,7 @@
 #include "app/ui/list_delegate.h"
 #include "app/ui/pop_status.h"
 #include "app/ui/publish_log.h"
-#include "app/ui/tiled_caption_bar.h"
+#include "app/ui/tiled_title_bar.h"
 #include "generator/page_tracking.h"
 #include "options/ui/opt_adv.h"
 #include "options/ui/opt_basic.h"
@@ -273,7 +273,7 @@ void TtheMainForm::buildWindow() {
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  topBar_ = new TTiledCaptionBar("Larkpage", central);
+  topBar_ = new TTiledTitleBar("Larkpage", central);
   topBar_->setObjectName("pnlTopBar");
   topBar_->setMinimumHeight(48);
   QPushButton* help = topBar_->addButton("Help", "btnHelp");

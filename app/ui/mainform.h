@@ -38,7 +38,7 @@ class DesktopPrompt;
 struct OptionDialogEnv;
 class JobRunner;
 class PublishLog;
-class TTiledCaptionBar;
+class TTiledTitleBar;
 class TsplashForm;
 
 class TtheMainForm : public QMainWindow {
@@ -83,7 +83,7 @@ class TtheMainForm : public QMainWindow {
   const ProgramSettings& settings() const { return settings_; }
   QTextEdit* memPublish() const { return memPublish_; }
   QMenu* topBarMenu() const { return topBarMenu_; }
-  TTiledCaptionBar* topBar() const { return topBar_; }
+  TTiledTitleBar* topBar() const { return topBar_; }
   TsplashForm* splash() const { return splash_; }
 
   // The commands, one per button; each is what its button does.
@@ -160,7 +160,7 @@ class TtheMainForm : public QMainWindow {
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;
 
-  TTiledCaptionBar* topBar_ = nullptr;
+  TTiledTitleBar* topBar_ = nullptr;
   QMenu* topBarMenu_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QTextEdit* memPublish_ = nullptr;

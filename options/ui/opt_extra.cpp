@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/ui/desk_services.h"
-#include "app/ui/tiled_caption_bar.h"
+#include "app/ui/tiled_title_bar.h"
 
 namespace lark::desk {
 
@@ -26,7 +26,7 @@ TOptExtraForm::TOptExtraForm(QWidget* parent) : QDialog(parent) {
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 8);
-  titleBar_ = new TTiledCaptionBar("Larkpage Options", this);
+  titleBar_ = new TTiledTitleBar("Larkpage Options", this);
   QPushButton* help = titleBar_->addButton("Help", "btnHelp");
   QPushButton* cancel = titleBar_->addButton("Cancel", "btnCancel");
   QPushButton* save = titleBar_->addButton("Save", "btnSave");

@@ -13,7 +13,7 @@ class QLabel;
 class QPushButton;
 
 namespace lark::desk {
-class TTiledCaptionBar;
+class TTiledTitleBar;
 }
 
 namespace lark::desk {
@@ -47,7 +47,7 @@ class TOptExtraForm : public QDialog {
   void changeFont(FontRow& row);
   void resetFont(FontRow& row);
 
-  TTiledCaptionBar* titleBar_;
+  TTiledTitleBar* titleBar_;
   QComboBox* cbColorScheme_;
   QString fontForm_ = ",,,,";
   QString fontLists_ = ",,,,";

@@ -9,7 +9,7 @@
 
 #include "app/ui/desk_services.h"
 #include "app/ui/pop_status.h"
-#include "app/ui/tiled_caption_bar.h"
+#include "app/ui/tiled_title_bar.h"
 #include "store/blog_db.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/blog_builder.h"

@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace lark::desk {
 
-class TTiledCaptionBar : public QFrame {
+class TTiledTitleBar : public QFrame {
   Q_OBJECT
  public:
-  explicit TTiledCaptionBar(const QString& caption = {}, QWidget* parent = nullptr);
+  explicit TTiledTitleBar(const QString& caption = {}, QWidget* parent = nullptr);
 
   void setCaption(const QString& caption);
   QString caption() const { return caption_; }

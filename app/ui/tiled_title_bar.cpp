@@ -1,4 +1,4 @@
-#include "app/ui/tiled_caption_bar.h"
+#include "app/ui/tiled_title_bar.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -7,7 +7,7 @@
 
 namespace lark::desk {
 
-TTiledCaptionBar::TTiledCaptionBar(const QString& caption, QWidget* parent)
+TTiledTitleBar::TTiledTitleBar(const QString& caption, QWidget* parent)
     : QFrame(parent), caption_(caption) {
   setObjectName("titleBar");
   setMinimumHeight(44);
@@ -25,18 +25,18 @@ TTiledCaptionBar::TTiledCaptionBar(const QString& caption, QWidget* parent)
   setFont(f);
 }
 
-void TTiledCaptionBar::setCaption(const QString& caption) {
+void TTiledTitleBar::setCaption(const QString& caption) {
   caption_ = caption;
   update();
 }
 
-void TTiledCaptionBar::setBackground(const QPixmap& picture) {
+void TTiledTitleBar::setBackground(const QPixmap& picture) {
   followProgramBackground_ = false;
   picture_ = picture;
   update();
 }
 
-QPushButton* TTiledCaptionBar::addButton(const QString& text, const QString& objectName) {
+QPushButton* TTiledTitleBar::addButton(const QString& text, const QString& objectName) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(objectName);
   QFont f = b->font();
@@ -48,20 +48,20 @@ QPushButton* TTiledCaptionBar::addButton(const QString& text, const QString& obj
   return b;
 }
 
-void TTiledCaptionBar::setButtonOffsets(const QList<int>& offsets, int buttonWidth) {
+void TTiledTitleBar::setButtonOffsets(const QList<int>& offsets, int buttonWidth) {
   offsets_ = offsets;
   buttonWidth_ = buttonWidth;
   placeButtons();
 }
 
-QSize TTiledCaptionBar::sizeHint() const { return {400, 48}; }
+QSize TTiledTitleBar::sizeHint() const { return {400, 48}; }
 
-void TTiledCaptionBar::resizeEvent(QResizeEvent* event) {
+void TTiledTitleBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   placeButtons();
 }
 
-void TTiledCaptionBar::placeButtons() {
+void TTiledTitleBar::placeButtons() {
   const int h = 26;
   const int y = (height() - h) / 2;
   // Packed from the right: the last one added sits at the right edge.
@@ -76,7 +76,7 @@ void TTiledCaptionBar::placeButtons() {
   }
 }
 
-void TTiledCaptionBar::paintEvent(QPaintEvent*) {
+void TTiledTitleBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
   if (!picture_.isNull())
