@@ -33,6 +33,7 @@
 #include "app/ui/publish_log.h"
 #include "app/ui/tiled_title_bar.h"
 #include "generator/page_tracking.h"
+#include "publish/ftp_blog.h"
 #include "options/ui/opt_adv.h"
 #include "options/ui/opt_basic.h"
 #include "options/ui/opt_extra.h"
@@ -398,8 +399,8 @@ void TtheMainForm::buildWindow() {
       {makeButton("Generate Pages", "btnGeneratePages", "generate", &TtheMainForm::generatePages),
        makeButton("Preview Pages", "btnPreviewPages", "preview", &TtheMainForm::previewPages),
        nullptr,
-       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(999999); }),
-       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(10); }),
+       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(kPublishToWebLimit); }),
+       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(kPublishNextLimit); }),
        nullptr,
        makeButton("Mark All as New", "btnMarkAllAsNew", "mark_new", &TtheMainForm::markAllAsNew),
        makeButton("Mark All as Published", "btnMarkAllAsPublished", "mark_published",
@@ -552,7 +553,9 @@ void TtheMainForm::jobFinished() {
 void TtheMainForm::generatePages() { notAvailableYet("Generate Pages"); }
 void TtheMainForm::previewPages() { notAvailableYet("Preview Pages"); }
 void TtheMainForm::publishToWeb(int limit) {
-  notAvailableYet(limit == 10 ? "Publish Next 10" : "Publish to Web");
+  // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
+  runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
+         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, programFolder_, limit, job); });
 }
 void TtheMainForm::markAllAsNew() {
   runJob("Mark All as New", [this](lark::JobContext& job) {
