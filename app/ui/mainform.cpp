@@ -32,9 +32,19 @@
 #include "app/ui/pop_status.h"
 #include "app/ui/publish_log.h"
 #include "app/ui/tiled_title_bar.h"
+#include "generator/html_gen.h"
+#include "generator/page_tracking.h"
+#include "publish/ftp_blog.h"
+#include "options/ui/opt_adv.h"
+#include "options/ui/opt_basic.h"
 #include "options/ui/opt_extra.h"
-#include "options/ui/option_dialogs.h"
+#include "options/ui/opt_frame.h"
+#include "options/ui/opt_ftp.h"
+#include "options/ui/opt_rss.h"
+#include "options/ui/opt_template.h"
+#include "options/ui/opt_var.h"
 #include "store/blog_db.h"
+#include "templates/builtin_package.h"
 
 namespace lark::desk {
 
@@ -57,7 +67,7 @@ const char* const kLockedWhileBusy[] = {
     "btnCategoryList", "btnAddPicture", "btnViewPicture", "btnRemovePicture", "btnAddFile",
     "btnSaveFileAs", "btnRemoveFile", "btnBasicOptions", "btnAdvancedOptions",
     "btnCustomVariables", "btnChooseTemplate", "btnRSSOptions", "btnPublishingOptions",
-    "btnGeneratePages", "btnPublishToWeb", "btnPublishNext10", "btnMarkAllAsNew",
+    "btnGeneratePages", "btnPreviewPages", "btnPublishToWeb", "btnPublishNext10", "btnMarkAllAsNew",
     "btnMarkAllAsPublished"};
 
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
@@ -78,9 +88,14 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     prompt_ = setup.prompt;
   } else {
     ownPrompt_ = std::make_unique<DesktopPrompt>(this);
+    ownPrompt_->basicOptionsDialog = [this](QWidget* parent, BlogOptionsRec& options) {
+      return EditBasicOptionsDialog(parent, options, optionDialogEnv());
+    };
+    ownPrompt_->templateDialog = [this](QWidget* parent, BlogOptionsRec& options) {
+      return ChooseTemplateDialog(parent, options, programFolder_, optionDialogEnv());
+    };
     prompt_ = ownPrompt_.get();
   }
-  InstallNewBlogDialogs(programFolder_);
 
   chooseOpenFile = [this](const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(this, title, Q(programFolder_), filter);
@@ -120,6 +135,8 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   services.startFont = FontDescription(startFont_);
 
   settings_ = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
+  // The default template package is put back when someone deleted it.
+  EnsureDefaultTemplateFile(programFolder_);
   applySettingsGeometry();
   services.fontForm = settings_.fontForm;
   services.fontLists = settings_.fontLists;
@@ -386,8 +403,8 @@ void TtheMainForm::buildWindow() {
       {makeButton("Generate Pages", "btnGeneratePages", "generate", &TtheMainForm::generatePages),
        makeButton("Preview Pages", "btnPreviewPages", "preview", &TtheMainForm::previewPages),
        nullptr,
-       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(999999); }),
-       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(10); }),
+       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(kPublishToWebLimit); }),
+       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(kPublishNextLimit); }),
        nullptr,
        makeButton("Mark All as New", "btnMarkAllAsNew", "mark_new", &TtheMainForm::markAllAsNew),
        makeButton("Mark All as Published", "btnMarkAllAsPublished", "mark_published",
@@ -442,6 +459,7 @@ void TtheMainForm::showPage(int page) {
 
 void TtheMainForm::enterBlogOpen() {
   generated_ = false;
+  lastRun_.reset();
   tables_->attach(blog_.get());
   memPublish_->clear();
   updateCommandStates();
@@ -451,6 +469,7 @@ void TtheMainForm::enterBlogOpen() {
 
 void TtheMainForm::enterNoBlog() {
   generated_ = false;
+  lastRun_.reset();
   updateCommandStates();
   showPage(kPageBlogs);
   emit blogStateChanged(false);
@@ -537,13 +556,44 @@ void TtheMainForm::jobFinished() {
   if (closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void TtheMainForm::generatePages() { notAvailableYet("Generate Pages"); }
-void TtheMainForm::previewPages() { notAvailableYet("Preview Pages"); }
-void TtheMainForm::publishToWeb(int limit) {
-  notAvailableYet(limit == 10 ? "Publish Next 10" : "Publish to Web");
+void TtheMainForm::generatePages() {
+  auto where = std::make_shared<SiteLocation>();
+  runJob(
+      "Generate Pages",
+      [this, where](lark::JobContext& job) { GeneratePages(*blog_, programFolder_, job, where.get()); },
+      [this, where](bool ok) {
+        // Filled as soon as the run fixed it, so also after a run that failed later.
+        if (!where->outputFolder.empty()) lastRun_ = *where;
+        // A run that ended (even one that reported problems) can be previewed and
+        // published; one that failed leaves the buttons as they were.
+        if (ok) generated_ = true;
+        updateCommandStates();
+      });
 }
-void TtheMainForm::markAllAsNew() { notAvailableYet("Mark All as New"); }
-void TtheMainForm::markAllAsPublished() { notAvailableYet("Mark All as Published"); }
+
+void TtheMainForm::previewPages() {
+  // The run in progress may still change the options the address is built from.
+  if (busy() || !blogOpen() || !lastRun_) return;
+  const fs::path address = PreviewAddress(lastRun_->outputFolder, lastRun_->pageNamePrefix,
+                                          blog_->options().IndexPageName, lastRun_->pageExtension);
+  PreviewPages(address, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(Q(file))); });
+}
+void TtheMainForm::publishToWeb(int limit) {
+  // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
+  runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
+         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, programFolder_, limit, job); });
+}
+void TtheMainForm::markAllAsNew() {
+  runJob("Mark All as New", [this](lark::JobContext& job) {
+    MarkAllAsNew(blog_->db(), job.prompt, job.status);
+  });
+}
+
+void TtheMainForm::markAllAsPublished() {
+  runJob("Mark All as Published", [this](lark::JobContext& job) {
+    MarkAllAsPublished(blog_->db(), job.prompt, job.status);
+  });
+}
 
 // ---- pictures ----
 
@@ -584,35 +634,47 @@ void TtheMainForm::optionRowActivated() {
   openOptionDialog(OptionDialogForKey(static_cast<int>(*key)));
 }
 
+OptionDialogEnv TtheMainForm::optionDialogEnv() {
+  OptionDialogEnv env;
+  env.background = DeskServices::instance().background();
+  env.openHelpTopic = [this](const QString& topic) { OpenHelpTopic(topic, this); };
+  env.prompt = prompt_;
+  env.status = &DeskServices::instance().status();
+  env.programFolder = programFolder_;
+  env.chooseOpenFile = [this](QWidget*, const QString& caption, const QString&, const QString& filter) {
+    // The dialogs give their filter as "Name|pattern|Name|pattern".
+    const QStringList parts = filter.split('|');
+    QStringList qtFilter;
+    for (int i = 0; i + 1 < parts.size(); i += 2) qtFilter << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return chooseOpenFile(caption, qtFilter.join(";;"));
+  };
+  env.chooseFolder = [this](QWidget* parent, const QString& caption, const QString& start) {
+    return chooseFolder ? chooseFolder(caption, start)
+                        : QFileDialog::getExistingDirectory(parent, caption, start);
+  };
+  env.openUrl = [this](const QString& url) { openUrl(QUrl(url)); };
+  return env;
+}
+
 void TtheMainForm::openOptionDialog(OptionDialog dialog) {
   if (busy() || !blogOpen()) return;
-  switch (dialog) {
-    case OptionDialog::None: return;
-    case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
-    default: break;
-  }
-  OptionDialogEnv env;
-  env.programFolder = programFolder_;
-  env.prompt = prompt_;
-  env.openUrl = [this](const QString& url) { openUrl(QUrl(url)); };
-  using Edit = bool (*)(QWidget*, lark::BlogDb&, const OptionDialogEnv&);
-  Edit edit = nullptr;
-  switch (dialog) {
-    case OptionDialog::Basic: edit = EditBasicOptions; break;
-    case OptionDialog::Advanced: edit = EditAdvancedOptions; break;
-    case OptionDialog::Template: edit = ChooseTemplate; break;
-    case OptionDialog::Rss: edit = EditRssOptions; break;
-    case OptionDialog::Publishing: edit = EditPublishingOptions; break;
-    case OptionDialog::Custom: edit = EditCustomVariables; break;
-    default: return;
-  }
+  bool saved = false;
   try {
-    if (edit(this, *blog_, env)) tables_->refresh(BlogTable::Options);
+    switch (dialog) {
+      case OptionDialog::None: return;
+      case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
+      case OptionDialog::Basic: saved = EditBasicOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Advanced: saved = EditAdvancedOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Template: saved = ChooseTemplate(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Rss: saved = EditRssOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Publishing: saved = EditPublishingOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Custom: saved = EditCustomVariables(this, *blog_, optionDialogEnv()); break;
+    }
   } catch (const std::exception& e) {
-    // The record was replaced; the rows may not be. Show what the file holds now.
-    tables_->refresh(BlogTable::Options);
     prompt_->error(e.what());
   }
+  // The option rows were written again; the list shows the new display texts.
+  if (saved) tables_->refresh(BlogTable::Options);
 }
 
 // ---- look ----

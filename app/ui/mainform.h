@@ -16,6 +16,7 @@
 #include "app/ui/blog_tables.h"
 #include "app/ui/font_description.h"
 #include "app/ui/program_settings.h"
+#include "generator/page_plan.h"
 
 class QLabel;
 class QMenu;
@@ -35,6 +36,7 @@ class Prompt;
 namespace lark::desk {
 
 class DesktopPrompt;
+struct OptionDialogEnv;
 class JobRunner;
 class PublishLog;
 class TTiledTitleBar;
@@ -62,6 +64,8 @@ class TtheMainForm : public QMainWindow {
       chooseSaveFile;
   std::function<bool(QFont& font, QWidget* parent)> chooseFont;
   std::function<void(const QUrl& url)> openUrl;
+  // The folder chooser of the option dialogs; null: the system's dialog.
+  std::function<QString(const QString& title, const QString& start)> chooseFolder;
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
@@ -136,6 +140,7 @@ class TtheMainForm : public QMainWindow {
   void enterBlogOpen();
   void enterNoBlog();
   void notAvailableYet(const QString& command);
+  OptionDialogEnv optionDialogEnv();
   void applySettingsGeometry();
   void writeSettings();
   void jobStarted();
@@ -152,6 +157,8 @@ class TtheMainForm : public QMainWindow {
   ProgramSettings settings_;
   DisplayFont startFont_, formFont_, listFont_;
   bool generated_ = false;
+  // Where the last generation run put the site, for Preview Pages.
+  std::optional<SiteLocation> lastRun_;
   bool closing_ = false;
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;

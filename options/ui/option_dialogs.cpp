@@ -4,11 +4,11 @@
 
 namespace lark::desk {
 
-void InstallNewBlogDialogs(const std::filesystem::path& programFolder) {
-  DesktopPrompt::setBasicOptionsDialog([](QWidget* parent, BlogOptionsRec& options) {
+void InstallNewBlogDialogs(DesktopPrompt& prompt, const std::filesystem::path& programFolder) {
+  prompt.basicOptionsDialog = ([](QWidget* parent, BlogOptionsRec& options) {
     return EditBasicOptionsDialog(parent, options);
   });
-  DesktopPrompt::setTemplateDialog([programFolder](QWidget* parent, BlogOptionsRec& options) {
+  prompt.templateDialog = ([programFolder](QWidget* parent, BlogOptionsRec& options) {
     return ChooseTemplateDialog(parent, options, programFolder);
   });
 }

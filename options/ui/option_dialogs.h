@@ -15,6 +15,7 @@ namespace lark::desk {
 
 // Lets the desktop's prompt answer questions 4 and 5 of a new blog with the basic
 // options and the template dialogs; packages are looked for in `programFolder`.
-void InstallNewBlogDialogs(const std::filesystem::path& programFolder);
+class DesktopPrompt;
+void InstallNewBlogDialogs(DesktopPrompt& prompt, const std::filesystem::path& programFolder);
 
 }  // namespace lark::desk

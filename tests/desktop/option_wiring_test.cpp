@@ -108,8 +108,8 @@ TEST(NewBlogQuestions, TheDesktopPromptOpensTheRealDialogs) {
   test::WriteFileBytes(dir / "Green.tem", std::string("0\x01green\r\n1\x01\r\n2\x01\r\n3\x01\r\n"
                                                       "4\x01\r\n5\x01\r\n6\x01\r\n7\x01\r\n"
                                                       "8\x01\r\n9\x01\r\n"));
-  desk::InstallNewBlogDialogs(dir.path());
   desk::DesktopPrompt prompt;
+  desk::InstallNewBlogDialogs(prompt, dir.path());
   BlogOptionsRec options;
   SetDefaultOptions(options, dir.path());
 
