@@ -1,10 +1,9 @@
+// wrenpost: the desktop program.
 #include <QApplication>
 
-#include "app/ui/mainform.h"
+#include "app/ui/program_run.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  lark::desk::TtheMainForm window;
-  window.show();
-  return app.exec();
+  return lark::desk::RunProgram(app);
 }

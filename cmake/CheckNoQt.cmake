@@ -1,5 +1,5 @@
 # Run by the build: stops with an error naming every core file that includes Qt.
-set(dirs app/core store generator templates publish export update updater)
+set(dirs app/core store generator templates publish options export update updater)
 set(files)
 foreach(dir IN LISTS dirs)
   file(GLOB found "${SOURCE_DIR}/${dir}/*.cpp" "${SOURCE_DIR}/${dir}/*.h")

@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Rows saved per transaction. Each commit costs a few disk syncs; at this size a run of
-// ten thousand pages commits about ten times, and a killed run loses the rows of at most
-// this many files (which the next run then writes and reports again).
-constexpr std::size_t kRowsPerBatch = 1000;
-
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -43,8 +38,12 @@ void RefuseName(Log& log, const std::string& name) {
 
 }  // namespace
 
-PageTracker::PageTracker(SQLite::Database& db, fs::path outputFolder, Log& log)
-    : db_(db), outputFolder_(std::move(outputFolder)), log_(log) {}
+PageTracker::PageTracker(SQLite::Database& db, fs::path outputFolder, Log& log,
+                         std::size_t rowsPerBatch)
+    : db_(db),
+      outputFolder_(std::move(outputFolder)),
+      log_(log),
+      rowsPerBatch_(rowsPerBatch == 0 ? 1 : rowsPerBatch) {}
 
 PageTracker::~PageTracker() {
   try {
@@ -57,10 +56,11 @@ PageTracker::~PageTracker() {
 
 void PageTracker::ClearGeneratedMarks() {
   flush();
-  db_.exec("UPDATE tblPages SET PageCRCNew = 0 WHERE PageCRCNew IS NOT 0");
   rows_.clear();
+  pending_.clear();
   loaded_ = false;
   ensureLoaded();
+  for (auto& [name, row] : rows_) row.fresh = 0;
 }
 
 void PageTracker::ensureLoaded() {
@@ -71,6 +71,9 @@ void PageTracker::ensureLoaded() {
     row.existing = ReadInt(q.getColumn(1));
     row.fresh = ReadInt(q.getColumn(2));
     row.local = ReadInt(q.getColumn(3));
+    row.savedFresh = row.fresh;
+    row.savedLocal = row.local;
+    row.saved = true;
     rows_.insert_or_assign(ReadText(q.getColumn(0)), row);
   }
   loaded_ = true;
@@ -96,7 +99,7 @@ void PageTracker::noteWritten(const std::string& name) {
 
 void PageTracker::queue(const std::string& name) {
   pending_.push_back(name);
-  if (pending_.size() >= kRowsPerBatch) flush();
+  if (pending_.size() >= rowsPerBatch_) flushReached();
 }
 
 void PageTracker::count(TrackCounter counter) {
@@ -107,16 +110,17 @@ void PageTracker::count(TrackCounter counter) {
   }
 }
 
-void PageTracker::flush() {
-  if (pending_.empty()) return;
+void PageTracker::saveRows(const std::vector<std::string>& names) {
   StepTransaction step(db_);
   SQLite::Statement update(
       db_, "UPDATE tblPages SET PageCRCNew = ?, PageCRCLocal = ? WHERE PageKey = ?");
   SQLite::Statement insert(db_,
                            "INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew, "
                            "PageCRCLocal) VALUES (?, ?, ?, ?)");
-  for (const std::string& name : pending_) {
-    const Row& row = rows_.at(name);
+  std::vector<Row*> done;
+  for (const std::string& name : names) {
+    Row& row = rows_.at(name);
+    if (!row.dirty()) continue;
     update.bind(1, row.fresh);
     update.bind(2, row.local);
     update.bind(3, name);
@@ -130,9 +134,29 @@ void PageTracker::flush() {
       insert.exec();
       insert.reset();
     }
+    done.push_back(&row);
   }
   step.commit();
+  // Only now does the blog file hold these values; a failed commit leaves them dirty.
+  for (Row* row : done) {
+    row->savedFresh = row->fresh;
+    row->savedLocal = row->local;
+    row->saved = true;
+  }
+}
+
+void PageTracker::flushReached() {
+  if (pending_.empty()) return;
+  saveRows(pending_);
   pending_.clear();
+}
+
+void PageTracker::flush() {
+  std::vector<std::string> dirty;
+  for (const auto& [name, row] : rows_)
+    if (row.dirty()) dirty.push_back(name);
+  pending_.clear();
+  if (!dirty.empty()) saveRows(dirty);
 }
 
 TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
@@ -158,7 +182,6 @@ TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
   } else {
     log_.plain("..." + name + " is new.");
     count(counter);
-    row.existing = 0;
     row.fresh = crc;
     row.local = crc;
     mustWrite = true;

@@ -16,18 +16,23 @@
 //     from the published one: the comparison is with PageCRCExisting, never with the
 //     previous run. It is rewritten, uncounted, when PageCRCLocal differs or the file is
 //     missing from the output folder; otherwise it is not touched at all.
-//   - ClearGeneratedMarks commits PageCRCNew = 0 on every row before anything is written,
-//     so the rows a stopped run did not reach are orphans afterwards.
 //   - A row is saved only after its file is completely written (temporary name, then
-//     rename). Rows are saved in batches; a run that stops on an error saves the rows of
-//     the files written before it, and a killed run loses at most the rows of its last
-//     batch, whose files are then rewritten and reported again by the next run. No row
-//     ever claims a version of a file that is not in the output folder whole.
+//     rename), so no row ever claims a version of a file that is not in the output folder
+//     whole.
+//   - The table is held in memory for the run and only rows that differ from the blog
+//     file are saved, in batches of one transaction each: an unchanged run writes neither
+//     a file nor a row. ClearGeneratedMarks clears PageCRCNew in memory; the rows the run
+//     did not produce are saved with 0 when the run ends, and also when it stops on an
+//     error (after the rows of the files written before it), so they count as orphans.
+//     A run that is killed leaves every row as it was after the previous run or as its
+//     last batch saved it; the files of its unsaved rows are then written and reported
+//     again by the next run.
 //   - A name that would leave the output folder (see IsSafeLeafName) is refused with a
 //     red log line and gets no row; the run goes on.
 #pragma once
 #include <SQLiteCpp/Database.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -68,14 +73,20 @@ class PageTracker {
  public:
   // The output folder need not exist yet: it is listed the first time a file's presence
   // matters, which is after the run has created it.
-  PageTracker(SQLite::Database& db, std::filesystem::path outputFolder, Log& log);
-  // Saves the rows of files already written; a failure to do so is not reported here
-  // (the run has already stopped on an earlier error, or flush() was called).
+  // rowsPerBatch: how many reached rows are saved together while the run goes on.
+  PageTracker(SQLite::Database& db, std::filesystem::path outputFolder, Log& log,
+              std::size_t rowsPerBatch = kDefaultRowsPerBatch);
+  // Saves what flush() saves; a failure to do so is not reported here (the run has
+  // already stopped on an earlier error, or flush() was called).
   ~PageTracker();
   PageTracker(const PageTracker&) = delete;
   PageTracker& operator=(const PageTracker&) = delete;
 
-  // Sets PageCRCNew to 0 in every row (committed at once) and loads the table.
+  // Each commit costs a few disk syncs; at this size a run of ten thousand files commits
+  // about three times, and a killed run loses the rows of at most this many files.
+  static constexpr std::size_t kDefaultRowsPerBatch = 4000;
+
+  // Loads the table and sets PageCRCNew to 0 in every row (saved as described above).
   void ClearGeneratedMarks();
 
   // Writes one generated page or feed under output folder + name. Throws LarkError when
@@ -100,7 +111,8 @@ class PageTracker {
   TrackOutcome TrackFile(const std::string& name, int32_t crc,
                          const std::function<std::string()>& bytes, TrackCounter counter);
 
-  // Saves every queued row now. Throws LarkError on a database error.
+  // Saves every row that differs from the blog file, the rows the run has not produced
+  // (yet) included, in one transaction. The run calls it at its end.
   void flush();
 
   const PageCounts& counts() const { return counts_; }
@@ -111,6 +123,11 @@ class PageTracker {
     int32_t existing = 0;
     int32_t fresh = 0;  // PageCRCNew
     int32_t local = 0;
+    // What the blog file holds; a row differing from it is saved at the next flush.
+    int32_t savedFresh = 0;
+    int32_t savedLocal = 0;
+    bool saved = false;
+    bool dirty() const { return !saved || fresh != savedFresh || local != savedLocal; }
   };
   // Where the blog keeps one kind of stored file (pictures, extra files).
   struct BlobTable {
@@ -127,6 +144,8 @@ class PageTracker {
   void noteWritten(const std::string& name);
   void queue(const std::string& name);
   void count(TrackCounter counter);
+  void saveRows(const std::vector<std::string>& names);
+  void flushReached();
   void copyBlobRows(const BlobTable& table, const std::string& homePageFileName);
 
   SQLite::Database& db_;
@@ -136,7 +155,8 @@ class PageTracker {
   bool loaded_ = false;
   std::unordered_set<std::string> onDisk_;
   bool listed_ = false;
-  std::vector<std::string> pending_;
+  std::size_t rowsPerBatch_;
+  std::vector<std::string> pending_;  // reached since the last save
   std::string lastError_;
   PageCounts counts_;
 };

@@ -1,15 +1,730 @@
 #include "app/ui/mainform.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/core/errors.h"
+#include "app/core/file_io.h"
+#include "app/core/safe_name.h"
+#include "generator/output_folder.h"
+#include "store/field_codec.h"
+#include <SQLiteCpp/Statement.h>
+#include "app/ui/desk_services.h"
+#include "app/ui/desktop_prompt.h"
+#include "app/ui/job_runner.h"
+#include "app/ui/list_delegate.h"
+#include "app/ui/pop_status.h"
+#include "app/ui/publish_log.h"
+#include "app/ui/tiled_title_bar.h"
+#include "options/ui/opt_extra.h"
+#include "store/blog_db.h"
 
 namespace lark::desk {
 
-TtheMainForm::TtheMainForm(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle("Larkpage");
-  setMinimumSize(760, 540);
-  auto* placeholder = new QLabel(tr("No blog is open."), this);
-  placeholder->setAlignment(Qt::AlignCenter);
-  setCentralWidget(placeholder);
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMinWidth = 578;
+constexpr int kMinHeight = 542;
+
+const char* const kBlogFilter = "Larkpage File (*.zdb);;All Files (*)";
+const char* const kNewBlogFilter = "Larkpage File (*.zdb)";
+
+// The buttons a running job locks: everything that changes the open blog, reads it
+// through the connection the job holds, or would end the program under the job.
+const char* const kLockedWhileBusy[] = {
+    "btnOpenBlog", "btnNewBlog", "btnCloseBlog", "btnSideCloseBlog", "btnEntryCloseBlog",
+    "btnBackup", "btnBackup2", "btnCompress", "btnCompress2", "btnRepair", "btnExport",
+    "btnTemplateEditor", "btnUpdater", "btnAddEntry", "btnEditEntry", "btnRemoveEntry",
+    "btnCategoryList", "btnAddPicture", "btnViewPicture", "btnRemovePicture", "btnAddFile",
+    "btnSaveFileAs", "btnRemoveFile", "btnBasicOptions", "btnAdvancedOptions",
+    "btnCustomVariables", "btnChooseTemplate", "btnRSSOptions", "btnPublishingOptions",
+    "btnGeneratePages", "btnPublishToWeb", "btnPublishNext10", "btnMarkAllAsNew",
+    "btnMarkAllAsPublished"};
+
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+QSize DesktopSize() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
+  return {1024, 768};
+}
+
+}  // namespace
+
+TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
+    : QMainWindow(parent), programFolder_(std::move(setup.programFolder)) {
+  setObjectName("theMainForm");
+  blog_ = std::make_unique<lark::BlogDb>(programFolder_);
+  tables_ = new BlogTables(this);
+  if (setup.prompt) {
+    prompt_ = setup.prompt;
+  } else {
+    ownPrompt_ = std::make_unique<DesktopPrompt>(this);
+    prompt_ = ownPrompt_.get();
+  }
+
+  chooseOpenFile = [this](const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileName(this, title, Q(programFolder_), filter);
+  };
+  chooseSaveFile = [this](const QString& title, const QString& filter, const QString& suffix) {
+    QFileDialog dialog(this, title, Q(programFolder_), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    // An existing name is refused by the blog store with its own message.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
+  };
+  chooseFont = [](QFont& font, QWidget* parent) {
+    bool ok = false;
+    QFont chosen = QFontDialog::getFont(&ok, font, parent);
+    if (ok) font = chosen;
+    return ok;
+  };
+  openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+  buildWindow();
+  log_ = std::make_unique<PublishLog>(memPublish_);
+  auto& services = DeskServices::instance();
+  static_cast<DesktopStatus&>(services.status()).setOwner(this);
+  jobs_ = new JobRunner(*log_, services.status(), *prompt_, this);
+  connect(jobs_, &JobRunner::started, this, [this] { jobStarted(); });
+  connect(jobs_, &JobRunner::finished, this, [this] { jobFinished(); });
+
+  setWindowTitle(kProgramCaption);
+  setMinimumSize(kMinWidth, kMinHeight);
+  showPage(kPageBlogs);
+
+  // The designed font is captured before any stored font is laid over it.
+  startFont_ = DisplayFontOf(this);
+  services.startFont = FontDescription(startFont_);
+
+  settings_ = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
+  applySettingsGeometry();
+  services.fontForm = settings_.fontForm;
+  services.fontLists = settings_.fontLists;
+  services.fontEntryText = settings_.fontEntryText;
+  services.entryGeometry = settings_.entry;
+
+  if (setup.showSplash) {
+    splash_ = new TsplashForm(this);
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    splash_->show();
+    splashTimer_ = new QTimer(this);
+    splashTimer_->setSingleShot(true);
+    connect(splashTimer_, &QTimer::timeout, this, [this] {
+      if (splash_) splash_->close();
+      splash_ = nullptr;
+    });
+    connect(splash_, &QObject::destroyed, this, [this] { splash_ = nullptr; });
+    splashTimer_->start(1500);
+  }
+
+  services.setBackgroundIndex(settings_.back);
+  applyFonts();
+  updateCommandStates();
+}
+
+TtheMainForm::~TtheMainForm() {
+  // A job still running (a test ending early) is told to stop and waited for; the
+  // blog closes after it.
+  jobs_->cancel();
+  jobs_->waitForIdle();
+  if (blog_->isOpen()) {
+    tables_->detach();
+    blog_->CloseBlogFile();
+  }
+}
+
+// ---- building the window ----
+
+QPushButton* TtheMainForm::makeButton(const QString& text, const QString& name,
+                                      const QString& glyph, void (TtheMainForm::*command)()) {
+  auto* b = new QPushButton(text);
+  b->setObjectName(name);
+  if (!glyph.isEmpty()) b->setIcon(QIcon(":/desktop/glyph_" + glyph + ".png"));
+  b->setMinimumHeight(28);
+  b->setStyleSheet("text-align: left; padding-left: 6px;");
+  if (command) connect(b, &QPushButton::clicked, this, command);
+  return b;
+}
+
+QTableView* TtheMainForm::makeList(const QString& name, BlogListModel* model,
+                                   TableSelection& selection) {
+  auto* view = new QTableView;
+  view->setObjectName(name);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setAlternatingRowColors(false);
+  view->setWordWrap(false);
+  view->verticalHeader()->hide();
+  // Fixed row heights let a list of 100,000 rows scroll without measuring them.
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+  view->horizontalHeader()->setHighlightSections(false);
+  view->setItemDelegate(new ListCellDelegate(view));
+  BindViewToSelection(view, model, &selection);
+  for (int c = 0; c < model->spec().columns.size(); ++c)
+    if (int w = model->spec().columns[c].width; w > 0) view->setColumnWidth(c, w);
+  return view;
+}
+
+QWidget* TtheMainForm::buildPage(const QList<QPushButton*>& buttons, QWidget* content) {
+  auto* page = new QWidget;
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(8, 8, 8, 8);
+  row->setSpacing(8);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(4);
+  for (QPushButton* b : buttons) {
+    if (!b) {
+      column->addSpacing(12);
+      continue;
+    }
+    b->setFixedWidth(168);
+    column->addWidget(b);
+  }
+  column->addStretch(1);
+  row->addLayout(column);
+  if (content)
+    row->addWidget(content, 1);
+  else
+    row->addStretch(1);
+  return page;
+}
+
+QWidget* TtheMainForm::buildSideBar() {
+  auto* bar = new QWidget;
+  bar->setObjectName("pnlSideBar");
+  bar->setAutoFillBackground(true);
+  QPalette pal = bar->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Window).darker(108));
+  bar->setPalette(pal);
+  auto* column = new QVBoxLayout(bar);
+  column->setContentsMargins(6, 8, 6, 8);
+  column->setSpacing(4);
+  auto side = [&](const QString& text, const QString& name, const QString& glyph, int page) {
+    QPushButton* b = makeButton(text, name, glyph, nullptr);
+    b->setFixedWidth(140);
+    b->setMinimumHeight(34);
+    connect(b, &QPushButton::clicked, this, [this, page] { showPage(page); });
+    column->addWidget(b);
+    return b;
+  };
+  side("All my Blogs", "btnProjects", "blogs", kPageBlogs);
+  QPushButton* close = makeButton("Close Blog", "btnSideCloseBlog", "close", &TtheMainForm::sideCloseBlog);
+  close->setFixedWidth(140);
+  close->setMinimumHeight(34);
+  column->addWidget(close);
+  column->addSpacing(10);
+  side("Blog Entries", "btnEntries", "entries", kPageEntries);
+  side("Blog Pictures", "btnPictures", "pictures", kPagePictures);
+  side("Extra Files", "btnExtaFiles", "files", kPageFiles);
+  side("Options", "btnOptions", "options", kPageOptions);
+  side("Publish", "btnPublish", "publish_page", kPagePublish);
+  column->addStretch(1);
+  imgProgramInfo_ = new QToolButton;
+  imgProgramInfo_->setObjectName("imgProgramInfo");
+  imgProgramInfo_->setAutoRaise(true);
+  imgProgramInfo_->setIcon(QIcon(":/desktop/info.png"));
+  imgProgramInfo_->setIconSize(QSize(120, 92));
+  imgProgramInfo_->setToolTip("Click here to see Program Information");
+  connect(imgProgramInfo_, &QToolButton::clicked, this, &TtheMainForm::showProgramInformation);
+  column->addWidget(imgProgramInfo_, 0, Qt::AlignHCenter);
+  return bar;
+}
+
+void TtheMainForm::buildWindow() {
+  auto* central = new QWidget(this);
+  auto* root = new QVBoxLayout(central);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  topBar_ = new TTiledTitleBar("Larkpage", central);
+  topBar_->setObjectName("pnlTopBar");
+  topBar_->setMinimumHeight(48);
+  QPushButton* help = topBar_->addButton("Help", "btnHelp");
+  QPushButton* exit = topBar_->addButton("Exit", "btnExit");
+  help->setIcon(QIcon(":/desktop/glyph_help.png"));
+  exit->setIcon(QIcon(":/desktop/glyph_exit.png"));
+  // Help at client width - 208, Exit at client width - 104.
+  topBar_->setButtonOffsets({208, 104}, 96);
+  connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic("Welcome", this); });
+  connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+  topBarMenu_ = new QMenu(this);
+  QMenu* backgrounds = topBarMenu_->addMenu("Change Background");
+  const char* names[] = {"Grey", "Green", "Brown"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* a = backgrounds->addAction(names[i]);
+    a->setObjectName(QString("mnuBack%1").arg(i));
+    connect(a, &QAction::triggered, this, [this, i] { changeBackground(i); });
+  }
+  QMenu* fonts = topBarMenu_->addMenu("Change Display Fonts");
+  QAction* captions = fonts->addAction("Captions and Buttons");
+  captions->setObjectName("mnuFontCaptions");
+  connect(captions, &QAction::triggered, this, &TtheMainForm::changeFormFont);
+  QAction* lists = fonts->addAction("Blog Entry List");
+  lists->setObjectName("mnuFontLists");
+  connect(lists, &QAction::triggered, this, &TtheMainForm::changeListFont);
+  topBar_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(topBar_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { topBarMenu_->popup(topBar_->mapToGlobal(at)); });
+  root->addWidget(topBar_);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(buildSideBar());
+  pages_ = new QStackedWidget(central);
+  pages_->setObjectName("pgPages");
+  body->addWidget(pages_, 1);
+  root->addLayout(body, 1);
+  setCentralWidget(central);
+
+  auto later = [this](const QString& name) {
+    return [this, name] { notAvailableYet(name); };
+  };
+  auto button = [&](const QString& text, const QString& name, const QString& glyph,
+                    std::function<void()> action) {
+    QPushButton* b = makeButton(text, name, glyph, nullptr);
+    connect(b, &QPushButton::clicked, this, std::move(action));
+    return b;
+  };
+
+  // Page 0: the blog files.
+  pages_->addWidget(buildPage(
+      {makeButton("Open Blog", "btnOpenBlog", "open", &TtheMainForm::openBlog),
+       makeButton("Start a New Blog", "btnNewBlog", "new", &TtheMainForm::newBlog),
+       makeButton("Close Blog", "btnCloseBlog", "close", &TtheMainForm::closeBlog), nullptr,
+       button("Backup Blog", "btnBackup", "backup", later("Backup Blog")),
+       button("Compact Blog", "btnCompress", "compact", later("Compact Blog")),
+       button("Repair Blog", "btnRepair", "repair", later("Repair Blog")),
+       button("Export Blog", "btnExport", "export", later("Export Blog")), nullptr,
+       button("Template Editor", "btnTemplateEditor", "template", later("Template Editor")),
+       makeButton("Larkpage Options", "btnExtraOptions", "options", &TtheMainForm::showExtraOptions),
+       button("Check for Updates", "btnUpdater", "update", later("Check for Updates"))},
+      nullptr));
+
+  // Page 1: entries.
+  lbEntries_ = makeList("lbEntries", tables_->entries(), tables_->selection(BlogTable::Blog));
+  connect(lbEntries_, &QTableView::doubleClicked, this, [this] {
+    if (!busy()) notAvailableYet("Edit Entry");
+  });
+  pages_->addWidget(buildPage(
+      {button("Add Entry", "btnAddEntry", "add", later("Add Entry")),
+       button("Edit Entry", "btnEditEntry", "edit", later("Edit Entry")),
+       button("Remove Entry", "btnRemoveEntry", "remove", later("Remove Entry")), nullptr,
+       button("Category List", "btnCategoryList", "category", later("Category List")), nullptr,
+       button("Backup Blog", "btnBackup2", "backup", later("Backup Blog")),
+       button("Compact Blog", "btnCompress2", "compact", later("Compact Blog")),
+       makeButton("Close Blog", "btnEntryCloseBlog", "close", &TtheMainForm::closeBlog)},
+      lbEntries_));
+
+  // Page 2: pictures.
+  lbPictures_ = makeList("lbPictures", tables_->pictures(), tables_->selection(BlogTable::Pictures));
+  connect(lbPictures_, &QTableView::doubleClicked, this, [this] {
+    if (!busy()) viewPicture();
+  });
+  pages_->addWidget(buildPage(
+      {button("Add Picture", "btnAddPicture", "picture_add", later("Add Picture")),
+       makeButton("View Picture", "btnViewPicture", "picture_view", &TtheMainForm::viewPicture),
+       button("Remove Picture", "btnRemovePicture", "picture_remove", later("Remove Picture"))},
+      lbPictures_));
+
+  // Page 3: extra files; a double click does nothing here.
+  lbFiles_ = makeList("lbFiles", tables_->files(), tables_->selection(BlogTable::Files));
+  pages_->addWidget(buildPage(
+      {button("Add File", "btnAddFile", "file_add", later("Add File")),
+       button("Save File As...", "btnSaveFileAs", "file_save", later("Save File As...")),
+       button("Remove File", "btnRemoveFile", "file_remove", later("Remove File"))},
+      lbFiles_));
+
+  // Page 4: options.
+  lbOptions_ = makeList("lbOptions", tables_->options(), tables_->selection(BlogTable::Options));
+  connect(lbOptions_, &QTableView::doubleClicked, this, [this] { optionRowActivated(); });
+  auto dialogButton = [&](const QString& text, const QString& name, OptionDialog d) {
+    return button(text, name, "options", [this, d] { openOptionDialog(d); });
+  };
+  pages_->addWidget(buildPage(
+      {dialogButton("Basic Options", "btnBasicOptions", OptionDialog::Basic),
+       dialogButton("Advanced Options", "btnAdvancedOptions", OptionDialog::Advanced),
+       dialogButton("Custom Variables", "btnCustomVariables", OptionDialog::Custom),
+       dialogButton("Choose Template", "btnChooseTemplate", OptionDialog::Template),
+       dialogButton("RSS Options", "btnRSSOptions", OptionDialog::Rss),
+       dialogButton("Publishing Options", "btnPublishingOptions", OptionDialog::Publishing)},
+      lbOptions_));
+
+  // Page 5: generation, publishing and the publish log.
+  memPublish_ = new QTextEdit;
+  memPublish_->setObjectName("memPublish");
+  memPublish_->setReadOnly(true);
+  memPublish_->setAcceptRichText(true);
+  memPublish_->setLineWrapMode(QTextEdit::NoWrap);
+  pages_->addWidget(buildPage(
+      {makeButton("Generate Pages", "btnGeneratePages", "generate", &TtheMainForm::generatePages),
+       makeButton("Preview Pages", "btnPreviewPages", "preview", &TtheMainForm::previewPages),
+       nullptr,
+       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(999999); }),
+       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(10); }),
+       nullptr,
+       makeButton("Mark All as New", "btnMarkAllAsNew", "mark_new", &TtheMainForm::markAllAsNew),
+       makeButton("Mark All as Published", "btnMarkAllAsPublished", "mark_published",
+                  &TtheMainForm::markAllAsPublished)},
+      memPublish_));
+}
+
+// ---- states ----
+
+bool TtheMainForm::blogOpen() const { return blog_->isOpen(); }
+bool TtheMainForm::busy() const { return jobs_ && jobs_->busy(); }
+int TtheMainForm::currentPage() const { return pages_->currentIndex(); }
+lark::Log& TtheMainForm::publishLog() { return *log_; }
+
+void TtheMainForm::updateCommandStates() {
+  const bool open = blogOpen();
+  auto set = [this](const char* name, bool enabled) {
+    if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(enabled);
+  };
+  for (const char* n : {"btnEntries", "btnPictures", "btnExtaFiles", "btnOptions", "btnPublish",
+                        "btnSideCloseBlog", "btnCloseBlog", "btnBackup", "btnCompress"})
+    set(n, open);
+  for (const char* n : {"btnOpenBlog", "btnNewBlog", "btnRepair", "btnExport"}) set(n, !open);
+  for (const char* n : {"btnProjects", "btnGeneratePages", "btnTemplateEditor", "btnExtraOptions",
+                        "btnUpdater", "btnHelp", "btnExit"})
+    set(n, true);
+  for (const char* n : {"btnPreviewPages", "btnPublishToWeb", "btnPublishNext10",
+                        "btnMarkAllAsNew", "btnMarkAllAsPublished"})
+    set(n, open && generated_);
+  for (const char* n : {"btnAddEntry", "btnEditEntry", "btnRemoveEntry", "btnCategoryList",
+                        "btnBackup2", "btnCompress2", "btnEntryCloseBlog", "btnAddPicture",
+                        "btnViewPicture", "btnRemovePicture", "btnAddFile", "btnSaveFileAs",
+                        "btnRemoveFile", "btnBasicOptions", "btnAdvancedOptions",
+                        "btnCustomVariables", "btnChooseTemplate", "btnRSSOptions",
+                        "btnPublishingOptions"})
+    set(n, open);
+  if (busy())
+    for (const char* n : kLockedWhileBusy) set(n, false);
+}
+
+void TtheMainForm::showPage(int page) {
+  if (page != kPageBlogs && !blogOpen()) return;
+  pages_->setCurrentIndex(page);
+  const char* names[] = {"btnProjects", "btnEntries", "btnPictures", "btnExtaFiles", "btnOptions", "btnPublish"};
+  for (int i = 0; i < 6; ++i)
+    if (auto* b = findChild<QPushButton*>(names[i])) {
+      QFont f = b->font();
+      f.setBold(i == page);
+      b->setFont(f);
+    }
+}
+
+void TtheMainForm::enterBlogOpen() {
+  generated_ = false;
+  tables_->attach(blog_.get());
+  memPublish_->clear();
+  updateCommandStates();
+  showPage(kPageEntries);
+  emit blogStateChanged(true);
+}
+
+void TtheMainForm::enterNoBlog() {
+  generated_ = false;
+  updateCommandStates();
+  showPage(kPageBlogs);
+  emit blogStateChanged(false);
+}
+
+void TtheMainForm::notAvailableYet(const QString& command) {
+  prompt_->information(("\"" + command + "\" is not available yet in this build.").toStdString());
+}
+
+// ---- blog files ----
+
+void TtheMainForm::openBlog() {
+  if (busy() || blogOpen()) return;
+  const QString path = chooseOpenFile("Please choose a Blog to Open", kBlogFilter);
+  if (path.isEmpty()) return;
+  openBlogFile(path.toStdString());
+}
+
+bool TtheMainForm::openBlogFile(const fs::path& path) {
+  if (busy()) return false;
+  try {
+    blog_->OpenBlogFile(path, *prompt_);
+  } catch (const std::exception& e) {
+    prompt_->error(e.what());
+    return false;
+  }
+  enterBlogOpen();
+  return true;
+}
+
+void TtheMainForm::newBlog() {
+  if (busy() || blogOpen()) return;
+  const QString path = chooseSaveFile("Start a New Blog...", kNewBlogFilter, "zdb");
+  if (path.isEmpty()) return;
+  createBlogFile(path.toStdString());
+}
+
+bool TtheMainForm::createBlogFile(const fs::path& path) {
+  if (busy()) return false;
+  try {
+    if (!blog_->CreateBlogFile(path, *prompt_, clock_)) return false;
+  } catch (const std::exception& e) {
+    prompt_->error(e.what());
+    if (blog_->isOpen()) blog_->CloseBlogFile();
+    return false;
+  }
+  enterBlogOpen();
+  return true;
+}
+
+void TtheMainForm::closeBlog() {
+  if (busy() || !blogOpen()) return;
+  tables_->detach();
+  try {
+    blog_->CloseBlogFile();
+  } catch (const std::exception& e) {
+    prompt_->error(e.what());
+  }
+  enterNoBlog();
+}
+
+void TtheMainForm::sideCloseBlog() {
+  if (busy() || !blogOpen()) return;
+  if (prompt_->confirmYesNo("Close Blog?")) closeBlog();
+}
+
+// ---- jobs ----
+
+bool TtheMainForm::runJob(const QString& name, std::function<void(lark::JobContext&)> job,
+                          std::function<void(bool)> done) {
+  if (busy() || !blogOpen()) return false;
+  return jobs_->start(name, std::move(job), std::move(done));
+}
+
+void TtheMainForm::jobStarted() {
+  tables_->setFrozen(true);
+  updateCommandStates();
+}
+
+void TtheMainForm::jobFinished() {
+  tables_->setFrozen(false);
+  if (blogOpen()) tables_->refreshAll();
+  updateCommandStates();
+  if (closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TtheMainForm::generatePages() { notAvailableYet("Generate Pages"); }
+void TtheMainForm::previewPages() { notAvailableYet("Preview Pages"); }
+void TtheMainForm::publishToWeb(int limit) {
+  notAvailableYet(limit == 10 ? "Publish Next 10" : "Publish to Web");
+}
+void TtheMainForm::markAllAsNew() { notAvailableYet("Mark All as New"); }
+void TtheMainForm::markAllAsPublished() { notAvailableYet("Mark All as Published"); }
+
+// ---- pictures ----
+
+void TtheMainForm::viewPicture() {
+  if (busy() || !blogOpen()) return;
+  auto key = tables_->selection(BlogTable::Pictures).currentKey();
+  if (!key) return;  // no pictures
+  try {
+    const fs::path folder = OutputFolder(programFolder_, blog_->path());
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder))
+      throw LarkError("Cannot create " + (folder / "").string());
+    SQLite::Statement q(blog_->db(),
+                        "SELECT BlogPictureName, BlogPicture FROM tblPictures WHERE BlogPictureKey = ?");
+    q.bind(1, static_cast<int64_t>(*key));
+    if (!q.executeStep()) return;
+    const std::string name = ReadText(q.getColumn(0));
+    // The name comes from the blog file: it must not lead the write out of the folder.
+    if (!IsSafeLeafName(name)) {
+      prompt_->error("The picture name \"" + name + "\" is not a plain file name.");
+      return;
+    }
+    const fs::path file = folder / name;
+    WriteFileAtomically(file, ReadBlob(q.getColumn(1)));
+    openUrl(QUrl::fromLocalFile(Q(file)));
+  } catch (const std::exception& e) {
+    prompt_->error(e.what());
+  }
+}
+
+// ---- options ----
+
+void TtheMainForm::optionRowActivated() {
+  if (busy() || !blogOpen()) return;
+  auto key = tables_->selection(BlogTable::Options).currentKey();
+  if (!key) return;
+  openOptionDialog(OptionDialogForKey(static_cast<int>(*key)));
+}
+
+void TtheMainForm::openOptionDialog(OptionDialog dialog) {
+  if (busy() || !blogOpen()) return;
+  switch (dialog) {
+    case OptionDialog::None: return;
+    case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
+    case OptionDialog::Basic: notAvailableYet("Basic Options"); return;
+    case OptionDialog::Advanced: notAvailableYet("Advanced Options"); return;
+    case OptionDialog::Template: notAvailableYet("Choose Template"); return;
+    case OptionDialog::Rss: notAvailableYet("RSS Options"); return;
+    case OptionDialog::Publishing: notAvailableYet("Publishing Options"); return;
+    case OptionDialog::Custom: notAvailableYet("Custom Variables"); return;
+  }
+}
+
+// ---- look ----
+
+void TtheMainForm::changeBackground(int index) {
+  settings_.back = index;
+  DeskServices::instance().setBackgroundIndex(index);
+}
+
+void TtheMainForm::applyFonts() {
+  auto& services = DeskServices::instance();
+  formFont_ = startFont_;
+  setOptionFont(settings_.fontForm, formFont_);
+  ApplyDisplayFont(this, formFont_);
+  listFont_ = formFont_;
+  setOptionFont(settings_.fontLists, listFont_);
+  for (QWidget* w : std::initializer_list<QWidget*>{lbEntries_, lbPictures_, lbFiles_, lbOptions_, memPublish_}) {
+    ApplyDisplayFont(w, listFont_);
+    if (auto* view = qobject_cast<QTableView*>(w))
+      view->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont_.font).height() + 8);
+  }
+  services.fontForm = settings_.fontForm;
+  services.fontLists = settings_.fontLists;
+}
+
+void TtheMainForm::changeFormFont() {
+  QFont font = this->font();
+  if (!chooseFont || !chooseFont(font, this)) return;
+  DisplayFont chosen = formFont_;
+  chosen.font = font;
+  settings_.fontForm = FontDescription(chosen);
+  applyFonts();
+}
+
+void TtheMainForm::changeListFont() {
+  QFont font = lbEntries_->font();
+  if (!chooseFont || !chooseFont(font, this)) return;
+  DisplayFont chosen = listFont_;
+  chosen.font = font;
+  settings_.fontLists = FontDescription(chosen);
+  applyFonts();
+}
+
+void TtheMainForm::showExtraOptions() {
+  auto& services = DeskServices::instance();
+  TOptExtraForm dialog(this);
+  dialog.chooseFont = chooseFont;
+  dialog.setOptionsBack(settings_.back);
+  dialog.setOptionsFontForm(settings_.fontForm);
+  dialog.setOptionsFontLists(settings_.fontLists);
+  dialog.setOptionFontEntryText(settings_.fontEntryText);
+  dialog.exec();
+  if (dialog.OptionsResult() != 1) return;
+  if (dialog.OptionsBack() != settings_.back) changeBackground(dialog.OptionsBack());
+  if (dialog.OptionsFontForm().compare(settings_.fontForm, Qt::CaseInsensitive) != 0 ||
+      dialog.OptionsFontLists().compare(settings_.fontLists, Qt::CaseInsensitive) != 0) {
+    settings_.fontForm = dialog.OptionsFontForm();
+    settings_.fontLists = dialog.OptionsFontLists();
+    applyFonts();
+  }
+  if (dialog.OptionFontEntryText().compare(settings_.fontEntryText, Qt::CaseInsensitive) != 0) {
+    settings_.fontEntryText = dialog.OptionFontEntryText();
+    services.fontEntryText = settings_.fontEntryText;
+  }
+}
+
+void TtheMainForm::showProgramInformation() {
+  if (splash_) return;  // the start-up splash is still up
+  TsplashForm info(this, true);
+  info.exec();
+}
+
+void TtheMainForm::bringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+// ---- start and end ----
+
+void TtheMainForm::applySettingsGeometry() {
+  move(settings_.left, settings_.top);
+  resize(std::max(settings_.width, kMinWidth), std::max(settings_.height, kMinHeight));
+}
+
+void TtheMainForm::showAsSettled() {
+  if (settings_.initMax)
+    showMaximized();
+  else
+    show();
+}
+
+void TtheMainForm::writeSettings() {
+  if (settingsWritten_) return;
+  settingsWritten_ = true;
+  const bool maximised = isMaximized();
+  if (!maximised) {
+    settings_.left = pos().x();
+    settings_.top = pos().y();
+    settings_.width = width();
+    settings_.height = height();
+  }
+  settings_.entry = DeskServices::instance().entryGeometry;
+  settings_.fontEntryText = DeskServices::instance().fontEntryText;
+  try {
+    WriteProgramSettings(SettingsFilePath(programFolder_), settings_, maximised);
+  } catch (const std::exception& e) {
+    qWarning("%s", e.what());
+  }
+}
+
+void TtheMainForm::closeEvent(QCloseEvent* event) {
+  if (busy()) {
+    // The job is asked to stop; the window closes as soon as it has.
+    closeWhenIdle_ = true;
+    jobs_->cancel();
+    event->ignore();
+    return;
+  }
+  if (blogOpen()) {
+    tables_->detach();
+    try {
+      blog_->CloseBlogFile();
+    } catch (const std::exception& e) {
+      qWarning("%s", e.what());
+    }
+  }
+  writeSettings();
+  if (splash_) splash_->close();
+  event->accept();
 }
 
 }  // namespace lark::desk

@@ -1,13 +1,172 @@
-// The main window of wrenpost.
+// The main window: the side bar and its six pages, every command of the program, the
+// publish log, and the program's run from the settings file read at start to the
+// settings file written at close. It owns the open blog and its tables; every other
+// window reaches the blog through it.
 #pragma once
 #include <QMainWindow>
+#include <QString>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/clock.h"
+#include "app/core/job_context.h"
+#include "app/ui/blog_tables.h"
+#include "app/ui/font_description.h"
+#include "app/ui/program_settings.h"
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+
+namespace lark {
+class BlogDb;
+class Log;
+class Prompt;
+}  // namespace lark
 
 namespace lark::desk {
+
+class DesktopPrompt;
+class JobRunner;
+class PublishLog;
+class TTiledTitleBar;
+class TsplashForm;
 
 class TtheMainForm : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TtheMainForm(QWidget* parent = nullptr);
+  struct Setup {
+    std::filesystem::path programFolder;
+    // Who answers the questions; null means message boxes. Tests give a scripted one.
+    lark::Prompt* prompt = nullptr;
+    bool showSplash = true;
+  };
+  explicit TtheMainForm(Setup setup, QWidget* parent = nullptr);
+  ~TtheMainForm() override;
+
+  // The six pages of the side bar.
+  enum Page { kPageBlogs = 0, kPageEntries, kPagePictures, kPageFiles, kPageOptions, kPagePublish };
+
+  // Windows of the operating system that tests replace: file dialogs (an empty answer
+  // is Cancel), the font dialog, and the shell's "open" for files and addresses.
+  std::function<QString(const QString& title, const QString& filter)> chooseOpenFile;
+  std::function<QString(const QString& title, const QString& filter, const QString& suffix)>
+      chooseSaveFile;
+  std::function<bool(QFont& font, QWidget* parent)> chooseFont;
+  std::function<void(const QUrl& url)> openUrl;
+
+  // Shows the window as the settings file asks (maximised or not).
+  void showAsSettled();
+
+  bool blogOpen() const;
+  bool busy() const;
+  bool pagesGenerated() const { return generated_; }
+  int currentPage() const;
+  lark::BlogDb& blog() { return *blog_; }
+  BlogTables& tables() { return *tables_; }
+  JobRunner& jobs() { return *jobs_; }
+  lark::Log& publishLog();
+  lark::Prompt& prompt() { return *prompt_; }
+  const lark::Clock& clock() const { return clock_; }
+  const std::filesystem::path& programFolder() const { return programFolder_; }
+  const ProgramSettings& settings() const { return settings_; }
+  QTextEdit* memPublish() const { return memPublish_; }
+  QMenu* topBarMenu() const { return topBarMenu_; }
+  TTiledTitleBar* topBar() const { return topBar_; }
+  TsplashForm* splash() const { return splash_; }
+
+  // The commands, one per button; each is what its button does.
+  void showPage(int page);
+  void openBlog();
+  bool openBlogFile(const std::filesystem::path& path);
+  void newBlog();
+  bool createBlogFile(const std::filesystem::path& path);
+  void closeBlog();
+  void sideCloseBlog();
+  void generatePages();
+  void previewPages();
+  void publishToWeb(int limit);
+  void markAllAsNew();
+  void markAllAsPublished();
+  void viewPicture();
+  void optionRowActivated();
+  void openOptionDialog(OptionDialog dialog);
+  void showExtraOptions();
+  void showProgramInformation();
+  void changeBackground(int index);
+  void changeFormFont();
+  void changeListFont();
+
+  // The display fonts of the settings, laid over the designed fonts again.
+  void applyFonts();
+  // The font the lists and the publish log show now.
+  DisplayFont listFont() const { return listFont_; }
+  DisplayFont formFont() const { return formFont_; }
+
+  // Runs a long job on the worker; the tables are frozen meanwhile and read again
+  // afterwards. Returns false when another job is running.
+  bool runJob(const QString& name, std::function<void(lark::JobContext&)> job,
+              std::function<void(bool ok)> done = {});
+
+  // Brings the window to the front, restoring it when minimised (a second copy asked).
+  void bringToFront();
+
+ signals:
+  void blogStateChanged(bool open);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildWindow();
+  QWidget* buildSideBar();
+  QWidget* buildPage(const QList<QPushButton*>& buttons, QWidget* content);
+  QPushButton* makeButton(const QString& text, const QString& name, const QString& glyph,
+                          void (TtheMainForm::*command)());
+  QTableView* makeList(const QString& name, BlogListModel* model, TableSelection& selection);
+  void updateCommandStates();
+  void enterBlogOpen();
+  void enterNoBlog();
+  void notAvailableYet(const QString& command);
+  void applySettingsGeometry();
+  void writeSettings();
+  void jobStarted();
+  void jobFinished();
+
+  std::filesystem::path programFolder_;
+  lark::SystemClock clock_;
+  std::unique_ptr<lark::BlogDb> blog_;
+  BlogTables* tables_ = nullptr;
+  std::unique_ptr<DesktopPrompt> ownPrompt_;
+  lark::Prompt* prompt_ = nullptr;
+  std::unique_ptr<PublishLog> log_;
+  JobRunner* jobs_ = nullptr;
+  ProgramSettings settings_;
+  DisplayFont startFont_, formFont_, listFont_;
+  bool generated_ = false;
+  bool closing_ = false;
+  bool closeWhenIdle_ = false;
+  bool settingsWritten_ = false;
+
+  TTiledTitleBar* topBar_ = nullptr;
+  QMenu* topBarMenu_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QTextEdit* memPublish_ = nullptr;
+  QTableView* lbEntries_ = nullptr;
+  QTableView* lbPictures_ = nullptr;
+  QTableView* lbFiles_ = nullptr;
+  QTableView* lbOptions_ = nullptr;
+  QToolButton* imgProgramInfo_ = nullptr;
+  TsplashForm* splash_ = nullptr;
+  QTimer* splashTimer_ = nullptr;
 };
 
 }  // namespace lark::desk

@@ -1,0 +1,424 @@
+#include "app/ui/blog_tables.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <algorithm>
+
+#include "app/core/errors.h"
+#include "store/blog_db.h"
+
+namespace lark::desk {
+
+namespace {
+
+QVariant ReadCell(const SQLite::Column& c) {
+  if (c.isNull()) return {};
+  if (c.isInteger()) return QVariant::fromValue<qint64>(c.getInt64());
+  if (c.isFloat()) return c.getDouble();
+  const char* text = static_cast<const char*>(c.getBlob());
+  return QString::fromUtf8(text ? text : "", c.getBytes());
+}
+
+// An integer field as the lists read it: empty is 0, unreadable is the fallback.
+qint64 AsInteger(const QVariant& v, qint64 fallback) {
+  if (v.isNull()) return 0;
+  bool ok = false;
+  qint64 n = v.toLongLong(&ok);
+  if (ok) return n;
+  n = v.toString().trimmed().toLongLong(&ok);
+  return ok ? n : fallback;
+}
+
+}  // namespace
+
+void TableSelection::setCurrentKey(std::optional<qint64> key) {
+  if (key == key_) return;
+  key_ = key;
+  emit currentChanged(key_);
+}
+
+BlogListModel::BlogListModel(ListSpec spec, QObject* parent)
+    : QAbstractTableModel(parent), spec_(std::move(spec)) {}
+
+void BlogListModel::reload(lark::BlogDb* blog) {
+  beginResetModel();
+  blog_ = blog;
+  keys_.clear();
+  rowByKey_.clear();
+  blocks_.clear();
+  blockAge_.clear();
+  if (blog_ && blog_->isOpen()) {
+    // The keys alone, walked along the display index: cheap even for large tables.
+    SQLite::Statement q(blog_->db(), ("SELECT " + spec_.keyField + " FROM " + spec_.table +
+                                      " ORDER BY " + spec_.orderBy)
+                                         .toStdString());
+    while (q.executeStep()) keys_.push_back(q.getColumn(0).getInt64());
+    rowByKey_.reserve(keys_.size());
+    for (int i = 0; i < static_cast<int>(keys_.size()); ++i) rowByKey_.emplace(keys_[i], i);
+  }
+  endResetModel();
+}
+
+bool BlogListModel::blogIsOpen() const { return blog_ && blog_->isOpen(); }
+
+std::optional<qint64> BlogListModel::keyAt(int row) const {
+  if (row < 0 || row >= static_cast<int>(keys_.size())) return std::nullopt;
+  return keys_[row];
+}
+
+int BlogListModel::rowOfKey(qint64 key) const {
+  auto it = rowByKey_.find(key);
+  return it == rowByKey_.end() ? -1 : it->second;
+}
+
+int BlogListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(keys_.size());
+}
+
+int BlogListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : spec_.columns.size();
+}
+
+int BlogListModel::columnOf(const QString& field) const {
+  for (int i = 0; i < spec_.columns.size(); ++i)
+    if (spec_.columns[i].field == field) return i;
+  return -1;
+}
+
+const std::vector<BlogListModel::Row>* BlogListModel::block(int blockIndex) const {
+  if (auto it = blocks_.find(blockIndex); it != blocks_.end()) return &it->second;
+  if (frozen_ || !blog_ || !blog_->isOpen()) return nullptr;
+
+  const int first = blockIndex * kBlockRows;
+  const int last = std::min<int>(first + kBlockRows, static_cast<int>(keys_.size()));
+  QStringList fields{spec_.keyField};
+  for (const ListColumn& c : spec_.columns) fields << c.field;
+  QString marks;
+  for (int i = first; i < last; ++i) marks += (i == first ? "?" : ",?");
+  std::vector<Row> rows(last - first, Row(spec_.columns.size()));
+  try {
+    SQLite::Statement q(blog_->db(), ("SELECT " + fields.join(", ") + " FROM " + spec_.table +
+                                      " WHERE " + spec_.keyField + " IN (" + marks + ")")
+                                         .toStdString());
+    for (int i = first; i < last; ++i) q.bind(i - first + 1, static_cast<int64_t>(keys_[i]));
+    while (q.executeStep()) {
+      const int row = rowOfKey(q.getColumn(0).getInt64());
+      if (row < first || row >= last) continue;
+      for (int c = 0; c < spec_.columns.size(); ++c) rows[row - first][c] = ReadCell(q.getColumn(c + 1));
+    }
+  } catch (const std::exception&) {
+    // A row that cannot be read shows empty; the list stays usable.
+  }
+  // Only a bounded number of blocks is kept, so scrolling a huge list stays small.
+  constexpr size_t kKeptBlocks = 64;
+  if (blocks_.size() >= kKeptBlocks && !blockAge_.empty()) {
+    blocks_.erase(blockAge_.front());
+    blockAge_.erase(blockAge_.begin());
+  }
+  blockAge_.push_back(blockIndex);
+  return &(blocks_[blockIndex] = std::move(rows));
+}
+
+QVariant BlogListModel::rawValue(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(keys_.size()) || column < 0 ||
+      column >= spec_.columns.size())
+    return {};
+  const auto* rows = block(row / kBlockRows);
+  if (!rows) return {};
+  return (*rows)[row % kBlockRows][column];
+}
+
+QVariant BlogListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (role == RowKeyRole) {
+    auto k = keyAt(index.row());
+    return k ? QVariant::fromValue<qint64>(*k) : QVariant();
+  }
+  return cellData(index.row(), index.column(), role);
+}
+
+QVariant BlogListModel::cellData(int row, int column, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  QVariant v = rawValue(row, column);
+  return v.isNull() ? QVariant(QString()) : QVariant(v.toString());
+}
+
+QVariant BlogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= spec_.columns.size()) return {};
+  if (role == Qt::DisplayRole) {
+    const ListColumn& c = spec_.columns[section];
+    return c.title.isEmpty() ? c.field : c.title;
+  }
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+  return {};
+}
+
+// ---- drawing values ----
+
+EntryTypeLook EntryTypeLookOf(int pageType) {
+  switch (pageType) {
+    case 1: return {"Article", QColor(255, 255, 0)};
+    case 2: return {"Static", QColor(192, 220, 192)};
+    case 3: return {"Hidden", QColor(166, 202, 240)};
+    case 4: return {"Home Page", QColor(221, 160, 221)};
+    case 5: return {"Recent Entries", QColor(221, 160, 221)};
+    case 6: return {"Redirect", QColor(255, 192, 128)};
+    case 7: return {"Free Format", QColor(255, 192, 192)};
+    default: return {};
+  }
+}
+
+CategoryCellLook CategoryCellLookOf(qint64 key, const std::unordered_map<qint64, QString>& titles) {
+  if (key < 1) return {" ", false};
+  if (auto it = titles.find(key); it != titles.end()) return {it->second, false};
+  return {QString("??? %1 ???").arg(key), true};
+}
+
+OptionBand OptionBandOf(int key) {
+  if (key == 999) return OptionBand::Grey;
+  auto in = [key](int lo, int hi) { return key >= lo && key <= hi; };
+  if (in(100, 189) || in(200, 209) || in(220, 229) || in(240, 249) || in(260, 269) ||
+      in(280, 289) || in(300, 399) || in(500, 599) || in(610, 699))
+    return OptionBand::Green;
+  if (in(190, 199) || in(210, 219) || in(230, 239) || in(250, 259) || in(270, 279) ||
+      in(290, 299) || in(400, 499) || in(600, 609))
+    return OptionBand::Blue;
+  return OptionBand::Window;
+}
+
+QColor OptionBandColor(OptionBand band) {
+  switch (band) {
+    case OptionBand::Green: return {192, 220, 192};
+    case OptionBand::Blue: return {166, 202, 240};
+    default: return {};
+  }
+}
+
+OptionDialog OptionDialogForKey(int key) {
+  if (key >= 101 && key <= 189) return OptionDialog::Basic;
+  if (key >= 190 && key <= 199) return OptionDialog::Backup;
+  if (key >= 201 && key <= 299) return OptionDialog::Advanced;
+  if (key >= 301 && key <= 399) return OptionDialog::Template;
+  if (key >= 401 && key <= 499) return OptionDialog::Rss;
+  if (key >= 501 && key <= 599) return OptionDialog::Publishing;
+  if (key >= 601 && key <= 699) return OptionDialog::Custom;
+  return OptionDialog::None;
+}
+
+// ---- the entry and option lists ----
+
+ListSpec EntryListSpec() {
+  return {"tblBlog", "BlogKey", "BlogDateTime DESC",
+          {{"BlogDateTime", "Date + Time", 150},
+           {"BlogTitle", "Title", 250},
+           {"BlogPageType", "Entry Type", 100},
+           {"BlogCategory", "Category", 150}}};
+}
+
+ListSpec PictureListSpec() {
+  return {"tblPictures", "BlogPictureKey", "BlogPictureName COLLATE NOCASE",
+          {{"BlogPictureName", "Picture Name", 250},
+           {"BlogPictureDate", "Date Added", 150},
+           {"BlogPictureHeight", "Height", 0},
+           {"BlogPictureWidth", "Width", 0},
+           {"BlogPictureSize", "File Size", 0}}};
+}
+
+ListSpec FileListSpec() {
+  return {"tblFiles", "BlogFileKey", "BlogFileName COLLATE NOCASE",
+          {{"BlogFileName", "File Name", 350},
+           {"BlogFileDate", "Date Added", 150},
+           {"BlogFileSize", "File Size", 100}}};
+}
+
+ListSpec OptionListSpec() {
+  return {"tblOptions", "OptionKey", "OptionKey",
+          {{"OptionName", "Option", 200}, {"OptionValue", "Value", 300}}};
+}
+
+ListSpec CategoryListSpec(QList<ListColumn> columns) {
+  return {"tblCategory", "CategoryKey", "CategoryKey", std::move(columns)};
+}
+
+EntryListModel::EntryListModel(QObject* parent) : BlogListModel(EntryListSpec(), parent) {}
+
+void EntryListModel::reloadCategories() {
+  categoryTitles_.clear();
+  if (!blog() || !blog()->isOpen()) return;
+  SQLite::Statement q(blog()->db(), "SELECT CategoryKey, CategoryTitle FROM tblCategory");
+  while (q.executeStep()) {
+    const char* t = q.getColumn(1).getText("");
+    categoryTitles_[q.getColumn(0).getInt64()] = QString::fromUtf8(t);
+  }
+}
+
+QVariant EntryListModel::cellData(int row, int column, int role) const {
+  const QString& field = spec().columns[column].field;
+  if (field == "BlogPageType") {
+    const QVariant v = rawValue(row, column);
+    if (v.isNull() && frozen()) return {};
+    EntryTypeLook look = EntryTypeLookOf(static_cast<int>(AsInteger(v, 1)));
+    switch (role) {
+      case Qt::DisplayRole: return look.label;
+      case CellFillRole: return look.fill.isValid() ? QVariant(look.fill) : QVariant();
+      case CellTextColorRole: return look.fill.isValid() ? QVariant(QColor(Qt::black)) : QVariant();
+      case CellCustomRole: return true;
+      default: return {};
+    }
+  }
+  if (field == "BlogCategory") {
+    const QVariant v = rawValue(row, column);
+    CategoryCellLook look = CategoryCellLookOf(AsInteger(v, -1), categoryTitles_);
+    switch (role) {
+      case Qt::DisplayRole: return look.text;
+      case CellFillRole: return look.missing ? QVariant(kMissingCategoryFill) : QVariant();
+      case CellTextColorRole: return look.missing ? QVariant(QColor(Qt::black)) : QVariant();
+      case CellCustomRole: return look.missing;
+      default: return {};
+    }
+  }
+  return BlogListModel::cellData(row, column, role);
+}
+
+OptionListModel::OptionListModel(QObject* parent) : BlogListModel(OptionListSpec(), parent) {}
+
+QVariant OptionListModel::cellData(int row, int column, int role) const {
+  auto key = keyAt(row);
+  const int k = key ? static_cast<int>(*key) : 0;
+  const bool optionColumn = spec().columns[column].field == "OptionName";
+  const OptionBand band = OptionBandOf(k);
+  switch (role) {
+    case CellCustomRole: return optionColumn || k > kGreyOptionRowsAbove;
+    case CellFillRole: {
+      if (!optionColumn) return {};
+      QColor c = OptionBandColor(band);
+      return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case CellTextColorRole:
+      if (optionColumn)
+        return band == OptionBand::Grey ? QColor(128, 128, 128) : QColor(Qt::black);
+      return k > kGreyOptionRowsAbove ? QVariant(QColor(128, 128, 128)) : QVariant();
+    default: return BlogListModel::cellData(row, column, role);
+  }
+}
+
+// ---- the tables ----
+
+BlogTables::BlogTables(QObject* parent) : QObject(parent) {
+  for (auto& s : selections_) s = new TableSelection(this);
+  entries_ = new EntryListModel(this);
+  pictures_ = new BlogListModel(PictureListSpec(), this);
+  files_ = new BlogListModel(FileListSpec(), this);
+  options_ = new OptionListModel(this);
+}
+
+void BlogTables::reloadModel(BlogTable table, BlogListModel* model) {
+  model->setFrozen(frozen_);
+  model->reload(blog_);
+  if (table == BlogTable::Blog) static_cast<EntryListModel*>(model)->reloadCategories();
+}
+
+void BlogTables::attach(lark::BlogDb* blog) {
+  blog_ = blog;
+  refreshAll();
+  // A freshly opened table stands on its first row.
+  for (auto [t, m] : {std::pair{BlogTable::Blog, static_cast<BlogListModel*>(entries_)},
+                      std::pair{BlogTable::Pictures, pictures_}, std::pair{BlogTable::Files, files_},
+                      std::pair{BlogTable::Options, static_cast<BlogListModel*>(options_)}})
+    selection(t).setCurrentKey(m->keyAt(0));
+}
+
+void BlogTables::detach() {
+  blog_ = nullptr;
+  refreshAll();
+  for (auto* s : selections_) s->setCurrentKey(std::nullopt);
+}
+
+void BlogTables::refresh(BlogTable table) {
+  switch (table) {
+    case BlogTable::Blog: reloadModel(table, entries_); break;
+    case BlogTable::Pictures: reloadModel(table, pictures_); break;
+    case BlogTable::Files: reloadModel(table, files_); break;
+    case BlogTable::Options: reloadModel(table, options_); break;
+    case BlogTable::Category:
+      // Category titles show in the entry list.
+      entries_->reloadCategories();
+      if (entries_->rowCount() > 0)
+        emit entries_->dataChanged(entries_->index(0, 0),
+                                   entries_->index(entries_->rowCount() - 1,
+                                                   entries_->columnCount() - 1));
+      break;
+    case BlogTable::Pages: break;
+  }
+  extraModels_.removeIf([](const auto& p) { return p.second.isNull(); });
+  for (auto& [t, m] : extraModels_)
+    if (t == table) m->setFrozen(frozen_), m->reload(blog_);
+  emit tableReloaded(table);
+}
+
+void BlogTables::refreshAll() {
+  for (BlogTable t : {BlogTable::Blog, BlogTable::Category, BlogTable::Pictures, BlogTable::Files,
+                      BlogTable::Options, BlogTable::Pages})
+    refresh(t);
+}
+
+void BlogTables::setFrozen(bool frozen) {
+  frozen_ = frozen;
+  for (BlogListModel* m : {static_cast<BlogListModel*>(entries_), pictures_, files_,
+                           static_cast<BlogListModel*>(options_)})
+    m->setFrozen(frozen);
+  for (auto& [t, m] : extraModels_)
+    if (m) m->setFrozen(frozen);
+}
+
+BlogListModel* BlogTables::makeModel(BlogTable table, const ListSpec& spec, QObject* parent) {
+  auto* m = new BlogListModel(spec, parent);
+  m->setFrozen(frozen_);
+  m->reload(blog_);
+  extraModels_.append({table, m});
+  return m;
+}
+
+void BindViewToSelection(QAbstractItemView* view, BlogListModel* model, TableSelection* selection) {
+  view->setModel(model);
+  auto showKey = [view, model](std::optional<qint64> key) {
+    const int row = key ? model->rowOfKey(*key) : -1;
+    if (row < 0) return;
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid() && current.row() == row) return;
+    const int column = current.isValid() ? current.column() : 0;
+    view->setCurrentIndex(model->index(row, column));
+    view->scrollTo(model->index(row, column));
+  };
+  QObject::connect(selection, &TableSelection::currentChanged, view, showKey);
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, selection,
+                   [model, selection](const QModelIndex& current) {
+                     if (current.isValid()) selection->setCurrentKey(model->keyAt(current.row()));
+                   });
+  // After a reload the row that was current is found again by its key; when it is gone
+  // the row at the same place (or the last one) becomes current.
+  QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, view, [view, model] {
+    view->setProperty("larkRowBeforeReset", view->currentIndex().row());
+  });
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model, selection, showKey] {
+    auto key = selection->currentKey();
+    if (key && model->rowOfKey(*key) >= 0) {
+      view->setCurrentIndex(QModelIndex());
+      showKey(key);
+      return;
+    }
+    if (model->rowCount() == 0) {
+      if (model->blogIsOpen()) selection->setCurrentKey(std::nullopt);
+      return;
+    }
+    int row = view->property("larkRowBeforeReset").toInt();
+    row = std::clamp(row, 0, model->rowCount() - 1);
+    selection->setCurrentKey(model->keyAt(row));
+    showKey(model->keyAt(row));
+  });
+  showKey(selection->currentKey());
+}
+
+}  // namespace lark::desk

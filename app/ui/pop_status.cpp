@@ -1,0 +1,95 @@
+#include "app/ui/pop_status.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/ui/gui_thread.h"
+
+namespace lark::desk {
+
+namespace {
+
+void CentreOn(QWidget* w, QWidget* owner) {
+  QRect area;
+  if (owner && owner->isVisible())
+    area = owner->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen())
+    area = s->availableGeometry();
+  if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+}  // namespace
+
+TsplashForm::TsplashForm(QWidget* parent, bool modalInfo) : QDialog(parent) {
+  setObjectName("splashForm");
+  setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setFixedSize(392, 301);
+  auto* picture = new QLabel(this);
+  picture->setObjectName("imgSplash");
+  picture->setPixmap(QPixmap(":/desktop/splash.png"));
+  picture->setGeometry(0, 0, 392, 301);
+  picture->setScaledContents(true);
+  auto* caption = new QLabel(kProgramCaption, this);
+  caption->setObjectName("lblVersion");
+  caption->setAlignment(Qt::AlignCenter);
+  caption->setStyleSheet("color: #2b2418; background: transparent; font-weight: bold;");
+  caption->setGeometry(0, 250, 392, 20);
+  btnClose_ = new QPushButton(tr("Close"), this);
+  btnClose_->setObjectName("btnClose");
+  btnClose_->setGeometry(392 - 88, 301 - 30, 80, 24);
+  btnClose_->setVisible(modalInfo);
+  connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
+  setModal(modalInfo);
+  CentreOn(this, parent);
+}
+
+TStatusForm::TStatusForm(QWidget* owner) : QDialog(owner) {
+  setObjectName("StatusForm");
+  setWindowTitle(tr("Status"));
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint);
+  setFixedSize(414, 67);
+  lblMessage_ = new QLabel(this);
+  lblMessage_->setObjectName("lblStatus");
+  lblMessage_->setWordWrap(true);
+  lblMessage_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lblMessage_->setGeometry(10, 9, 393, 49);
+  CentreOn(this, owner);
+}
+
+void TStatusForm::setStatusMessage(const QString& text) {
+  lblMessage_->setText(text);
+  if (isVisible()) lblMessage_->repaint();
+}
+
+QString TStatusForm::statusMessage() const { return lblMessage_->text(); }
+
+void DesktopStatus::show(const std::string& caption) {
+  PostToGuiThread([this, caption] {
+    // The previous window is left to close itself; only the newest is written to.
+    if (current_) current_->deleteLater();
+    current_ = new TStatusForm(owner_);
+    current_->setAttribute(Qt::WA_DeleteOnClose);
+    if (!caption.empty()) current_->setWindowTitle(QString::fromStdString(caption));
+    current_->show();
+  });
+}
+
+void DesktopStatus::message(const std::string& text) {
+  PostToGuiThread([this, text] {
+    if (current_) current_->setStatusMessage(QString::fromStdString(text));
+  });
+}
+
+void DesktopStatus::close() {
+  PostToGuiThread([this] {
+    if (!current_) return;
+    current_->close();
+    current_ = nullptr;
+  });
+}
+
+}  // namespace lark::desk

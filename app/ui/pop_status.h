@@ -1,0 +1,59 @@
+// The two small pop-up windows of the program: the start-up splash (also shown from
+// the program-information picture) and the status window that long jobs write their
+// progress into.
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+#include "app/core/status.h"
+
+class QLabel;
+class QPushButton;
+
+namespace lark::desk {
+
+inline constexpr const char* kProgramCaption = "Larkpage 2008 Build 1";
+
+class TsplashForm : public QDialog {
+  Q_OBJECT
+ public:
+  // modalInfo: opened from the program-information picture, with its "Close" button.
+  explicit TsplashForm(QWidget* parent = nullptr, bool modalInfo = false);
+  QPushButton* closeButton() const { return btnClose_; }
+
+ private:
+  QPushButton* btnClose_ = nullptr;
+};
+
+class TStatusForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TStatusForm(QWidget* owner = nullptr);
+  // Replaces the message and paints it at once, so that it shows while a job that
+  // runs on the window thread keeps that thread busy.
+  void setStatusMessage(const QString& text);
+  QString statusMessage() const;
+
+ private:
+  QLabel* lblMessage_;
+};
+
+// The status window as the core sees it. show() makes a new window centred on the
+// owner and forgets the previous one; the calls may come from a job's worker thread
+// and are then carried to the window thread in order.
+class DesktopStatus final : public lark::Status {
+ public:
+  void show(const std::string& caption) override;
+  void message(const std::string& text) override;
+  void close() override;
+
+  // The newest status window, or null when none is up.
+  TStatusForm* current() const { return current_; }
+  void setOwner(QWidget* owner) { owner_ = owner; }
+
+ private:
+  QPointer<QWidget> owner_;
+  QPointer<TStatusForm> current_;
+};
+
+}  // namespace lark::desk

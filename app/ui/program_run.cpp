@@ -1,0 +1,85 @@
+#include "app/ui/program_run.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+
+#include "app/core/program_folder.h"
+#include "app/ui/mainform.h"
+#include "app/ui/wqonlyone.h"
+
+namespace lark::desk {
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  // Only async-signal-safe work here: one byte into the pipe wakes the window thread.
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+StartedProgram StartProgram(const std::filesystem::path& programFolder, const QString& guardName,
+                            bool showSplash) {
+  StartedProgram started;
+  started.guard = std::make_unique<TwqOnlyOne>(guardName);
+  if (!started.guard->isFirst()) {
+    started.guard->activateFirst();
+    return started;
+  }
+  started.window = std::make_unique<TtheMainForm>(TtheMainForm::Setup{programFolder, nullptr, showSplash});
+  TtheMainForm* window = started.window.get();
+  QObject::connect(started.guard.get(), &TwqOnlyOne::activationRequested, window,
+                   [window] { window->bringToFront(); });
+  return started;
+}
+
+void CloseOnTerminationSignals(TtheMainForm* window) {
+  if (gSignalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, window);
+  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+    char buffer[16];
+    [[maybe_unused]] ssize_t n = ::read(gSignalPipe[0], buffer, sizeof buffer);
+    // Boxes that wait for an answer are dismissed first (as if cancelled), then the
+    // window closes the way "Exit" does once the stack has unwound.
+    for (int i = 0; i < 10; ++i) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) break;
+      modal->close();
+    }
+    QTimer::singleShot(0, window, [window] { window->close(); });
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+int RunProgram(QApplication& app) {
+  const std::filesystem::path folder = DefaultProgramFolder();
+  StartedProgram started;
+  try {
+    started = StartProgram(folder, InstanceName(folder));
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, "Larkpage", e.what());
+    return 1;
+  }
+  if (!started.window) return 0;
+  CloseOnTerminationSignals(started.window.get());
+  started.window->showAsSettled();
+  const int status = app.exec();
+  started.window.reset();
+  return status;
+}
+
+}  // namespace lark::desk

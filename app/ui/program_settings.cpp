@@ -1,0 +1,99 @@
+#include "app/ui/program_settings.h"
+
+#include <QSettings>
+
+#include "app/core/errors.h"
+
+namespace lark::desk {
+
+namespace {
+
+QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// An integer key; the default stays when the key is missing or not a number.
+int ReadInt(const QSettings& s, const QString& key, int fallback) {
+  bool ok = false;
+  const int v = s.value(key).toString().trimmed().toInt(&ok);
+  return ok ? v : fallback;
+}
+
+bool ReadBool(const QSettings& s, const QString& key, bool fallback) {
+  return ReadInt(s, key, fallback ? 1 : 0) != 0;
+}
+
+// A font description holds commas, which the INI reader splits into a list when the
+// value is not quoted (a hand-written file); the parts are joined back.
+QString ReadText(const QSettings& s, const QString& key, const QString& fallback) {
+  const QVariant v = s.value(key);
+  if (!v.isValid()) return fallback;
+  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(',');
+  return v.toString();
+}
+
+void ApplyInRange(int& target, int value, int limit, bool present) {
+  if (present && value >= 0 && value < limit) target = value;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolder) {
+  return programFolder / "wrenpost.ini";
+}
+
+ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize desktop) {
+  ProgramSettings out;
+  QSettings s(Q(file), QSettings::IniFormat);
+  auto present = [&s](const QString& key, int& value) {
+    bool ok = false;
+    value = s.value(key).toString().trimmed().toInt(&ok);
+    return ok;
+  };
+  int v = 0;
+  bool has = present("Form/Top", v);
+  ApplyInRange(out.top, v, desktop.height(), has);
+  has = present("Form/Left", v);
+  ApplyInRange(out.left, v, desktop.width(), has);
+  has = present("Form/Height", v);
+  ApplyInRange(out.height, v, desktop.height(), has);
+  has = present("Form/Width", v);
+  ApplyInRange(out.width, v, desktop.width(), has);
+  out.initMax = ReadBool(s, "Form/InitMax", false);
+
+  out.back = ReadInt(s, "Options/Back", 0);
+  out.fontForm = ReadText(s, "Options/optionFontForm", ",,,,");
+  out.fontLists = ReadText(s, "Options/optionFontLists", ",,,,");
+  out.fontEntryText = ReadText(s, "Options/optionFontEntryText", ",,,,");
+
+  out.entry.top = ReadInt(s, "Entry/Top", 20);
+  out.entry.left = ReadInt(s, "Entry/Left", 20);
+  out.entry.height = ReadInt(s, "Entry/Height", 20);
+  out.entry.width = ReadInt(s, "Entry/Width", 20);
+  out.entry.maximised = ReadBool(s, "Entry/InitMax", false);
+  return out;
+}
+
+void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettings& st,
+                          bool maximised) {
+  QSettings s(Q(file), QSettings::IniFormat);
+  if (!maximised) {
+    s.setValue("Form/Top", st.top);
+    s.setValue("Form/Left", st.left);
+    s.setValue("Form/Height", st.height);
+    s.setValue("Form/Width", st.width);
+  }
+  s.setValue("Form/InitMax", maximised ? 1 : 0);
+  s.setValue("Options/Back", st.back);
+  s.setValue("Options/optionFontForm", st.fontForm);
+  s.setValue("Options/optionFontLists", st.fontLists);
+  s.setValue("Options/optionFontEntryText", st.fontEntryText);
+  s.setValue("Entry/Top", st.entry.top);
+  s.setValue("Entry/Left", st.entry.left);
+  s.setValue("Entry/Height", st.entry.height);
+  s.setValue("Entry/Width", st.entry.width);
+  s.setValue("Entry/InitMax", st.entry.maximised ? 1 : 0);
+  s.sync();
+  if (s.status() != QSettings::NoError)
+    throw LarkError("Cannot write the settings file " + file.string());
+}
+
+}  // namespace lark::desk

@@ -1,0 +1,47 @@
+// A title bar that tiles the program's background picture, shows a caption centred on
+// one line and a raised frame, and keeps its buttons right-aligned 4 pixels apart.
+// Every dialog's top bar is one; it follows the background when it changes.
+#pragma once
+#include <QFrame>
+#include <QList>
+#include <QPixmap>
+
+class QPushButton;
+
+namespace lark::desk {
+
+class TTiledTitleBar : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TTiledTitleBar(const QString& caption = {}, QWidget* parent = nullptr);
+
+  void setCaption(const QString& caption);
+  QString caption() const { return caption_; }
+  // Without a picture the bar paints as a plain panel.
+  void setBackground(const QPixmap& picture);
+  const QPixmap& backgroundPicture() const { return picture_; }
+  // Adds a button at the right end; buttons keep the order they were added in.
+  QPushButton* addButton(const QString& text, const QString& objectName);
+  // Places buttons at fixed offsets from the right edge instead of packing them.
+  void setButtonOffsets(const QList<int>& offsetsFromRight, int buttonWidth);
+  void setBevelWidth(int width) { bevel_ = width; update(); }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void placeButtons();
+
+  QString caption_;
+  QPixmap picture_;
+  QList<QPushButton*> buttons_;
+  QList<int> offsets_;
+  int buttonWidth_ = 80;
+  int bevel_ = 1;
+  bool followProgramBackground_ = true;
+};
+
+}  // namespace lark::desk

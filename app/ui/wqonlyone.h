@@ -1,0 +1,43 @@
+// The single-instance guard: the first running copy of the program holds a lock and
+// listens on a local socket; a later copy finds the lock, asks the first copy to come
+// to the front and ends without touching anything else.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace lark::desk {
+
+// The guard's name: the program's name, the user and the program folder, so that two
+// installations in different folders (each with its own settings file) do not meet.
+QString InstanceName(const std::filesystem::path& programFolder);
+
+class TwqOnlyOne : public QObject {
+  Q_OBJECT
+ public:
+  // Throws LarkError "Error creating shared memory <name> (<code>)" when the lock
+  // cannot be made at all.
+  explicit TwqOnlyOne(const QString& name, QObject* parent = nullptr);
+  ~TwqOnlyOne() override;
+
+  bool isFirst() const { return first_; }
+  // From a later copy: asks the first copy to come to the front. False when it could
+  // not be reached.
+  bool activateFirst();
+
+ signals:
+  // In the first copy: a later copy asked for the window to come to the front.
+  void activationRequested();
+
+ private:
+  QString name_;
+  bool first_ = false;
+  std::unique_ptr<QLockFile> lock_;
+  QLocalServer* server_ = nullptr;
+};
+
+}  // namespace lark::desk

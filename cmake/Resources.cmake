@@ -1,0 +1,26 @@
+# Resources carried by the programs. The built-in template package (TEMPLATE0) is
+# compiled into the core from resources/default.tem, and the same file is placed
+# beside the programs as "@default.tem".
+set(LARK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(LARK_DEFAULT_TEM ${CMAKE_SOURCE_DIR}/resources/default.tem)
+set(LARK_TEMPLATE0_CPP ${LARK_GENERATED_DIR}/template0.cpp)
+
+add_custom_command(
+  OUTPUT ${LARK_TEMPLATE0_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LARK_GENERATED_DIR}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${LARK_DEFAULT_TEM} -DOUTPUT=${LARK_TEMPLATE0_CPP}
+          -DFUNCTION=BuiltInTemplateData -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  DEPENDS ${LARK_DEFAULT_TEM} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMENT "Embedding the built-in template package"
+  VERBATIM)
+target_sources(larkcore PRIVATE ${LARK_TEMPLATE0_CPP})
+
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/bin/@default.tem
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${LARK_DEFAULT_TEM} ${CMAKE_BINARY_DIR}/bin/@default.tem
+  DEPENDS ${LARK_DEFAULT_TEM}
+  COMMENT "Placing @default.tem beside the programs"
+  VERBATIM)
+add_custom_target(lark_default_template ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/@default.tem)
+add_dependencies(larkcore lark_default_template)

@@ -1,0 +1,163 @@
+// The frame every blog option dialog shares: a tiled title bar with the heading and the
+// "Help", "Cancel" and "Save" buttons, and a scrolling area for the controls. A dialog
+// works on its own copy of the options; nothing reaches the blog before "Save".
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "store/blog_options_rec.h"
+
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QFormLayout;
+
+namespace lark {
+class Prompt;
+class Status;
+class BlogDb;
+}  // namespace lark
+
+namespace lark::desk {
+
+// What the dialogs need from the program around them. The main window fills it; tests
+// replace the choosers and the browser so that nothing modal opens unanswered.
+struct OptionDialogEnv {
+  QPixmap background;  // tiled in the title bar; none paints a plain panel
+  std::function<void(const QString& topic)> openHelpTopic;
+  Prompt* prompt = nullptr;  // messages of the template dialog; message boxes when unset
+  Status* status = nullptr;  // the status window while packages are looked for
+  std::filesystem::path programFolder;
+  QString templatePageUrl;   // empty: the maker's template page
+  QString exampleBlogUrl;    // empty: the maker's example blog address
+  // Open-file dialog: caption, start folder, filter in "Name|pattern|Name|pattern" form.
+  // Returns the chosen file or an empty text when cancelled.
+  std::function<QString(QWidget*, const QString&, const QString&, const QString&)> chooseOpenFile;
+  // Folder chooser: caption and start folder; an empty text when cancelled.
+  std::function<QString(QWidget*, const QString&, const QString&)> chooseFolder;
+  std::function<void(const QString& url)> openUrl;
+};
+
+// A tiled picture across the bar, or a plain panel without one, with a raised frame.
+class TTiledTitleBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TTiledTitleBar(QWidget* parent = nullptr);
+  void setBackground(const QPixmap& picture);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap background_;
+};
+
+// A single-line text that gives back the stored bytes unless the person changed what
+// it shows, so that texts a line edit cannot hold exactly (invalid UTF-8, control
+// characters) survive a Save without edits.
+class TStoredLineEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+  void setStored(const std::string& text);
+  std::string stored() const;
+
+ private:
+  std::string stored_;
+  QString shown_;
+};
+
+// The multi-line counterpart. An edited text keeps the line breaks of the stored one
+// (CR LF stays CR LF), because pages are written byte for byte.
+class TStoredMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  void setStored(const std::string& text);
+  std::string stored() const;
+
+ private:
+  std::string stored_;
+  QString shown_;
+};
+
+// A label that shows a stored text literally and gives it back.
+class TStoredLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TStoredLabel(QWidget* parent = nullptr);
+  void setStored(const std::string& text);
+  std::string stored() const;
+
+ private:
+  std::string stored_;
+  QString shown_;
+};
+
+class TOptionsFrame : public QDialog {
+  Q_OBJECT
+ public:
+  TOptionsFrame(const QString& title, const QString& heading, QString helpTopic,
+                const OptionDialogEnv& env, QWidget* parent);
+
+  // The copy the dialog works on: written before showing, read after closing.
+  void setOptionsRec(const BlogOptionsRec& options);
+  const BlogOptionsRec& optionsRec() const { return options_; }
+  // 1 after "Save", 0 after "Cancel" or closing the window.
+  int optionsResult() const { return result_; }
+  const QString& helpTopic() const { return helpTopic_; }
+
+  QPushButton* btnHelp = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QPushButton* btnSave = nullptr;
+
+ protected:
+  virtual void fillControls(const BlogOptionsRec& options) = 0;
+  // Fields without a control pass through: the copy already holds them.
+  virtual void readControls(BlogOptionsRec& options) = 0;
+
+  // The controls' widget inside the scrolling area, with a vertical layout.
+  QWidget* body() const { return body_; }
+  QVBoxLayout* bodyLayout() const { return bodyLayout_; }
+  // A captioned group in the body with a form layout (label left, control right).
+  QFormLayout* addSection(const QString& caption);
+  const OptionDialogEnv& env() const { return env_; }
+
+  void showEvent(QShowEvent* event) override;
+  void done(int r) override;
+
+ private:
+  void save();
+
+  OptionDialogEnv env_;
+  QString helpTopic_;
+  BlogOptionsRec options_;
+  int result_ = 0;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* body_ = nullptr;
+  QVBoxLayout* bodyLayout_ = nullptr;
+};
+
+// A dialog's run with a copy in and a copy out: shows the form modally with a copy of
+// `options`; after "Save" the copy replaces `options` and `save` runs (it may throw;
+// the caller's command boundary reports it). Returns true after "Save".
+template <class Form>
+bool RunOptionsDialog(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,
+                      const OptionDialogEnv& env) {
+  Form form(env, parent);
+  form.setOptionsRec(options);
+  form.exec();
+  if (form.optionsResult() != 1) return false;
+  options = form.optionsRec();
+  if (save) save();
+  return true;
+}
+
+}  // namespace lark::desk

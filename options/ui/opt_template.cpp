@@ -1,0 +1,162 @@
+#include "options/ui/opt_template.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/core/status.h"
+#include "options/maker_site.h"
+#include "options/ui/opt_message_prompt.h"
+#include "options/ui/opt_widgets.h"
+#include "store/blog_db.h"
+
+namespace lark::desk {
+
+namespace {
+
+const char kTemplateFilter[] = "Larkpage Templates|*.tem|All Files|*.*";
+
+QString FromName(const std::string& name) { return QString::fromStdString(name); }
+
+std::filesystem::path ToPath(const QString& text) {
+  return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+}  // namespace
+
+TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
+    : TOptionsFrame(tr("Template Options"), tr("Template Options"), "OptionsTemplate", env,
+                    parent) {
+  setObjectName("TOptTemplateForm");
+  if (env.prompt) {
+    prompt_ = env.prompt;
+  } else {
+    ownPrompt_ = std::make_unique<MessageBoxPrompt>(this);
+    prompt_ = ownPrompt_.get();
+  }
+
+  QWidget* b = body();
+  auto* form = new QFormLayout();
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  bodyLayout()->addLayout(form);
+
+  edCurrentTemplate = new QLineEdit(b);
+  edCurrentTemplate->setObjectName("edCurrentTemplate");
+  edCurrentTemplate->setReadOnly(true);
+  form->addRow(tr("Current Template"), edCurrentTemplate);
+
+  cbTemplateList = new QComboBox(b);
+  cbTemplateList->setObjectName("cbTemplateList");
+  form->addRow(tr("Select a different Template"), cbTemplateList);
+
+  bodyLayout()->addWidget(new QLabel(tr("Description"), b));
+  memTemplateDesc = new QPlainTextEdit(b);
+  memTemplateDesc->setObjectName("memTemplateDesc");
+  memTemplateDesc->setReadOnly(true);
+  memTemplateDesc->setMinimumHeight(140);
+  bodyLayout()->addWidget(memTemplateDesc, 1);
+
+  auto* buttons = new QHBoxLayout();
+  btnAddNewTemplates = new QPushButton(tr("Add New Templates"), b);
+  btnAddNewTemplates->setObjectName("btnAddNewTemplates");
+  btnMoreTemplates =
+      new QPushButton(tr("Find more Templates on the Larkpage web site"), b);
+  btnMoreTemplates->setObjectName("btnMoreTemplates");
+  for (QPushButton* button : {btnAddNewTemplates, btnMoreTemplates}) {
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  bodyLayout()->addLayout(buttons);
+
+  connect(cbTemplateList, &QComboBox::currentIndexChanged, this,
+          &TOptTemplateForm::showDescription);
+  connect(btnAddNewTemplates, &QPushButton::clicked, this, &TOptTemplateForm::addNewTemplates);
+  connect(btnMoreTemplates, &QPushButton::clicked, this, &TOptTemplateForm::openTemplatePage);
+
+  NullStatus noStatus;
+  catalog_ = FindTemplatePackages(env.programFolder, env.status ? *env.status : noStatus,
+                                  *prompt_);
+  QSignalBlocker quiet(cbTemplateList);
+  for (const TemplateCatalog::Item& item : catalog_.items()) listItem(item);
+  cbTemplateList->setCurrentIndex(-1);
+}
+
+TOptTemplateForm::~TOptTemplateForm() = default;
+
+void TOptTemplateForm::listItem(const TemplateCatalog::Item& item) {
+  cbTemplateList->addItem(FromName(item.name), item.number);
+}
+
+void TOptTemplateForm::showDescription(int position) {
+  memTemplateDesc->clear();
+  if (position < 0) return;
+  int number = cbTemplateList->itemData(position).toInt();
+  memTemplateDesc->setPlainText(FromName(catalog_.description(number)));
+}
+
+void TOptTemplateForm::fillControls(const BlogOptionsRec& o) {
+  edCurrentTemplate->setText(FromName(o.TemplateFile));
+  QSignalBlocker quiet(cbTemplateList);
+  int position = catalog_.positionOf(o.TemplateFile);
+  cbTemplateList->setCurrentIndex(position);
+  showDescription(position);
+}
+
+void TOptTemplateForm::readControls(BlogOptionsRec& o) {
+  int position = cbTemplateList->currentIndex();
+  if (position < 0) return;  // nothing chosen: the blog keeps its package
+  int number = cbTemplateList->itemData(position).toInt();
+  // The catalog holds the name as the folder spelled it, byte for byte.
+  o.TemplateFile = catalog_.items()[static_cast<size_t>(number - 1)].name;
+}
+
+void TOptTemplateForm::addNewTemplates() {
+  QString caption = tr("Add New Templates");
+  QString start = QDir::homePath();
+  QString chosen = env().chooseOpenFile
+                       ? env().chooseOpenFile(this, caption, start, kTemplateFilter)
+                       : QFileDialog::getOpenFileName(this, caption, start,
+                                                      QtFileFilter(kTemplateFilter));
+  if (chosen.isEmpty()) return;
+  size_t before = catalog_.items().size();
+  if (AddNewTemplate(ToPath(chosen), env().programFolder, catalog_, *prompt_) &&
+      catalog_.items().size() > before) {
+    QSignalBlocker quiet(cbTemplateList);  // the new package is listed, not chosen
+    listItem(catalog_.items().back());
+  }
+}
+
+void TOptTemplateForm::openTemplatePage() {
+  QString url = env().templatePageUrl.isEmpty()
+                    ? QString::fromStdString(DefaultMakerSite().templatePageUrl)
+                    : env().templatePageUrl;
+  if (env().openUrl)
+    env().openUrl(url);
+  else
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+bool ChooseTemplate(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,
+                    const OptionDialogEnv& env) {
+  return RunOptionsDialog<TOptTemplateForm>(parent, options, save, env);
+}
+
+bool ChooseTemplate(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env) {
+  OptionDialogEnv withFolder = env;
+  if (withFolder.programFolder.empty()) withFolder.programFolder = blog.programFolder();
+  return ChooseTemplate(parent, blog.options(), [&blog] { blog.SaveOptions(); }, withFolder);
+}
+
+bool ChooseTemplateDialog(QWidget* parent, BlogOptionsRec& options,
+                          const std::filesystem::path& programFolder, OptionDialogEnv env) {
+  env.programFolder = programFolder;
+  return ChooseTemplate(parent, options, nullptr, env);
+}
+
+}  // namespace lark::desk

@@ -1,0 +1,74 @@
+#include "options/ui/opt_var.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "options/ui/opt_widgets.h"
+#include "store/blog_db.h"
+
+namespace lark::desk {
+
+namespace {
+
+// The meta tags go into one line of every page; the option list holds 250 characters.
+constexpr int kMetaTagLength = 250;
+
+}  // namespace
+
+TOptCustomVariables::TOptCustomVariables(const OptionDialogEnv& env, QWidget* parent)
+    : TOptionsFrame(tr("OptCustomVariables"), tr("Custom Variables"), "OptionsCustomVariables",
+                    env, parent) {
+  setObjectName("TOptCustomVariables");
+  QWidget* b = body();
+  QVBoxLayout* column = bodyLayout();
+  // Labels above their controls, so that every text spans the dialog's width.
+  auto addLabelled = [&](const QString& caption, QWidget* control) {
+    column->addWidget(new QLabel(caption, b));
+    column->addWidget(control);
+  };
+
+  edDefaultKeywordsMetaTag = MakeText(b, "edDefaultKeywordsMetaTag");
+  edDefaultKeywordsMetaTag->setMaxLength(kMetaTagLength);
+  addLabelled(tr("Default Keywords Meta Tag"), edDefaultKeywordsMetaTag);
+  edDefaultDescriptionMetaTag = MakeText(b, "edDefaultDescriptionMetaTag");
+  edDefaultDescriptionMetaTag->setMaxLength(kMetaTagLength);
+  addLabelled(tr("Default Description Meta Tag"), edDefaultDescriptionMetaTag);
+
+  for (int i = 0; i < 5; ++i) {
+    QByteArray name = "edCustomTag" + QByteArray::number(i + 1);
+    edCustomTagLine[i] = MakeText(b, name.constData());
+    addLabelled(tr("Custom Tag %1").arg(i + 1), edCustomTagLine[i]);
+  }
+  for (int i = 0; i < 5; ++i) {
+    QByteArray name = "edCustomTag" + QByteArray::number(i + 6);
+    edCustomTagMemo[i] = MakeMemo(b, name.constData());
+    edCustomTagMemo[i]->setMinimumHeight(80);
+    addLabelled(tr("Custom Tag %1").arg(i + 6), edCustomTagMemo[i]);
+  }
+  column->addStretch(1);
+}
+
+void TOptCustomVariables::fillControls(const BlogOptionsRec& o) {
+  edDefaultKeywordsMetaTag->setStored(o.DefaultKeywords);
+  edDefaultDescriptionMetaTag->setStored(o.DefaultDescription);
+  for (int i = 0; i < 5; ++i) edCustomTagLine[i]->setStored(o.CustomTags[i]);
+  for (int i = 0; i < 5; ++i) edCustomTagMemo[i]->setStored(o.CustomTags[i + 5]);
+}
+
+void TOptCustomVariables::readControls(BlogOptionsRec& o) {
+  o.DefaultKeywords = edDefaultKeywordsMetaTag->stored();
+  o.DefaultDescription = edDefaultDescriptionMetaTag->stored();
+  for (int i = 0; i < 5; ++i) o.CustomTags[i] = edCustomTagLine[i]->stored();
+  for (int i = 0; i < 5; ++i) o.CustomTags[i + 5] = edCustomTagMemo[i]->stored();
+}
+
+bool EditCustomVariables(QWidget* parent, BlogOptionsRec& options,
+                         const std::function<void()>& save, const OptionDialogEnv& env) {
+  return RunOptionsDialog<TOptCustomVariables>(parent, options, save, env);
+}
+
+bool EditCustomVariables(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env) {
+  return EditCustomVariables(parent, blog.options(), [&blog] { blog.SaveOptions(); }, env);
+}
+
+}  // namespace lark::desk

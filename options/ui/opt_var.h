@@ -1,0 +1,28 @@
+// The custom variables: default meta tags and the ten custom tags the templates use.
+#pragma once
+#include <array>
+
+#include "options/ui/opt_frame.h"
+
+namespace lark::desk {
+
+class TOptCustomVariables : public TOptionsFrame {
+  Q_OBJECT
+ public:
+  explicit TOptCustomVariables(const OptionDialogEnv& env = {}, QWidget* parent = nullptr);
+
+  TStoredLineEdit* edDefaultKeywordsMetaTag = nullptr;
+  TStoredLineEdit* edDefaultDescriptionMetaTag = nullptr;
+  std::array<TStoredLineEdit*, 5> edCustomTagLine{};   // "Custom Tag 1" to "Custom Tag 5"
+  std::array<TStoredMemo*, 5> edCustomTagMemo{};       // "Custom Tag 6" to "Custom Tag 10"
+
+ protected:
+  void fillControls(const BlogOptionsRec& options) override;
+  void readControls(BlogOptionsRec& options) override;
+};
+
+bool EditCustomVariables(QWidget* parent, BlogOptionsRec& options,
+                         const std::function<void()>& save, const OptionDialogEnv& env = {});
+bool EditCustomVariables(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env = {});
+
+}  // namespace lark::desk

@@ -1,0 +1,18 @@
+// The default package carried inside the program (TEMPLATE0), and its copy
+// "@default.tem" in the program folder.
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+namespace lark {
+
+inline constexpr const char* kDefaultTemplateFileName = "@default.tem";
+
+// The built-in package's bytes, exactly as the file resources/default.tem.
+std::string_view BuiltInTemplatePackageBytes();
+
+// Writes "@default.tem" into the program folder from the built-in package when it is
+// missing. Returns false when it was missing and could not be written; never throws.
+bool EnsureDefaultTemplateFile(const std::filesystem::path& programFolder);
+
+}  // namespace lark

@@ -1,0 +1,514 @@
+// The variable passes and the command pass.
+//
+// Design note on the variable passes. Their meaning is a fixed list of steps, each
+// replacing every occurrence of one name in the text that the steps before left. Done
+// that way a page costs (steps x length); here one left-to-right scan gives the same
+// text. It rests on three facts:
+//  - A name is "[%" + body + "%]" with a body of letters, digits and dots, so two
+//    occurrences in one text never overlap, and an occurrence starts at the last "["
+//    before its end.
+//  - An occurrence of step k's name is replaced exactly when all its characters were
+//    next to each other before step k ran. Every character carries the step at which
+//    it was put next to its left neighbour (0 for the original text, k for a value
+//    put in by step k, or the step that removed what stood between); an occurrence
+//    that formed at step T is replaced by step k if and only if T < k.
+//  - Text inserted by step k can only be touched by later steps, so replacing inside
+//    a value recurses at most once per step.
+// The scan keeps, for each "[" that may still open a name, where it stands in the
+// output and the latest step at which the characters after it came together. Only
+// those need tracking; the rest of the text is copied in bulk.
+#include "templates/expand.h"
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <unordered_map>
+
+#include "templates/package.h"
+
+namespace lark {
+
+namespace {
+
+// ---- Variable tables ------------------------------------------------------------------
+
+const std::vector<std::string>& EntryNames() {
+  static const std::vector<std::string> names = {
+      "[%entry.text.css%]",          "[%entry.date.css%]",
+      "[%entry.date.words.css%]",    "[%entry.title.css%]",
+      "[%entry.url.related.css%]",   "[%entry.sidebar.css%]",
+      "[%entry.text%]",              "[%entry.date%]",
+      "[%entry.date.words%]",        "[%entry.title%]",
+      "[%entry.url.related%]",       "[%entry.id%]",
+      "[%entry.metatag.keywords%]",  "[%entry.metatag.description%]",
+      "[%entry.teaser%]",            "[%entry.sidebar%]",
+      "[%entry.custom.field.1%]",    "[%entry.custom.field.2%]",
+      "[%entry.custom.title.1%]",    "[%entry.custom.title.2%]",
+      "[%entry.permalink.href%]",    "[%entry.attachfile%]",
+      "[%entry.attachfile.href%]",
+  };
+  return names;
+}
+
+std::string Span(const char* cls, const std::string& value) {
+  return std::string("<span class=\"") + cls + "\">" + value + "</span>";
+}
+
+std::vector<std::string> EntryValues(const templateEntryVars& e) {
+  return {
+      Span("entrytext", e.text), Span("entrydate", e.date),
+      Span("entrydate", e.dateWords), Span("entrytitle", e.title),
+      e.urlRelated, Span("entrytext", e.sidebar),
+      e.text, e.date,
+      e.dateWords, e.title,
+      e.urlRelated, e.id,
+      e.keywords, e.metaDescription,
+      e.teaser, e.sidebar,
+      e.customField1, e.customField2,
+      e.customTitle1, e.customTitle2,
+      e.permalinkHref, std::string(),
+      std::string(),
+  };
+}
+
+const std::vector<std::string>& PageNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n = {
+        "[%thispage.title%]",
+        "[%thispage.title.css%]",
+        "[%thispage.menutree%]",
+        "[%thispage.menutree.css%]",
+        "[%linkto.prior.month%]",
+        "[%linkto.prior.month.href%]",
+        "[%linkto.next.month%]",
+        "[%linkto.next.month.href%]",
+        "[%linkto.parent.by.month%]",
+        "[%linkto.parent.by.month.href%]",
+        "[%linkto.prior%]",
+        "[%linkto.prior.css%]",
+        "[%linkto.prior.href%]",
+        "[%linkto.next%]",
+        "[%linkto.next.css%]",
+        "[%linkto.next.href%]",
+        "[%linkto.parent%]",
+        "[%linkto.parent.css%]",
+        "[%linkto.parent.href%]",
+        "[%category.title%]",
+        "[%category.text%]",
+        "[%linkto.parent.category%]",
+        "[%ISHOMEPAGE%]",
+        "[%ISINDEXPAGE%]",
+        "[%ISENTRYPAGE%]",
+        "[%ISARTICLEPAGE%]",
+        "[%ISSTATICPAGE%]",
+        "[%ISHIDDENPAGE%]",
+        "[%thispage.metatag.keywords%]",
+        "[%thispage.metatag.description%]",
+        "[%mainpage.title%]",
+        "[%mainpage.title.css%]",
+        "[%mainpage.url%]",
+        "[%mainpage.url.css%]",
+        "[%mainpage.about%]",
+        "[%mainpage.about.css%]",
+        "[%links.by.month.column%]",
+        "[%links.by.month.column.css%]",
+        "[%links.by.month.row%]",
+        "[%links.by.month.row.css%]",
+        "[%links.static.column%]",
+        "[%links.static.column.css%]",
+        "[%links.static.row%]",
+        "[%links.static.row.css%]",
+        "[%links.navbar.column%]",
+        "[%links.navbar.row%]",
+        "[%links.articles.column%]",
+        "[%links.articles.column.css%]",
+        "[%links.articles.row%]",
+        "[%links.articles.row.css%]",
+        "[%linkto.parent.site%]",
+        "[%linkto.parent.site.css%]",
+        "[%linkto.index.mainpage%]",
+        "[%linkto.index.mainpage.css%]",
+        "[%linkto.index.mainpage.href%]",
+        "[%linkto.index.articles%]",
+        "[%linkto.index.articles.css%]",
+        "[%linkto.index.articles.href%]",
+        "[%linkto.index.by.month%]",
+        "[%linkto.index.by.month.css%]",
+        "[%linkto.index.by.month.href%]",
+        "[%linkto.rss20.href%]",
+        "[%linkto.rss091.href%]",
+    };
+    for (int i = 1; i <= 10; ++i) n.push_back("[%custom.tag." + std::to_string(i) + "%]");
+    for (const char* s : {"[%linkto.index.category%]", "[%links.by.category.column%]",
+                          "[%links.by.category.row%]", "[%linkto.index.category.css%]",
+                          "[%links.by.category.column.css%]", "[%links.by.category.row.css%]",
+                          "[%linkto.index.recententries%]",
+                          "[%linkto.index.recententries.css%]",
+                          "[%linkto.index.recententries.href%]"})
+      n.push_back(s);
+    return n;
+  }();
+  return names;
+}
+
+std::vector<std::string> PageValues(const templatePageVars& p, const templateGlobalVars& g) {
+  auto plain = [](const std::string& s) { return StripLinkClasses(s); };
+  auto flag = [&](int kind) { return std::string(p.pageKind == kind ? "TRUE" : ""); };
+  std::vector<std::string> v = {
+      p.title,
+      Span("pagetitle", p.title),
+      plain(p.menuTree),
+      p.menuTree,
+      p.priorLink,
+      p.priorHref,
+      p.nextLink,
+      p.nextHref,
+      p.parentLink,
+      p.parentHref,
+      plain(p.priorLink),
+      p.priorLink,
+      p.priorHref,
+      plain(p.nextLink),
+      p.nextLink,
+      p.nextHref,
+      plain(p.parentLink),
+      p.parentLink,
+      p.parentHref,
+      std::string(),
+      std::string(),
+      std::string(),
+      flag(kPageKindHome),
+      flag(kPageKindIndex),
+      flag(kPageKindEntry),
+      flag(kPageKindArticle),
+      flag(kPageKindStatic),
+      flag(kPageKindHidden),
+      p.metaKeywords,
+      p.metaDescription,
+      g.blogTitle,
+      Span("maintitle", g.blogTitle),
+      g.blogUrl,
+      Span("mainurl", g.blogUrl),
+      g.about,
+      Span("mainabout", g.about),
+      plain(g.monthLinksColumn),
+      g.monthLinksColumn,
+      plain(g.monthLinksRow),
+      g.monthLinksRow,
+      plain(g.staticLinksColumn),
+      g.staticLinksColumn,
+      plain(g.staticLinksRow),
+      g.staticLinksRow,
+      g.navbarColumn,
+      g.navbarRow,
+      plain(g.articleLinksColumn),
+      g.articleLinksColumn,
+      plain(g.articleLinksRow),
+      g.articleLinksRow,
+      plain(g.parentSiteLink),
+      g.parentSiteLink,
+      plain(g.indexLink),
+      g.indexLink,
+      g.indexHref,
+      plain(g.articleIndexLink),
+      g.articleIndexLink,
+      g.articleIndexHref,
+      plain(g.monthIndexLink),
+      g.monthIndexLink,
+      g.monthIndexHref,
+      g.pageNamePrefix + g.rss20PageName,
+      g.pageNamePrefix + g.rss091PageName,
+  };
+  for (const std::string& tag : g.customTags) v.push_back(tag);
+  for (std::string s : {plain(g.categoryIndexLink), plain(g.categoryLinksColumn),
+                        plain(g.categoryLinksRow), g.categoryIndexLink, g.categoryLinksColumn,
+                        g.categoryLinksRow, plain(g.recentLink), g.recentLink, g.recentHref})
+    v.push_back(std::move(s));
+  return v;
+}
+
+// ---- The scan -----------------------------------------------------------------------
+
+// The names of one pass, looked up by body; each maps to its step (1-based).
+class NameTable {
+ public:
+  explicit NameTable(const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string_view body(names[i]);
+      body = body.substr(2, body.size() - 4);
+      steps_.emplace(body, static_cast<int>(i + 1));
+      longest_ = std::max(longest_, body.size());
+      for (char c : body) bodyChar_[static_cast<unsigned char>(c)] = true;
+    }
+  }
+  int step(std::string_view body) const {
+    auto it = steps_.find(body);
+    return it == steps_.end() ? 0 : it->second;
+  }
+  bool isBodyChar(char c) const { return bodyChar_[static_cast<unsigned char>(c)]; }
+  std::size_t longest() const { return longest_; }
+
+ private:
+  std::unordered_map<std::string_view, int> steps_;
+  std::array<bool, 256> bodyChar_{};
+  std::size_t longest_ = 0;
+};
+
+class Substituter {
+ public:
+  Substituter(const NameTable& names, const std::vector<std::string>& values, std::string& out)
+      : names_(names), values_(values), out_(out) {}
+
+  void run(std::string_view text) {
+    pendingJoin_ = 0;
+    feed(text, 0);
+    open_.clear();
+  }
+
+ private:
+  // A "[" that may still open a name.
+  struct Open {
+    std::size_t start;    // its place in the output
+    int state;            // 0: "[", 1: "[%" + body so far, 2: "[%" body "%"
+    std::size_t bodyLen;
+    int formed;           // latest step at which its characters came together
+    int bracketJoin;      // when the "[" came next to its left neighbour
+  };
+
+  void feed(std::string_view chunk, int time) {
+    std::size_t i = 0;
+    const std::size_t n = chunk.size();
+    while (i < n) {
+      if (open_.empty()) {
+        std::size_t j = chunk.find('[', i);
+        if (j == std::string_view::npos) j = n;
+        if (j > i) {
+          out_.append(chunk.data() + i, j - i);
+          pendingJoin_ = time;
+          i = j;
+          continue;
+        }
+      }
+      const char c = chunk[i++];
+      const int join = std::max(pendingJoin_, time);
+      pendingJoin_ = time;
+      if (c == '[') {
+        open_.push_back({out_.size(), 0, 0, time, join});
+        out_.push_back(c);
+        continue;
+      }
+      out_.push_back(c);
+      Open& o = open_.back();
+      o.formed = std::max(o.formed, join);
+      switch (o.state) {
+        case 0:
+          if (c == '%') o.state = 1;
+          else open_.clear();
+          break;
+        case 1:
+          if (c == '%') o.state = 2;
+          else if (!names_.isBodyChar(c) || ++o.bodyLen > names_.longest()) open_.clear();
+          break;
+        default:
+          if (c == ']') complete();
+          else open_.clear();
+          break;
+      }
+    }
+  }
+
+  // The output ends with "[%" body "%]": replace it if it is a name whose step has not
+  // yet passed when it formed. Otherwise it stays for good, and so does every "[" before.
+  void complete() {
+    const Open o = open_.back();
+    const int step = names_.step(std::string_view(out_).substr(o.start + 2, o.bodyLen));
+    if (step == 0 || o.formed >= step) {
+      open_.clear();
+      return;
+    }
+    open_.pop_back();
+    out_.resize(o.start);
+    pendingJoin_ = std::max(o.bracketJoin, step);
+    feed(values_[static_cast<std::size_t>(step - 1)], step);
+  }
+
+  const NameTable& names_;
+  const std::vector<std::string>& values_;
+  std::string& out_;
+  std::vector<Open> open_;
+  int pendingJoin_ = 0;
+};
+
+const NameTable& EntryTable() {
+  static const NameTable table(EntryNames());
+  return table;
+}
+
+const NameTable& PageTable() {
+  static const NameTable table(PageNames());
+  return table;
+}
+
+void AppendEntryPass(std::string& out, std::string_view text, const templateEntryVars& entry) {
+  const std::vector<std::string> values = EntryValues(entry);
+  Substituter(EntryTable(), values, out).run(text);
+}
+
+void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t pos = text.find(from);
+  if (pos == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t last = 0;
+  for (; pos != std::string::npos; pos = text.find(from, last)) {
+    out.append(text, last, pos - last);
+    out.append(to);
+    last = pos + from.size();
+  }
+  out.append(text, last, std::string::npos);
+  text.swap(out);
+}
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// One sweep: every outermost command is evaluated; its result goes in unevaluated.
+std::string Sweep(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t pos = 0;
+  const std::size_t n = in.size();
+  while (true) {
+    std::size_t open = in.find("[%", pos);
+    if (open == std::string_view::npos) {
+      out.append(in.substr(pos));
+      break;
+    }
+    out.append(in.substr(pos, open - pos));
+    std::size_t j = open + 2;
+    int depth = 1;
+    for (; j < n; ++j) {
+      if (in[j] == '[' && j + 1 < n && in[j + 1] == '%') {
+        ++depth;
+      } else if (in[j] == '%' && j + 1 < n && in[j + 1] == ']') {
+        if (--depth == 0) break;
+      }
+    }
+    // Without its closing "%]" the command takes the whole rest of the text.
+    const bool closed = j < n;
+    std::string_view content = in.substr(open + 2, (closed ? j : n) - (open + 2));
+    std::size_t split = content.find("~~");
+    std::string_view keyword = content.substr(0, split);
+    std::string_view argument =
+        split == std::string_view::npos ? std::string_view{} : content.substr(split + 2);
+    out.append(EvaluateCommand(keyword, argument));
+    if (!closed) break;
+    pos = j + 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+VariableSteps EntryVariableSteps(const templateEntryVars& entry) {
+  VariableSteps steps;
+  std::vector<std::string> values = EntryValues(entry);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    steps.emplace_back(EntryNames()[i], std::move(values[i]));
+  return steps;
+}
+
+VariableSteps PageVariableSteps(const templatePageVars& page, const templateGlobalVars& site) {
+  VariableSteps steps;
+  std::vector<std::string> values = PageValues(page, site);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    steps.emplace_back(PageNames()[i], std::move(values[i]));
+  return steps;
+}
+
+std::string SubstituteEntryVariables(std::string_view text, const templateEntryVars& entry) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEntryPass(out, text, entry);
+  return out;
+}
+
+void AppendSlice(std::string& page, const TemplatePackage& package, int templateNo,
+                 int sliceNo, const templateEntryVars& entry) {
+  AppendEntryPass(page, package.slice(templateNo, sliceNo), entry);
+}
+
+std::string ExpandSlice(const TemplatePackage& package, int templateNo,
+                        std::string_view pageText, int sliceNo,
+                        const templateEntryVars& entry) {
+  std::string out(pageText);
+  AppendSlice(out, package, templateNo, sliceNo, entry);
+  return out;
+}
+
+std::string SubstitutePageVariables(std::string_view text, const templatePageVars& page,
+                                    const templateGlobalVars& site) {
+  const std::vector<std::string> values = PageValues(page, site);
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  Substituter(PageTable(), values, out).run(text);
+  return out;
+}
+
+std::string ResolveCommandsWith(std::string_view text, int randomNumber) {
+  std::string s(text);
+  ReplaceAllInPlace(s, "[%RANDOM%]", std::to_string(randomNumber));
+  s = Sweep(s);
+  s = Sweep(s);
+  ReplaceAllInPlace(s, "**[**%", "[%");
+  ReplaceAllInPlace(s, "**%**]", "%]");
+  return s;
+}
+
+std::string ResolveCommands(std::string_view text) {
+  // Draw only when a page asks for it: the draw itself is the costly part.
+  if (text.find("[%RANDOM%]") == std::string_view::npos) return ResolveCommandsWith(text, 0);
+  return ResolveCommandsWith(text, DrawRandomNumber());
+}
+
+std::string EvaluateCommand(std::string_view keyword, std::string_view argument) {
+  std::string_view value = argument, text;
+  if (std::size_t split = argument.find("~~"); split != std::string_view::npos) {
+    value = Trim(argument.substr(0, split));
+    text = Trim(argument.substr(split + 2));
+  }
+  if (EqualsNoCase(keyword, "IFNOTBLANK")) return value.empty() ? std::string() : std::string(text);
+  if (EqualsNoCase(keyword, "IFBLANK")) return value.empty() ? std::string(text) : std::string();
+  return {};
+}
+
+std::string StripLinkClasses(std::string_view text) {
+  std::string s(text);
+  ReplaceAllInPlace(s, "\" class=\"entrylink\">", "\">");
+  ReplaceAllInPlace(s, "\" class=\"menulink\">", "\">");
+  return s;
+}
+
+int DrawRandomNumber() {
+  thread_local std::mt19937 engine{std::random_device{}()};
+  std::uniform_int_distribution<int> dist(0, 999998);
+  return dist(engine);
+}
+
+}  // namespace lark

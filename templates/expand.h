@@ -1,0 +1,59 @@
+// Template variables: a template page is made by the entry pass slice by slice
+// (ExpandSlice), then the page pass over the whole text (SubstitutePageVariables),
+// then the command pass (ResolveCommands). Always in that order: a command written in
+// an "Each Entry" slice sees that entry's values, and every bracketed name that no
+// pass knows is removed by the last one.
+//
+// The two variable passes behave exactly as if each variable, in its fixed order,
+// were replaced everywhere in the text left by the ones before it: a value holding a
+// later variable's name has that name replaced too, an earlier one's is left. They are
+// built as one scan, linear in the text's length.
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "templates/package.h"
+#include "templates/template_vars.h"
+
+namespace lark {
+
+// The page text followed by slice `sliceNo` of template `templateNo`, after the entry
+// pass with the given record. The page text itself is not touched.
+std::string ExpandSlice(const TemplatePackage& package, int templateNo,
+                        std::string_view pageText, int sliceNo,
+                        const templateEntryVars& entry);
+// The same, appending to the page in place (no copy of the page so far).
+void AppendSlice(std::string& page, const TemplatePackage& package, int templateNo,
+                 int sliceNo, const templateEntryVars& entry);
+
+// The entry pass over any text.
+std::string SubstituteEntryVariables(std::string_view text, const templateEntryVars& entry);
+
+// The page pass.
+std::string SubstitutePageVariables(std::string_view text, const templatePageVars& page,
+                                    const templateGlobalVars& site);
+
+// The command pass: the random number, two sweeps of commands, then the escapes
+// "**[**%" -> "[%" and "**%**]" -> "%]".
+std::string ResolveCommands(std::string_view text);
+// The same with a given number for "[%RANDOM%]" (0 to 999998).
+std::string ResolveCommandsWith(std::string_view text, int randomNumber);
+
+// One command: IFNOTBLANK and IFBLANK (any case); any other keyword gives empty text.
+std::string EvaluateCommand(std::string_view keyword, std::string_view argument);
+
+// The plain form of a styled link or list: `" class="entrylink">` and
+// `" class="menulink">` become `">`; a navbtn class stays.
+std::string StripLinkClasses(std::string_view text);
+
+// A uniform whole number from 0 to 999998, independent on every call.
+int DrawRandomNumber();
+
+// Each pass's variables with their values, in the order the pass replaces them.
+using VariableSteps = std::vector<std::pair<std::string, std::string>>;
+VariableSteps EntryVariableSteps(const templateEntryVars& entry);
+VariableSteps PageVariableSteps(const templatePageVars& page, const templateGlobalVars& site);
+
+}  // namespace lark

@@ -1,0 +1,119 @@
+// "Larkpage Options": the background list limits, the font Change and Reset buttons,
+// and what the main window takes over after Save.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+#include "app/ui/desk_services.h"
+#include "options/ui/opt_extra.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace lark::desk {
+namespace {
+
+QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
+
+TEST(OptExtraForm, BackgroundIndexIsLimitedToTheThreeSchemes) {
+  struct Case {
+    int in;
+    const char* shown;
+    int out;
+  };
+  for (const Case& c : {Case{5, "Brown", 2}, Case{-3, "Grey", 0}, Case{1, "Green", 1}}) {
+    TOptExtraForm d;
+    d.setOptionsBack(c.in);
+    EXPECT_EQ(d.findChild<QComboBox*>("cbColorScheme")->currentText(), c.shown) << c.in;
+    EXPECT_EQ(d.OptionsBack(), c.out) << c.in;
+  }
+}
+
+TEST(OptExtraForm, UntouchedDescriptionsComeBackUnchangedAndShowOnTheSamples) {
+  TOptExtraForm d;
+  auto* sample = d.findChild<QLabel*>("lblSampleLists");
+  const QFont designed = sample->font();
+  d.setOptionsFontForm(",,,,");
+  d.setOptionsFontLists("DejaVu Serif,0,255,14,1");
+  d.setOptionFontEntryText(",,,,");
+  EXPECT_EQ(sample->font().family(), "DejaVu Serif");
+  EXPECT_EQ(sample->font().pointSize(), 14);
+  EXPECT_TRUE(sample->font().bold());
+  EXPECT_EQ(d.findChild<QLabel*>("lblSampleCaptionButtons")->font(), designed);
+  Button(&d, "btnSave")->click();
+  EXPECT_EQ(d.OptionsResult(), 1);
+  EXPECT_EQ(d.OptionsFontForm(), ",,,,");
+  EXPECT_EQ(d.OptionsFontLists(), "DejaVu Serif,0,255,14,1");
+  EXPECT_EQ(d.OptionFontEntryText(), ",,,,");
+}
+
+TEST(OptExtraForm, ChangeAndResetSetTheDescriptions) {
+  DeskServices::instance().startFont = "StartFace,1,-16777208,8,0";
+  TOptExtraForm d;
+  d.setOptionsFontForm("Arial,,,12,");
+  d.setOptionsFontLists(",,,,");
+  d.setOptionFontEntryText("Courier,0,0,10,0");
+  d.chooseFont = [](QFont& font, QWidget*) {
+    font = QFont("DejaVu Sans Mono", 11);
+    font.setItalic(true);
+    return true;
+  };
+  Button(&d, "btnFontLists")->click();
+  Button(&d, "btnResetFontCaptionsButtons")->click();
+  d.chooseFont = [](QFont&, QWidget*) { return false; };  // cancelled: nothing changes
+  Button(&d, "btnFontEntryTextArea")->click();
+  Button(&d, "btnCancel")->click();
+
+  EXPECT_EQ(d.OptionsResult(), 0);
+  EXPECT_EQ(d.OptionsFontForm(), "StartFace,1,-16777208,8,0");
+  EXPECT_EQ(d.OptionsFontLists(), "DejaVu Sans Mono,1,-16777208,11,2");
+  EXPECT_EQ(d.OptionFontEntryText(), "Courier,0,0,10,0");
+  EXPECT_EQ(d.findChild<QLabel*>("lblSampleLists")->font().family(), "DejaVu Sans Mono");
+}
+
+// Answers the dialog the main window shows, once it is up.
+void AnswerExtraOptions(std::function<void(TOptExtraForm&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* d = qobject_cast<TOptExtraForm*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    answer(*d);
+  });
+}
+
+TEST(OptExtraForm, AfterSaveTheMainWindowTakesOverWhatChanged) {
+  test::DesktopFixture f;
+  TtheMainForm& w = f.make();
+  const QFont windowFont = w.font();
+  AnswerExtraOptions([](TOptExtraForm& d) {
+    d.findChild<QComboBox*>("cbColorScheme")->setCurrentIndex(2);
+    d.chooseFont = [](QFont& font, QWidget*) {
+      font = QFont("DejaVu Serif", 16);
+      return true;
+    };
+    Button(&d, "btnFontLists")->click();
+    Button(&d, "btnFontEntryTextArea")->click();
+    Button(&d, "btnSave")->click();
+  });
+  f.button("btnExtraOptions")->click();
+
+  EXPECT_EQ(DeskServices::instance().backgroundIndex(), 2);
+  EXPECT_EQ(w.settings().back, 2);
+  EXPECT_TRUE(w.settings().fontLists.startsWith("DejaVu Serif,"));
+  EXPECT_EQ(w.findChild<QTableView*>("lbEntries")->font().pointSize(), 16);
+  EXPECT_EQ(w.font(), windowFont);  // the form font was applied again, unchanged
+  EXPECT_EQ(w.settings().fontForm, ",,,,");
+  EXPECT_TRUE(DeskServices::instance().fontEntryText.startsWith("DejaVu Serif,"));
+
+  // Cancel changes nothing.
+  AnswerExtraOptions([](TOptExtraForm& d) {
+    d.findChild<QComboBox*>("cbColorScheme")->setCurrentIndex(0);
+    Button(&d, "btnCancel")->click();
+  });
+  f.button("btnExtraOptions")->click();
+  EXPECT_EQ(DeskServices::instance().backgroundIndex(), 2);
+}
+
+}  // namespace
+}  // namespace lark::desk

@@ -1,0 +1,100 @@
+// The single-instance guard: a second copy finds the first, asks it to the front and
+// ends without touching the settings file; SIGTERM closes the program like "Exit".
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSettings>
+
+#include "app/ui/mainform.h"
+#include "app/ui/program_run.h"
+#include "app/ui/wqonlyone.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace lark::desk {
+namespace {
+
+QString UniqueGuardName(const char* what) {
+  return QString("larktest-%1-%2-%3").arg(QCoreApplication::applicationPid()).arg(what).arg(rand());
+}
+
+TEST(SingleInstance, TheSecondCopyAsksTheFirstToTheFront) {
+  const QString name = UniqueGuardName("guard");
+  TwqOnlyOne first(name);
+  ASSERT_TRUE(first.isFirst());
+  QSignalSpy asked(&first, &TwqOnlyOne::activationRequested);
+  {
+    TwqOnlyOne second(name);
+    EXPECT_FALSE(second.isFirst());
+    EXPECT_TRUE(second.activateFirst());
+  }
+  EXPECT_TRUE(test::WaitFor([&] { return asked.count() == 1; }));
+}
+
+TEST(SingleInstance, TheGuardIsFreeAgainWhenTheFirstCopyEnds) {
+  const QString name = UniqueGuardName("again");
+  { TwqOnlyOne first(name); ASSERT_TRUE(first.isFirst()); }
+  TwqOnlyOne next(name);
+  EXPECT_TRUE(next.isFirst());
+}
+
+TEST(SingleInstance, NamesDifferByProgramFolder) {
+  EXPECT_EQ(InstanceName("/opt/a"), InstanceName("/opt/a"));
+  EXPECT_NE(InstanceName("/opt/a"), InstanceName("/opt/b"));
+  EXPECT_TRUE(InstanceName("/opt/a").startsWith("wrenpost-"));
+}
+
+TEST(SingleInstance, ASecondStartMakesNoWindowAndWritesNoSettings) {
+  lark::test::TempDir dir;
+  const QString name = UniqueGuardName("start");
+  StartedProgram first = StartProgram(dir.path(), name, false);
+  ASSERT_TRUE(first.window);
+  StartedProgram second = StartProgram(dir.path(), name, false);
+  EXPECT_FALSE(second.window);
+  second = {};
+  EXPECT_FALSE(std::filesystem::exists(dir / "wrenpost.ini"));
+  first.window->close();
+  EXPECT_TRUE(std::filesystem::exists(dir / "wrenpost.ini"));
+}
+
+// The real program, copied into a folder of its own so that its settings file and its
+// guard belong to this test alone.
+TEST(SingleInstance, TheProgramEndsCleanlyOnSigtermAndASecondCopyLeavesItAlone) {
+  const std::filesystem::path built = std::filesystem::path(LARK_BIN_DIR) / "wrenpost";
+  if (!std::filesystem::exists(built)) GTEST_SKIP() << "wrenpost is not built";
+  lark::test::TempDir dir;
+  const auto program = dir / "wrenpost";
+  std::filesystem::copy_file(built, program);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QString::fromStdString(program.string()), {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  const QString lock = QDir(QDir::tempPath()).filePath(InstanceName(dir.path()) + ".lock");
+  ASSERT_TRUE(test::WaitFor([&] { return QFile::exists(lock); }));
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QString::fromStdString(program.string()), {});
+  ASSERT_TRUE(second.waitForFinished(15000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_FALSE(std::filesystem::exists(dir / "wrenpost.ini"));
+
+  first.terminate();  // SIGTERM
+  ASSERT_TRUE(first.waitForFinished(15000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  QSettings ini(QString::fromStdString((dir / "wrenpost.ini").string()), QSettings::IniFormat);
+  EXPECT_EQ(ini.value("Form/InitMax").toInt(), 0);
+  EXPECT_TRUE(ini.contains("Options/optionFontForm"));
+}
+
+}  // namespace
+}  // namespace lark::desk

@@ -1,0 +1,485 @@
+// Page tracking run after run: what is reported, counted and written, what becomes an
+// orphan, the mark commands and the preview, on real blog files and real folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/errors.h"
+#include "generator/page_tracking.h"
+#include "store/crc32.h"
+#include "store/field_codec.h"
+#include "tests/support/blog_builder.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace lark {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PageRow {
+  int32_t existing, fresh, local;
+  bool operator==(const PageRow&) const = default;
+};
+
+std::map<std::string, PageRow> ReadPageRows(const fs::path& blog) {
+  SQLite::Database db(blog.string(), SQLite::OPEN_READONLY);
+  SQLite::Statement q(db, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
+  std::map<std::string, PageRow> rows;
+  while (q.executeStep())
+    rows[q.getColumn(0).getString()] = {q.getColumn(1).getInt(), q.getColumn(2).getInt(),
+                                        q.getColumn(3).getInt()};
+  return rows;
+}
+
+// The inode changes on every write (temporary file, then rename), so it tells whether a
+// run touched a file.
+ino_t Inode(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return 0;
+  return st.st_ino;
+}
+
+int32_t Crc(const std::string& s) { return CalculateCRC32String(s); }
+
+// A blog, its output folder and helpers to run the tracking steps of a generation run.
+class TrackingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out_ = dir_ / "HTML" / "myblog";
+    fs::create_directories(out_);
+  }
+
+  test::BlogBuilder& builder() {
+    if (!builder_) builder_.emplace(dir_ / "myblog.zdb");
+    return *builder_;
+  }
+  const fs::path& blog() { return builder().build(); }
+
+  struct Run {
+    test::RecordingLog log;
+    PageCounts counts;
+  };
+
+  // One generation run's tracking: clear, pages in order, pictures, files, orphans.
+  Run run(const std::vector<std::pair<std::string, std::string>>& pages,
+          const std::string& homePage = "index.html") {
+    Run r;
+    SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+    PageTracker tracker(db, out_, r.log);
+    tracker.ClearGeneratedMarks();
+    for (const auto& [name, text] : pages) tracker.WriteTrackedPage(name, text);
+    tracker.CopyTrackedPictures();
+    tracker.CopyTrackedFiles(homePage);
+    tracker.RemoveOrphanPages();
+    tracker.flush();
+    r.counts = tracker.counts();
+    return r;
+  }
+
+  void publishAll() {
+    SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+    test::ScriptedPrompt prompt;
+    test::RecordingStatus status;
+    ASSERT_TRUE(MarkAllAsPublished(db, prompt, status));
+  }
+
+  std::string file(const std::string& name) { return test::ReadFileBytes(out_ / name); }
+
+  test::TempDir dir_;
+  fs::path out_;
+  std::optional<test::BlogBuilder> builder_;
+};
+
+TEST_F(TrackingTest, FirstRunReportsEveryFileNewAndWritesItByteForByte) {
+  // CR LF, a UTF-8 letter and a zero byte must all arrive unchanged.
+  const std::string index = std::string("<p>caf\xC3\xA9</p>\r\nend\0tail", 22);
+  const std::string about = "about me";
+  Run r = run({{"index.html", index}, {"about.html", about}});
+
+  EXPECT_EQ(r.log.texts(), (std::vector<std::string>{
+                               "...building page index.html", "...index.html is new.",
+                               "...building page about.html", "...about.html is new."}));
+  EXPECT_EQ(file("index.html"), index);
+  EXPECT_EQ(file("about.html"), about);
+  EXPECT_EQ(r.counts.pagesChanged, 2);
+  EXPECT_EQ(r.counts.pagesRemoved, 0);
+  auto rows = ReadPageRows(blog());
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows["index.html"], (PageRow{0, Crc(index), Crc(index)}));
+  EXPECT_EQ(rows["about.html"], (PageRow{0, Crc(about), Crc(about)}));
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 2);
+}
+
+TEST_F(TrackingTest, WithoutPublishingEveryRunReportsAndWritesThePagesAgain) {
+  run({{"index.html", "home"}});
+  ino_t before = Inode(out_ / "index.html");
+  Run second = run({{"index.html", "home"}});
+  // Compared with the published version (none), not with the previous run.
+  EXPECT_EQ(second.log.texts(), (std::vector<std::string>{"...building page index.html",
+                                                          "... index.html has changes."}));
+  EXPECT_EQ(second.counts.pagesChanged, 1);
+  EXPECT_NE(Inode(out_ / "index.html"), before);
+}
+
+TEST_F(TrackingTest, AfterPublishingAnUnchangedRunReportsAndWritesNothing) {
+  const std::vector<std::pair<std::string, std::string>> pages = {
+      {"index.html", "home"}, {"200805.html", "May"}, {"rss.xml", "<rss/>"}};
+  builder().picture("me.jpg", "JPEGDATA").file("notes.txt", "some notes");
+  run(pages);
+  publishAll();
+  std::map<std::string, ino_t> inodes;
+  for (const auto& entry : fs::directory_iterator(out_))
+    inodes[entry.path().filename().string()] = Inode(entry.path());
+  const std::string blogBefore = test::ReadFileBytes(blog());
+
+  Run again = run(pages);
+  for (const std::string& line : again.log.texts()) {
+    EXPECT_EQ(line.find("has changes"), std::string::npos) << line;
+    EXPECT_EQ(line.find("is new"), std::string::npos) << line;
+    EXPECT_EQ(line.find("orphan"), std::string::npos) << line;
+  }
+  EXPECT_EQ(again.counts.pagesChanged, 0);
+  EXPECT_EQ(again.counts.filesChanged + again.counts.picturesChanged, 0);
+  for (const auto& [name, inode] : inodes) EXPECT_EQ(Inode(out_ / name), inode) << name;
+  // Not a row was written either: the blog file is the same to the byte.
+  EXPECT_EQ(test::ReadFileBytes(blog()), blogBefore);
+}
+
+TEST_F(TrackingTest, AFileMissingOrWrittenFromAnotherVersionComesBackUncounted) {
+  run({{"index.html", "home"}, {"a.html", "A"}});
+  publishAll();
+  fs::remove(out_ / "a.html");
+  // A copy in the folder that the generator did not write last (another version).
+  {
+    SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE tblPages SET PageCRCLocal = 12345 WHERE PageKey = 'index.html'");
+  }
+  test::WriteFileBytes(out_ / "index.html", "stale");
+
+  Run r = run({{"index.html", "home"}, {"a.html", "A"}});
+  EXPECT_FALSE(r.log.contains("has changes"));
+  EXPECT_FALSE(r.log.contains("is new"));
+  EXPECT_EQ(r.counts.pagesChanged, 0);
+  EXPECT_EQ(file("a.html"), "A");
+  EXPECT_EQ(file("index.html"), "home");
+  auto rows = ReadPageRows(blog());
+  EXPECT_EQ(rows["index.html"], (PageRow{Crc("home"), Crc("home"), Crc("home")}));
+  EXPECT_EQ(rows["a.html"], (PageRow{Crc("A"), Crc("A"), Crc("A")}));
+}
+
+TEST_F(TrackingTest, OnlyThePagesThatChangedSincePublishingAreReported) {
+  run({{"index.html", "home v1"}, {"200804.html", "April"}, {"200805.html", "May v1"}});
+  publishAll();
+  Run r = run({{"index.html", "home v2"}, {"200804.html", "April"}, {"200805.html", "May v2"}});
+  std::vector<std::string> reported;
+  for (const std::string& line : r.log.texts())
+    if (line.find("has changes") != std::string::npos) reported.push_back(line);
+  EXPECT_EQ(reported, (std::vector<std::string>{"... index.html has changes.",
+                                                "... 200805.html has changes."}));
+  EXPECT_EQ(r.counts.pagesChanged, 2);
+  EXPECT_EQ(ReadPageRows(blog())["200805.html"],
+            (PageRow{Crc("May v1"), Crc("May v2"), Crc("May v2")}));
+}
+
+TEST_F(TrackingTest, ARenamedPageBecomesAnOrphanUntilItsRowIsForgotten) {
+  run({{"index.html", "home"}, {"old-name.html", "article"}});
+  publishAll();
+  Run r = run({{"index.html", "home"}, {"new-name.html", "article"}});
+  EXPECT_TRUE(r.log.contains("...new-name.html is new."));
+  EXPECT_EQ(r.log.texts().back(), "...Removing orphan page old-name.html");
+  EXPECT_FALSE(fs::exists(out_ / "old-name.html"));
+  EXPECT_EQ(r.counts.pagesRemoved, 1);
+  // The row stays so that publishing can delete the server's copy.
+  EXPECT_EQ(ReadPageRows(blog())["old-name.html"], (PageRow{Crc("article"), 0, Crc("article")}));
+
+  // Reported and counted again on the next run, although its file is already gone.
+  Run again = run({{"index.html", "home"}, {"new-name.html", "article"}});
+  EXPECT_TRUE(again.log.contains("...Removing orphan page old-name.html"));
+  EXPECT_EQ(again.counts.pagesRemoved, 1);
+
+  publishAll();  // "Mark All as Published" forgets the orphan
+  EXPECT_EQ(ReadPageRows(blog()).count("old-name.html"), 0u);
+  EXPECT_EQ(run({{"index.html", "home"}, {"new-name.html", "article"}}).counts.pagesRemoved, 0);
+}
+
+TEST_F(TrackingTest, OrphansAreRemovedInPageKeyOrder) {
+  builder().page("b.html", 1, 1, 1).page("a.html", 2, 2, 2).page("c.html", 3, 3, 3);
+  test::WriteFileBytes(out_ / "a.html", "x");
+  Run r = run({});
+  EXPECT_EQ(r.log.texts(), (std::vector<std::string>{"...Removing orphan page a.html",
+                                                     "...Removing orphan page b.html",
+                                                     "...Removing orphan page c.html"}));
+  EXPECT_EQ(r.counts.pagesRemoved, 3);
+  EXPECT_FALSE(fs::exists(out_ / "a.html"));
+}
+
+TEST_F(TrackingTest, NamesThatWouldLeaveTheOutputFolderAreRefusedAndTheRunGoesOn) {
+  // A page, a picture and an extra file with such names, and a page-table row naming a
+  // file outside the folder: nothing is written or deleted outside, each gets a red line.
+  builder().picture("../escape.jpg", "P").file("/tmp/abs.txt", "F").page("../victim.txt", 1, 1, 1);
+  test::WriteFileBytes(dir_ / "HTML" / "victim.txt", "keep me");
+  Run r = run({{"../../evil.html", "x"}, {"sub/dir.html", "y"}, {"ok.html", "fine"}});
+
+  EXPECT_EQ(r.log.texts(LogColor::Red).size(), 5u);
+  for (const char* name : {"../../evil.html", "sub/dir.html", "../escape.jpg", "/tmp/abs.txt",
+                           "../victim.txt"})
+    EXPECT_TRUE(r.log.contains(std::string("\"") + name + "\" is not a plain file name")) << name;
+  EXPECT_FALSE(fs::exists(dir_ / "evil.html"));
+  EXPECT_FALSE(fs::exists(dir_ / "HTML" / "escape.jpg"));
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "HTML" / "victim.txt"), "keep me");
+  EXPECT_EQ(file("ok.html"), "fine");
+  auto rows = ReadPageRows(blog());
+  EXPECT_EQ(rows.count("../../evil.html") + rows.count("sub/dir.html") +
+                rows.count("../escape.jpg") + rows.count("/tmp/abs.txt"),
+            0u);
+  EXPECT_EQ(r.counts.pagesChanged, 1);
+  EXPECT_EQ(r.counts.picturesChanged + r.counts.filesChanged, 0);
+  EXPECT_EQ(r.counts.pagesRemoved, 0);
+}
+
+TEST_F(TrackingTest, APageThatCannotBeWrittenStopsTheRunAndEarlierRowsStaySaved) {
+  fs::create_directories(out_ / "blocked.html");  // a folder where the page should go
+  builder().page("later.html", 4, 4, 4);          // a page the run will not reach
+  SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+  test::RecordingLog log;
+  PageTracker tracker(db, out_, log);
+  tracker.ClearGeneratedMarks();
+  tracker.WriteTrackedPage("first.html", "1");
+  tracker.WriteTrackedPage("second.html", "2");
+  EXPECT_THROW(tracker.WriteTrackedPage("blocked.html", "3"), LarkError);
+  // Saved before the error left the tracker, not only when it is destroyed.
+  auto rows = ReadPageRows(blog());
+  EXPECT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows["first.html"], (PageRow{0, Crc("1"), Crc("1")}));
+  EXPECT_EQ(rows["second.html"], (PageRow{0, Crc("2"), Crc("2")}));
+  EXPECT_EQ(rows["later.html"], (PageRow{4, 0, 4}));  // not reached: an orphan now
+  EXPECT_TRUE(fs::is_directory(out_ / "blocked.html"));
+}
+
+TEST_F(TrackingTest, AKilledRunLeavesNoRowClaimingAFileThatIsNotThereWhole) {
+  const fs::path path = blog();
+  const int pages = 2300;
+  auto text = [](int i) { return "page " + std::to_string(i) + std::string(300, 'x'); };
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child runs part of a generation and dies without any chance to clean up.
+    try {
+      SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+      NullLog log;
+      PageTracker tracker(db, out_, log, 500);
+      tracker.ClearGeneratedMarks();
+      for (int i = 0; i < pages; ++i) tracker.WriteTrackedPage(std::to_string(i) + ".html", text(i));
+      ::_exit(0);  // the tracker's destructor never runs
+    } catch (...) {
+      ::_exit(3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  auto rows = ReadPageRows(path);
+  // Rows were saved as the run went, not only at its end...
+  EXPECT_EQ(rows.size(), 2000u);
+  // ...and each one names a file that is there whole, in the version the row claims.
+  for (const auto& [name, row] : rows) {
+    ASSERT_TRUE(fs::exists(out_ / name)) << name;
+    EXPECT_EQ(CalculateCRC32File(out_ / name), row.local) << name;
+    EXPECT_EQ(row.fresh, row.local) << name;
+  }
+  // The next run puts the rest right: the files without a row count as new once more.
+  std::vector<std::pair<std::string, std::string>> all;
+  for (int i = 0; i < pages; ++i) all.emplace_back(std::to_string(i) + ".html", text(i));
+  Run again = run(all);
+  EXPECT_EQ(again.counts.pagesChanged, pages);
+  EXPECT_EQ(ReadPageRows(path).size(), static_cast<std::size_t>(pages));
+}
+
+TEST_F(TrackingTest, PicturesAndFilesAreCopiedWithTheirOwnCountsAndLogLines) {
+  builder().picture("me.jpg", "JPEG bytes").file("notes.txt", "NOTES");
+  Run first = run({{"index.html", "home"}});
+  EXPECT_EQ(first.log.texts(), (std::vector<std::string>{
+                                   "...building page index.html", "...index.html is new.",
+                                   "processing picture me.jpg", "...me.jpg is new.",
+                                   "processing file notes.txt", "...notes.txt is new."}));
+  EXPECT_EQ(file("me.jpg"), "JPEG bytes");
+  EXPECT_EQ(file("notes.txt"), "NOTES");
+  EXPECT_EQ(first.counts.picturesChanged, 1);
+  EXPECT_EQ(first.counts.filesChanged, 1);
+  EXPECT_EQ(ReadPageRows(blog())["me.jpg"], (PageRow{0, Crc("JPEG bytes"), Crc("JPEG bytes")}));
+
+  publishAll();
+  {
+    SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+    SQLite::Statement s(db, "UPDATE tblPictures SET BlogPicture = ?, BlogPictureCRC = ?");
+    BindBlob(s, 1, "new JPEG");
+    s.bind(2, Crc("new JPEG"));
+    s.exec();
+  }
+  Run second = run({{"index.html", "home"}});
+  EXPECT_TRUE(second.log.contains("... me.jpg has changes."));
+  EXPECT_FALSE(second.log.contains("notes.txt has changes"));
+  EXPECT_EQ(second.counts.picturesChanged, 1);
+  EXPECT_EQ(second.counts.filesChanged, 0);
+  EXPECT_EQ(file("me.jpg"), "new JPEG");
+}
+
+TEST_F(TrackingTest, APictureThatCannotBeCopiedIsPassedOverAndItsOldCopyKept) {
+  builder().picture("a.jpg", "AAA").picture("b.jpg", "BBB");
+  run({});
+  publishAll();
+  // Both pictures change, but a.jpg's stored bytes are damaged and a new c.jpg is too.
+  {
+    SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE tblPictures SET BlogPicture = x'0102030405', BlogPictureCRC = 77 "
+            "WHERE BlogPictureName = 'a.jpg'");
+    SQLite::Statement s(db, "UPDATE tblPictures SET BlogPicture = ?, BlogPictureCRC = ? "
+                            "WHERE BlogPictureName = 'b.jpg'");
+    BindBlob(s, 1, "BBB2");
+    s.bind(2, Crc("BBB2"));
+    s.exec();
+    db.exec("INSERT INTO tblPictures (BlogPictureName, BlogPicture, BlogPictureCRC) "
+            "VALUES ('c.jpg', x'FFFF', 99)");
+  }
+  Run r = run({});
+  EXPECT_TRUE(r.log.texts(LogColor::Red).empty());
+  EXPECT_EQ(file("a.jpg"), "AAA");   // the folder keeps what it had
+  EXPECT_EQ(file("b.jpg"), "BBB2");  // the next picture still follows
+  EXPECT_FALSE(fs::exists(out_ / "c.jpg"));
+  EXPECT_FALSE(r.log.contains("orphan"));
+  auto rows = ReadPageRows(blog());
+  // a.jpg's row claims the version that is really in the folder, not the one that failed.
+  EXPECT_EQ(rows["a.jpg"], (PageRow{Crc("AAA"), Crc("AAA"), Crc("AAA")}));
+  EXPECT_EQ(rows.count("c.jpg"), 0u);
+}
+
+TEST_F(TrackingTest, AnExtraFileNamedLikeTheHomePageReplacesIt) {
+  struct Case {
+    std::string fileName, homePage;
+    bool replaces;
+  };
+  const Case cases[] = {
+      {"index.html", "index.html", true},
+      {"INDEX.HTML", "index.html", true},  // the warning ignores letter case
+      {"my-index.htm", "my-index.htm", true},
+      {"index.htm", "index.html", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName + " / " + c.homePage);
+    test::TempDir dir;
+    fs::path out = dir / "out";
+    fs::create_directories(out);
+    test::BlogBuilder b(dir / "b.zdb");
+    b.file(c.fileName, "user's own home page");
+    const fs::path& path = b.build();
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+    test::RecordingLog log;
+    PageTracker tracker(db, out, log);
+    tracker.ClearGeneratedMarks();
+    tracker.WriteTrackedPage(c.homePage, "generated home page");
+    tracker.CopyTrackedFiles(c.homePage);
+    tracker.flush();
+    EXPECT_EQ(log.texts(LogColor::Green).size(), c.replaces ? 1u : 0u);
+    if (c.replaces)
+      EXPECT_EQ(log.texts(LogColor::Green)[0], "*** This page will overwrite the Blog Index Page ***");
+    if (c.fileName == c.homePage) {
+      EXPECT_EQ(test::ReadFileBytes(out / c.homePage), "user's own home page");
+      EXPECT_EQ(ReadPageRows(path)[c.homePage].fresh, Crc("user's own home page"));
+    }
+  }
+}
+
+TEST_F(TrackingTest, TheHomePageReplacementHoldsAfterPublishing) {
+  // Published once with the extra file; the next run first writes the generated home page
+  // (a change against the published version), then the extra file must win again.
+  builder().file("index.html", "mine");
+  run({{"index.html", "generated"}});
+  publishAll();
+  Run r = run({{"index.html", "generated"}});
+  EXPECT_EQ(file("index.html"), "mine");
+  auto row = ReadPageRows(blog())["index.html"];
+  EXPECT_EQ(row, (PageRow{Crc("mine"), Crc("mine"), Crc("mine")}));
+}
+
+TEST_F(TrackingTest, MarkAllAsNewAsksFirstAndClearsThePublishedVersions) {
+  builder().page("a.html", 5, 6, 6).page("b.html", 7, 0, 7);
+  const fs::path& path = blog();
+  SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+  test::ScriptedPrompt no;
+  no.no();
+  test::RecordingStatus status;
+  EXPECT_FALSE(MarkAllAsNew(db, no, status));
+  EXPECT_EQ(no.questions, (std::vector<std::string>{"Mark all Blog Pages as NOT Published?"}));
+  EXPECT_TRUE(status.messages.empty());
+  EXPECT_EQ(ReadPageRows(path)["a.html"].existing, 5);
+
+  test::ScriptedPrompt yes;
+  yes.yes();
+  EXPECT_TRUE(MarkAllAsNew(db, yes, status));
+  EXPECT_EQ(status.messages, (std::vector<std::string>{
+                                 "Marking all Blog Pages as NOT Published", "Marking a.html",
+                                 "Marking b.html", "Marking all Blog Pages as NOT Published complete"}));
+  EXPECT_FALSE(status.visible);
+  auto rows = ReadPageRows(path);
+  EXPECT_EQ(rows["a.html"], (PageRow{0, 6, 6}));
+  EXPECT_EQ(rows["b.html"], (PageRow{0, 0, 7}));
+}
+
+TEST_F(TrackingTest, MarkAllAsPublishedForgetsOrphansAndSettlesTheRest) {
+  builder().page("c.html", 0, 3, 3).page("a.html", 1, 2, 2).page("b.html", 9, 0, 9);
+  const fs::path& path = blog();
+  SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+  test::ScriptedPrompt no;
+  no.no();
+  test::RecordingStatus status;
+  EXPECT_FALSE(MarkAllAsPublished(db, no, status));
+  EXPECT_EQ(no.questions, (std::vector<std::string>{"Mark all Blog Pages as Published?"}));
+  EXPECT_EQ(ReadPageRows(path).size(), 3u);
+
+  test::ScriptedPrompt yes;
+  EXPECT_TRUE(MarkAllAsPublished(db, yes, status));
+  EXPECT_EQ(status.messages,
+            (std::vector<std::string>{"Marking all Blog Pages as Published", "Marking a.html",
+                                      "Marking b.html", "Marking c.html",
+                                      "Marking all Blog Pages as Published complete"}));
+  auto rows = ReadPageRows(path);
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows["a.html"], (PageRow{2, 2, 2}));
+  EXPECT_EQ(rows["c.html"], (PageRow{3, 3, 3}));
+}
+
+TEST(PreviewPagesTest, OpensTheHomePageOrSaysItIsMissing) {
+  test::TempDir dir;
+  const fs::path address = PreviewAddress(dir.path(), "my-", "index", ".htm");
+  EXPECT_EQ(address, dir.path() / "my-index.htm");
+
+  test::ScriptedPrompt prompt;
+  std::vector<fs::path> opened;
+  auto open = [&](const fs::path& p) { opened.push_back(p); };
+  EXPECT_FALSE(PreviewPages(address, prompt, open));
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(prompt.informations.size(), 1u);
+  EXPECT_EQ(prompt.informations[0],
+            "Error: Index File is missing. Preview failed.\n\n" + address.string());
+
+  test::WriteFileBytes(address, "<html></html>");
+  EXPECT_TRUE(PreviewPages(address, prompt, open));
+  EXPECT_EQ(opened, (std::vector<fs::path>{address}));
+  EXPECT_EQ(prompt.informations.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lark
