@@ -226,8 +226,7 @@ TEST_F(HtmlBarTest, ImageDialog) {
       EXPECT_TRUE(d.findChild<QRadioButton*>("rbAlign0")->isChecked());
       QTest::keyClicks(Field(d, "edFileName"), c.name);
       QTest::keyClicks(Field(d, "edAltText"), c.alt);
-      QTest::mouseClick(d.findChild<QRadioButton*>(QString("rbAlign%1").arg(c.align)),
-                        Qt::LeftButton);
+      d.findChild<QRadioButton*>(QString("rbAlign%1").arg(c.align))->click();
       Field(d, "edHSpace")->setText(c.h);
       Field(d, "edVSpace")->setText(c.v);
       Ok(d);

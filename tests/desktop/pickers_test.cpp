@@ -2,6 +2,7 @@
 // current row, adding from inside a picker, and the main window's record commands.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <SQLiteCpp/Statement.h>
@@ -36,8 +37,13 @@ std::string Png(uint32_t width, uint32_t height) {
 class PickerTest : public test::EditorFixture {
  protected:
   static QTableView* List(QDialog& d) { return d.findChild<QTableView*>(); }
+  // The list must be on screen and laid out for the pointer to find a row.
   static void DoubleClickRow(QTableView* list, int row) {
+    list->window()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     const QRect r = list->visualRect(list->model()->index(row, 0));
+    // A double click is the second press on the row the first one pressed.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
   }
 };
@@ -115,7 +121,7 @@ TEST_F(PickerTest, PicturePickerValues) {
       d.findChild<QLineEdit*>("edHeight")->setText(c.height);
       d.findChild<QLineEdit*>("edHSpace")->setText(c.hspace);
       QTest::keyClicks(d.findChild<QLineEdit*>("edAltText"), "A cat");
-      QTest::mouseClick(d.findChild<QWidget*>("rbAlign2"), Qt::LeftButton);
+      d.findChild<QAbstractButton*>("rbAlign2")->click();
       Click(d, "btnInsert");
     });
     std::optional<PicturePick> pick = PickPicture(env, nullptr);
@@ -211,9 +217,7 @@ TEST_F(PickerTest, CategoryListAddsEditsAndRemoves) {
     static_cast<TBlogEntryForm&>(d).edTitle->setText("Animals");
     Click(d, "btnSave");
   });
-  view->setCurrentIndex(view->model()->index(0, 0));
-  const QRect r = view->visualRect(view->model()->index(0, 0));
-  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+  DoubleClickRow(view, 0);
   EXPECT_EQ(*CategoryTitleByKey(blog.db(), pets), "Animals");
   EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Animals");
 
