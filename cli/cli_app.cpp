@@ -4,6 +4,7 @@
 
 #include "app/core/errors.h"
 #include "app/core/program_folder.h"
+#include "templates/builtin_package.h"
 
 namespace lark::cli {
 
@@ -64,6 +65,8 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
   if (home.empty()) home = DefaultProgramFolder();
   std::error_code ec;
   std::filesystem::create_directories(home, ec);
+  // The program folder always offers the default package, as the desktop program's does.
+  EnsureDefaultTemplateFile(home);
 
   ConsoleLog log(out, colour);
   ConsoleStatus status(out);

@@ -1,8 +1,27 @@
-// Commands: generate, mark-all-new, mark-all-published.
+// Command: generate.
+#include "app/core/clock.h"
+#include "app/core/job_context.h"
 #include "cli/cli_app.h"
+#include "generator/html_gen.h"
+#include "store/blog_db.h"
 
 namespace lark::cli {
 
-std::vector<CliCommand> GenerateCommands() { return {}; }
+namespace {
+
+int RunGenerate(CliContext& c) {
+  if (c.args.size() != 1) return kUsage;
+  BlogDb blog(c.home);
+  blog.OpenBlogFile(c.args[0], c.prompt);
+  SystemClock clock;
+  JobContext job{c.log, c.status, c.prompt, clock};
+  return GeneratePages(blog, c.home, job) ? kOk : kFailed;
+}
+
+}  // namespace
+
+std::vector<CliCommand> GenerateCommands() {
+  return {{"generate", "generate BLOG.zdb", RunGenerate}};
+}
 
 }  // namespace lark::cli

@@ -218,8 +218,13 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
       TrackFile(name, CalculateCRC32String(text), [&] { return std::string(text); },
                 TrackCounter::Pages);
   if (outcome == TrackOutcome::Failed) {
-    flush();
-    throw LarkError(lastError_);
+    const std::string error = lastError_;
+    try {
+      flush();
+    } catch (...) {
+      // The write error is the one to report; the rows stay for the destructor to retry.
+    }
+    throw LarkError(error);
   }
 }
 

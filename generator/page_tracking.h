@@ -45,6 +45,7 @@
 #include "app/core/log.h"
 #include "app/core/prompt.h"
 #include "app/core/status.h"
+#include "app/core/tracked_files.h"
 
 namespace lark {
 
@@ -56,20 +57,13 @@ struct PageCounts {
   int pagesRemoved = 0;     // orphans removed
 };
 
-// Which of the run's counts a tracked file adds to.
-enum class TrackCounter { Pages, Files, Pictures };
-
-// What TrackFile did with one file.
-enum class TrackOutcome {
-  UpToDate,  // the output folder already held this version; nothing written
-  Written,   // written whole, row saved (or queued to be saved)
-  Failed,    // the bytes could not be produced or written; the row keeps its old state
-  Refused,   // the name would leave the output folder; red line written, no row
-};
-
 // The page table of one generation run, held in memory from ClearGeneratedMarks to the
-// end of the run. One tracker per run; it is not shared between threads.
-class PageTracker {
+// end of the run. Use ONE tracker for the whole run and write every file of the run
+// through it (pages, feeds, the package's attached files via TrackFile, pictures, extra
+// files): rows written to tblPages by other code while it lives are not seen by it, and
+// a second tracker would have to save the cleared marks of every row first, which costs
+// an unchanged run two rewrites of the whole table. Not shared between threads.
+class PageTracker final : public TrackedFiles {
  public:
   // The output folder need not exist yet: it is listed the first time a file's presence
   // matters, which is after the run has created it.
@@ -105,11 +99,9 @@ class PageTracker {
   void RemoveOrphanPages();
 
   // The tracking rules for one file of any kind (the package's attached files use it).
-  // The log lines "... NAME has changes." / "...NAME is new." are written here; bytes()
-  // is called only when the file must be written, and may throw to say the bytes cannot
-  // be had. crc is the checksum of those bytes.
   TrackOutcome TrackFile(const std::string& name, int32_t crc,
-                         const std::function<std::string()>& bytes, TrackCounter counter);
+                         const std::function<std::string()>& bytes,
+                         TrackCounter counter) override;
 
   // Saves every row that differs from the blog file, the rows the run has not produced
   // (yet) included, in one transaction. The run calls it at its end.

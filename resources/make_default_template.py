@@ -132,7 +132,7 @@ td.header a.homelink { text-decoration: none; }
 td.side {
   width: 190px;
   padding: 24px 18px;
-  background: #eaf1f5 url(leftside.jpg) repeat-y left top;
+  background: %(side_bottom)s url(leftside.jpg) no-repeat left top;
   border-right: 1px solid #d5e1e8;
   font-family: Verdana, "DejaVu Sans", Arial, sans-serif;
   font-size: 14px;
@@ -167,6 +167,7 @@ article.entry {
   border-bottom: 1px solid #e3eaee;
 }
 p.dateline { margin: 0 0 12px; }
+h2 + div.body { margin-top: 10px; }
 p.related { margin: 12px 0 0; }
 aside.sidebox, section.about {
   margin: 16px 0 0;
@@ -235,10 +236,12 @@ a:link, a:visited { color: %(accent)s; }
   nav.navbar br { display: none; }
   a.navbtn { width: auto; }
   td.side h4, div.sidelist, img.spacer { display: none; }
+  p.feed { margin: 8px 0 0; }
   td.main { padding: 14px 16px 20px; }
   h1 { font-size: 23px; }
 }
-""" % {"ink": INK, "accent": ACCENT, "accent_dark": ACCENT_DARK}
+""" % {"ink": INK, "accent": ACCENT, "accent_dark": ACCENT_DARK,
+       "side_bottom": "#%02x%02x%02x" % SIDE_BOTTOM}
 
 
 # ---- Pictures ------------------------------------------------------------------------
@@ -305,17 +308,18 @@ def tag_gif():
 
 
 def leftside_jpg():
-    """The left column's background: a soft vertical wash with a faint diagonal grain."""
-    width, height = 200, 420
+    """The left column's background: a soft wash that fades into the column's colour."""
+    width, height = 260, 480
     image = Image.new("RGB", (width, height))
     pixels = image.load()
     for y in range(height):
         t = y / (height - 1)
         base = [SIDE_TOP[i] + (SIDE_BOTTOM[i] - SIDE_TOP[i]) * t for i in range(3)]
         for x in range(width):
-            # A light shade towards the right edge and a faint diagonal grain.
-            shade = 1.0 - 0.035 * (x / (width - 1))
-            grain = 2.5 if (x + y) % 12 < 2 else 0.0
+            # A light shade towards the right edge and a faint diagonal grain, both
+            # fading out so that the bottom edge meets the plain column colour.
+            shade = 1.0 - 0.035 * (x / (width - 1)) * (1.0 - t)
+            grain = (2.5 if (x + y) % 12 < 2 else 0.0) * (1.0 - t)
             pixels[x, y] = tuple(max(0, min(255, int(round(c * shade + grain)))) for c in base)
     out = io.BytesIO()
     image.save(out, format="JPEG", quality=85, optimize=True)

@@ -9,15 +9,6 @@ namespace lark::desk {
 
 namespace {
 
-DesktopPrompt::OptionsDialog& BasicDialog() {
-  static DesktopPrompt::OptionsDialog d;
-  return d;
-}
-DesktopPrompt::OptionsDialog& TemplateDialog() {
-  static DesktopPrompt::OptionsDialog d;
-  return d;
-}
-
 QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
                                 QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton) {
@@ -34,9 +25,6 @@ T OnWindowThread(const std::function<T()>& fn) {
 }
 
 }  // namespace
-
-void DesktopPrompt::setBasicOptionsDialog(OptionsDialog dialog) { BasicDialog() = std::move(dialog); }
-void DesktopPrompt::setTemplateDialog(OptionsDialog dialog) { TemplateDialog() = std::move(dialog); }
 
 bool DesktopPrompt::confirmOkCancel(const std::string& text) {
   return OnWindowThread<bool>([&] {
@@ -74,11 +62,11 @@ void DesktopPrompt::error(const std::string& text) {
 }
 
 bool DesktopPrompt::editBasicOptions(BlogOptionsRec& options) {
-  return OnWindowThread<bool>([&] { return BasicDialog() && BasicDialog()(parent_, options); });
+  return OnWindowThread<bool>([&] { return basicOptionsDialog && basicOptionsDialog(parent_, options); });
 }
 
 bool DesktopPrompt::chooseTemplate(BlogOptionsRec& options) {
-  return OnWindowThread<bool>([&] { return TemplateDialog() && TemplateDialog()(parent_, options); });
+  return OnWindowThread<bool>([&] { return templateDialog && templateDialog(parent_, options); });
 }
 
 bool WindowThreadPrompt::confirmOkCancel(const std::string& text) {

@@ -21,11 +21,11 @@ class DesktopPrompt final : public lark::Prompt {
   bool editBasicOptions(BlogOptionsRec& options) override;
   bool chooseTemplate(BlogOptionsRec& options) override;
 
-  // The option dialogs install themselves here; without them the questions that
-  // would open them are answered as if the person had cancelled.
+  // The two option dialogs a new blog's questions open; the main window sets them.
+  // Unset, the question is answered as if the person had cancelled.
   using OptionsDialog = std::function<bool(QWidget* parent, BlogOptionsRec& options)>;
-  static void setBasicOptionsDialog(OptionsDialog dialog);
-  static void setTemplateDialog(OptionsDialog dialog);
+  OptionsDialog basicOptionsDialog;
+  OptionsDialog templateDialog;
 
  private:
   QPointer<QWidget> parent_;

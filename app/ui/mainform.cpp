@@ -32,7 +32,16 @@
 #include "app/ui/pop_status.h"
 #include "app/ui/publish_log.h"
 #include "app/ui/tiled_title_bar.h"
+#include "generator/page_tracking.h"
+#include "publish/ftp_blog.h"
+#include "options/ui/opt_adv.h"
+#include "options/ui/opt_basic.h"
 #include "options/ui/opt_extra.h"
+#include "options/ui/opt_frame.h"
+#include "options/ui/opt_ftp.h"
+#include "options/ui/opt_rss.h"
+#include "options/ui/opt_template.h"
+#include "options/ui/opt_var.h"
 #include "store/blog_db.h"
 
 namespace lark::desk {
@@ -77,6 +86,12 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     prompt_ = setup.prompt;
   } else {
     ownPrompt_ = std::make_unique<DesktopPrompt>(this);
+    ownPrompt_->basicOptionsDialog = [this](QWidget* parent, BlogOptionsRec& options) {
+      return EditBasicOptionsDialog(parent, options, optionDialogEnv());
+    };
+    ownPrompt_->templateDialog = [this](QWidget* parent, BlogOptionsRec& options) {
+      return ChooseTemplateDialog(parent, options, programFolder_, optionDialogEnv());
+    };
     prompt_ = ownPrompt_.get();
   }
 
@@ -384,8 +399,8 @@ void TtheMainForm::buildWindow() {
       {makeButton("Generate Pages", "btnGeneratePages", "generate", &TtheMainForm::generatePages),
        makeButton("Preview Pages", "btnPreviewPages", "preview", &TtheMainForm::previewPages),
        nullptr,
-       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(999999); }),
-       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(10); }),
+       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(kPublishToWebLimit); }),
+       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(kPublishNextLimit); }),
        nullptr,
        makeButton("Mark All as New", "btnMarkAllAsNew", "mark_new", &TtheMainForm::markAllAsNew),
        makeButton("Mark All as Published", "btnMarkAllAsPublished", "mark_published",
@@ -538,10 +553,21 @@ void TtheMainForm::jobFinished() {
 void TtheMainForm::generatePages() { notAvailableYet("Generate Pages"); }
 void TtheMainForm::previewPages() { notAvailableYet("Preview Pages"); }
 void TtheMainForm::publishToWeb(int limit) {
-  notAvailableYet(limit == 10 ? "Publish Next 10" : "Publish to Web");
+  // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
+  runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
+         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, programFolder_, limit, job); });
 }
-void TtheMainForm::markAllAsNew() { notAvailableYet("Mark All as New"); }
-void TtheMainForm::markAllAsPublished() { notAvailableYet("Mark All as Published"); }
+void TtheMainForm::markAllAsNew() {
+  runJob("Mark All as New", [this](lark::JobContext& job) {
+    MarkAllAsNew(blog_->db(), job.prompt, job.status);
+  });
+}
+
+void TtheMainForm::markAllAsPublished() {
+  runJob("Mark All as Published", [this](lark::JobContext& job) {
+    MarkAllAsPublished(blog_->db(), job.prompt, job.status);
+  });
+}
 
 // ---- pictures ----
 
@@ -582,18 +608,47 @@ void TtheMainForm::optionRowActivated() {
   openOptionDialog(OptionDialogForKey(static_cast<int>(*key)));
 }
 
+OptionDialogEnv TtheMainForm::optionDialogEnv() {
+  OptionDialogEnv env;
+  env.background = DeskServices::instance().background();
+  env.openHelpTopic = [this](const QString& topic) { OpenHelpTopic(topic, this); };
+  env.prompt = prompt_;
+  env.status = &DeskServices::instance().status();
+  env.programFolder = programFolder_;
+  env.chooseOpenFile = [this](QWidget*, const QString& caption, const QString&, const QString& filter) {
+    // The dialogs give their filter as "Name|pattern|Name|pattern".
+    const QStringList parts = filter.split('|');
+    QStringList qtFilter;
+    for (int i = 0; i + 1 < parts.size(); i += 2) qtFilter << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return chooseOpenFile(caption, qtFilter.join(";;"));
+  };
+  env.chooseFolder = [this](QWidget* parent, const QString& caption, const QString& start) {
+    return chooseFolder ? chooseFolder(caption, start)
+                        : QFileDialog::getExistingDirectory(parent, caption, start);
+  };
+  env.openUrl = [this](const QString& url) { openUrl(QUrl(url)); };
+  return env;
+}
+
 void TtheMainForm::openOptionDialog(OptionDialog dialog) {
   if (busy() || !blogOpen()) return;
-  switch (dialog) {
-    case OptionDialog::None: return;
-    case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
-    case OptionDialog::Basic: notAvailableYet("Basic Options"); return;
-    case OptionDialog::Advanced: notAvailableYet("Advanced Options"); return;
-    case OptionDialog::Template: notAvailableYet("Choose Template"); return;
-    case OptionDialog::Rss: notAvailableYet("RSS Options"); return;
-    case OptionDialog::Publishing: notAvailableYet("Publishing Options"); return;
-    case OptionDialog::Custom: notAvailableYet("Custom Variables"); return;
+  bool saved = false;
+  try {
+    switch (dialog) {
+      case OptionDialog::None: return;
+      case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
+      case OptionDialog::Basic: saved = EditBasicOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Advanced: saved = EditAdvancedOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Template: saved = ChooseTemplate(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Rss: saved = EditRssOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Publishing: saved = EditPublishingOptions(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Custom: saved = EditCustomVariables(this, *blog_, optionDialogEnv()); break;
+    }
+  } catch (const std::exception& e) {
+    prompt_->error(e.what());
   }
+  // The option rows were written again; the list shows the new display texts.
+  if (saved) tables_->refresh(BlogTable::Options);
 }
 
 // ---- look ----

@@ -35,6 +35,7 @@ class Prompt;
 namespace lark::desk {
 
 class DesktopPrompt;
+struct OptionDialogEnv;
 class JobRunner;
 class PublishLog;
 class TTiledTitleBar;
@@ -62,6 +63,8 @@ class TtheMainForm : public QMainWindow {
       chooseSaveFile;
   std::function<bool(QFont& font, QWidget* parent)> chooseFont;
   std::function<void(const QUrl& url)> openUrl;
+  // The folder chooser of the option dialogs; null: the system's dialog.
+  std::function<QString(const QString& title, const QString& start)> chooseFolder;
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
@@ -136,6 +139,7 @@ class TtheMainForm : public QMainWindow {
   void enterBlogOpen();
   void enterNoBlog();
   void notAvailableYet(const QString& command);
+  OptionDialogEnv optionDialogEnv();
   void applySettingsGeometry();
   void writeSettings();
   void jobStarted();

@@ -3,12 +3,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOption>
 #include <QVBoxLayout>
+
+#include "app/ui/desk_services.h"
+#include "app/ui/tiled_title_bar.h"
 
 namespace lark::desk {
 
@@ -17,32 +18,6 @@ namespace {
 QString FromStored(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
-
-TTiledTitleBar::TTiledTitleBar(QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(false);
-  setMinimumHeight(44);
-}
-
-void TTiledTitleBar::setBackground(const QPixmap& picture) {
-  background_ = picture;
-  update();
-}
-
-void TTiledTitleBar::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  QRect area = rect();
-  if (!background_.isNull())
-    painter.drawTiledPixmap(area, background_);
-  else
-    painter.fillRect(area, palette().window());
-  // A one-pixel raised bevel, as the bars of the other windows have.
-  painter.setPen(palette().color(QPalette::Light));
-  painter.drawLine(area.topLeft(), area.topRight());
-  painter.drawLine(area.topLeft(), area.bottomLeft());
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawLine(area.bottomLeft(), area.bottomRight());
-  painter.drawLine(area.topRight(), area.bottomRight());
-}
 
 void TStoredLineEdit::setStored(const std::string& text) {
   stored_ = text;
@@ -93,31 +68,15 @@ TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QStri
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  auto* bar = new TTiledTitleBar(this);
-  bar->setObjectName("pnlTitle");
-  bar->setBackground(env_.background);
-  auto* barLayout = new QHBoxLayout(bar);
-  barLayout->setContentsMargins(10, 6, 8, 6);
-  barLayout->setSpacing(4);  // the buttons stay 4 pixels apart however the dialog is sized
-  auto* headingLabel = new QLabel(heading, bar);
-  headingLabel->setObjectName("lblHeading");
-  QFont big = headingLabel->font();
-  big.setPointSizeF(big.pointSizeF() * 1.6);
-  big.setBold(true);
-  headingLabel->setFont(big);
-  barLayout->addWidget(headingLabel);
-  barLayout->addStretch(1);
-  btnHelp = new QPushButton(tr("Help"), bar);
-  btnHelp->setObjectName("btnHelp");
-  btnCancel = new QPushButton(tr("Cancel"), bar);
-  btnCancel->setObjectName("btnCancel");
-  btnSave = new QPushButton(tr("Save"), bar);
-  btnSave->setObjectName("btnSave");
-  for (QPushButton* b : {btnHelp, btnCancel, btnSave}) {
-    b->setAutoDefault(false);
-    barLayout->addWidget(b);
-  }
-  outer->addWidget(bar);
+  // The bar centres the heading in its large font and keeps the buttons right-aligned
+  // 4 pixels apart however the dialog is sized.
+  bar_ = new TTiledTitleBar(heading, this);
+  if (!env_.background.isNull()) bar_->setBackground(env_.background);
+  btnHelp = bar_->addButton(tr("Help"), "btnHelp");
+  btnCancel = bar_->addButton(tr("Cancel"), "btnCancel");
+  btnSave = bar_->addButton(tr("Save"), "btnSave");
+  for (QPushButton* b : {btnHelp, btnCancel, btnSave}) b->setAutoDefault(false);
+  outer->addWidget(bar_);
 
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName("sbOptions");
@@ -130,7 +89,10 @@ TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QStri
   outer->addWidget(scroll_, 1);
 
   connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (env_.openHelpTopic) env_.openHelpTopic(helpTopic_);
+    if (env_.openHelpTopic)
+      env_.openHelpTopic(helpTopic_);
+    else
+      OpenHelpTopic(helpTopic_, this);
   });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSave, &QPushButton::clicked, this, &TOptionsFrame::save);

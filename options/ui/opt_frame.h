@@ -27,13 +27,16 @@ class BlogDb;
 
 namespace lark::desk {
 
+class TTiledTitleBar;
+
 // What the dialogs need from the program around them. The main window fills it; tests
 // replace the choosers and the browser so that nothing modal opens unanswered.
 struct OptionDialogEnv {
-  QPixmap background;  // tiled in the title bar; none paints a plain panel
+  QPixmap background;  // tiled in the title bar; none follows the program's background
+  // "Help"; unset opens the program's help viewer.
   std::function<void(const QString& topic)> openHelpTopic;
   Prompt* prompt = nullptr;  // messages of the template dialog; message boxes when unset
-  Status* status = nullptr;  // the status window while packages are looked for
+  Status* status = nullptr;  // while packages are looked for; the program's status window when unset
   std::filesystem::path programFolder;
   QString templatePageUrl;   // empty: the maker's template page
   QString exampleBlogUrl;    // empty: the maker's example blog address
@@ -43,20 +46,6 @@ struct OptionDialogEnv {
   // Folder chooser: caption and start folder; an empty text when cancelled.
   std::function<QString(QWidget*, const QString&, const QString&)> chooseFolder;
   std::function<void(const QString& url)> openUrl;
-};
-
-// A tiled picture across the bar, or a plain panel without one, with a raised frame.
-class TTiledTitleBar : public QWidget {
-  Q_OBJECT
- public:
-  explicit TTiledTitleBar(QWidget* parent = nullptr);
-  void setBackground(const QPixmap& picture);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QPixmap background_;
 };
 
 // A single-line text that gives back the stored bytes unless the person changed what
@@ -114,6 +103,7 @@ class TOptionsFrame : public QDialog {
   int optionsResult() const { return result_; }
   const QString& helpTopic() const { return helpTopic_; }
 
+  TTiledTitleBar* titleBar() const { return bar_; }
   QPushButton* btnHelp = nullptr;
   QPushButton* btnCancel = nullptr;
   QPushButton* btnSave = nullptr;
@@ -140,6 +130,7 @@ class TOptionsFrame : public QDialog {
   QString helpTopic_;
   BlogOptionsRec options_;
   int result_ = 0;
+  TTiledTitleBar* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;

@@ -10,8 +10,9 @@
 #include <QVBoxLayout>
 
 #include "app/core/status.h"
+#include "app/ui/desk_services.h"
+#include "app/ui/desktop_prompt.h"
 #include "options/maker_site.h"
-#include "options/ui/opt_message_prompt.h"
 #include "options/ui/opt_widgets.h"
 #include "store/blog_db.h"
 
@@ -36,7 +37,7 @@ TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
   if (env.prompt) {
     prompt_ = env.prompt;
   } else {
-    ownPrompt_ = std::make_unique<MessageBoxPrompt>(this);
+    ownPrompt_ = std::make_unique<DesktopPrompt>(this);
     prompt_ = ownPrompt_.get();
   }
 
@@ -79,9 +80,8 @@ TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
   connect(btnAddNewTemplates, &QPushButton::clicked, this, &TOptTemplateForm::addNewTemplates);
   connect(btnMoreTemplates, &QPushButton::clicked, this, &TOptTemplateForm::openTemplatePage);
 
-  NullStatus noStatus;
-  catalog_ = FindTemplatePackages(env.programFolder, env.status ? *env.status : noStatus,
-                                  *prompt_);
+  catalog_ = FindTemplatePackages(
+      env.programFolder, env.status ? *env.status : DeskServices::instance().status(), *prompt_);
   QSignalBlocker quiet(cbTemplateList);
   for (const TemplateCatalog::Item& item : catalog_.items()) listItem(item);
   cbTemplateList->setCurrentIndex(-1);

@@ -46,3 +46,17 @@ TEST(TemplateCheckCommand, GoodAndDamagedPackages) {
 
 }  // namespace
 }  // namespace lark
+
+namespace lark {
+namespace {
+
+TEST(ProgramFolder, EveryCommandLeavesTheDefaultPackageInIt) {
+  test::TempDir dir;
+  const auto home = dir / "home";
+  test::RunCliIn(home, {"template-check", (dir / "none.tem").string()});
+  EXPECT_EQ(test::ReadFileBytes(home / "@default.tem"),
+            std::string(BuiltInTemplatePackageBytes()));
+}
+
+}  // namespace
+}  // namespace lark

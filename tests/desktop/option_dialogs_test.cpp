@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ui/tiled_title_bar.h"
 #include "options/ui/opt_adv.h"
 #include "options/ui/opt_basic.h"
 #include "options/ui/opt_ftp.h"
@@ -21,6 +22,7 @@
 #include "options/ui/opt_var.h"
 #include "store/blog_db.h"
 #include "store/blog_options.h"
+#include "tests/desktop/modal_driver.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -141,32 +143,8 @@ std::vector<DialogKind> AllDialogs() {
   };
 }
 
-// Runs `act` on the modal dialog that the code under test is about to show, so that
-// nothing waits for a person. Gives up (rejecting every dialog) if none shows.
-void WhenModalShows(std::function<void(QWidget*)> act, int triesLeft = 200) {
-  QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal) {
-      act(modal);
-      // A failed expectation inside `act` must not leave the test waiting forever.
-      if (auto* d = qobject_cast<QDialog*>(modal); d && d->isVisible()) {
-        ADD_FAILURE() << "the dialog was left open";
-        d->reject();
-      }
-    } else if (triesLeft > 0) {
-      WhenModalShows(std::move(act), triesLeft - 1);
-    } else {
-      ADD_FAILURE() << "no modal dialog appeared";
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    }
-  });
-}
-
-void Click(QAbstractButton* button) {
-  ASSERT_NE(button, nullptr);
-  QTest::mouseClick(button, Qt::LeftButton);
-}
+using test::Click;
+using test::WhenModalShows;
 
 class OptionDialogsTest : public ::testing::Test {
  protected:
@@ -224,9 +202,7 @@ TEST_F(OptionDialogsTest, EveryDialogHasItsFrame) {
     form->resize(700, 500);
     form->show();
     EXPECT_EQ(form->windowTitle(), kind.title);
-    auto* heading = form->findChild<QLabel*>("lblHeading");
-    ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->text(), kind.heading);
+    EXPECT_EQ(form->titleBar()->caption(), kind.heading);
     EXPECT_TRUE(form->isModal());
     // Help, Cancel, Save from left to right, 4 pixels apart, at the right of the bar.
     QRect help = form->btnHelp->geometry(), cancel = form->btnCancel->geometry(),

@@ -1,0 +1,281 @@
+// Times whole runs of "wrenpost-cli generate" on synthetic blogs: N entries over ten
+// years, 20 categories, bodies of about 2 KB; one blog of mixed entries (80 % blog
+// entries, 15 % articles, 5 % static pages) and one of articles only. For each blog:
+// a clean generation into an empty output folder, a regeneration in which every page
+// changed, and an unchanged regeneration after "Mark All as Published". Prints seconds,
+// pages per second, files written and the peak memory of the generating process.
+//
+//   bench_generate_speed [--sizes 1000,10000,100000] [--mix articles|mixed|both]
+//                        [--cli PATH] [--work DIR] [--keep]
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/program_folder.h"
+#include "store/blog_options.h"
+#include "store/blog_schema.h"
+#include "store/entries.h"
+#include "store/option_defs.h"
+#include "store/step_transaction.h"
+#include "templates/builtin_package.h"
+
+namespace fs = std::filesystem;
+using namespace lark;
+
+namespace {
+
+// A fixed-seed generator, so every run of the benchmark builds the same blogs.
+struct Lcg {
+  uint64_t state;
+  uint32_t next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  }
+};
+
+const char* const kWords[] = {
+    "garden", "river",  "morning", "coffee", "train",   "letter", "window", "autumn",
+    "bread",  "market", "bridge",  "quiet",  "harbour", "paper",  "lantern", "orchard",
+    "walk",   "evening", "stone",  "kettle", "meadow",  "pencil", "ticket", "station"};
+
+std::string Body(Lcg& rng, std::size_t bytes) {
+  std::string text;
+  int sentence = 0;
+  while (text.size() < bytes) {
+    text += kWords[rng.next() % (sizeof kWords / sizeof kWords[0])];
+    if (++sentence % 12 == 0)
+      text += rng.next() % 3 == 0 ? ".\r\n\r\n" : ". ";
+    else
+      text += ' ';
+  }
+  return text;
+}
+
+enum class Mix { Mixed, Articles };
+
+// Writes a blog file of n entries spread evenly over 2000-01-01 .. 2009-12-31.
+void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFolder) {
+  fs::remove(file);
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  StepTransaction step(db);
+  for (const TableDef* t : AllTableDefs()) CreateTable(db, *t);
+  db.exec(
+      "INSERT INTO tblOptions (OptionKey, OptionName, OptionValue, OptionInteger) "
+      "VALUES (999, 'Internal File Version', '85', 85)");
+  BlogOptionsRec options;
+  SetDefaultOptions(options, programFolder);
+  options.BlogTitle = "Benchmark Blog";
+  options.BlogUrl = "http://example.com/blog/";
+  SaveOptions(db, options, PasswordVault());
+
+  SQLite::Statement cat(db, "INSERT INTO tblCategory (CategoryTitle, CategoryName, CategoryText) "
+                            "VALUES (?, ?, ?)");
+  for (int c = 1; c <= 20; ++c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "cat%02d", c);
+    cat.bind(1, std::string("Category ") + name);
+    cat.bind(2, name);
+    cat.bind(3, "Entries about " + std::string(name) + ".");
+    cat.exec();
+    cat.reset();
+  }
+
+  Lcg rng{42};
+  const long first = DateTime{2000, 1, 1}.dayNumber();
+  const long days = DateTime{2009, 12, 31}.dayNumber() - first + 1;
+  for (int i = 0; i < n; ++i) {
+    BlogRec e;
+    long seconds = static_cast<long>((static_cast<double>(i) / n) * days * 86400.0);
+    e.BlogDateTime = DateTime::fromDayNumber(first + seconds / 86400);
+    e.BlogDateTime.hour = static_cast<int>(seconds % 86400 / 3600);
+    e.BlogDateTime.minute = static_cast<int>(seconds % 3600 / 60);
+    e.BlogDateTime.second = static_cast<int>(seconds % 60);
+    e.BlogTitle = "Entry number " + std::to_string(i + 1);
+    e.BlogText = Body(rng, 2000);
+    e.BlogCategory = 1 + i % 20;
+    if (i % 7 == 0) e.BlogCategory2 = 1 + (i / 7) % 20;
+    int r = static_cast<int>(rng.next() % 100);
+    if (mix == Mix::Articles || r < 15) {
+      e.BlogPageType = kArticlePage;
+      e.BlogPageName = "article-" + std::to_string(i + 1);
+      e.BlogTeaser = "A short teaser for article " + std::to_string(i + 1) + ".";
+    } else if (r < 20) {
+      e.BlogPageType = kStaticPage;
+      e.BlogPageName = "page-" + std::to_string(i + 1);
+    }
+    InsertEntry(db, e);
+  }
+  step.commit();
+}
+
+struct RunResult {
+  double seconds = 0;
+  long peakKb = 0;
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs the command line as its own process so that its peak memory is its own.
+RunResult RunCli(const fs::path& cli, const std::vector<std::string>& args) {
+  char outName[] = "/tmp/lark-bench-out-XXXXXX";
+  int outFd = mkstemp(outName);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outFd, 1);
+    dup2(outFd, 2);
+    std::vector<char*> argv;
+    std::string program = cli.string();
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  RunResult r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.peakKb = usage.ru_maxrss;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(outName);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.output = ss.str();
+  close(outFd);
+  unlink(outName);
+  return r;
+}
+
+std::map<std::string, fs::file_time_type> Snapshot(const fs::path& folder) {
+  std::map<std::string, fs::file_time_type> files;
+  for (const auto& e : fs::directory_iterator(folder))
+    files[e.path().filename().string()] = e.last_write_time();
+  return files;
+}
+
+int WrittenSince(const std::map<std::string, fs::file_time_type>& before, const fs::path& folder) {
+  int written = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    auto it = before.find(e.path().filename().string());
+    if (it == before.end() || it->second != e.last_write_time()) ++written;
+  }
+  return written;
+}
+
+std::string SummaryLine(const std::string& output) {
+  std::size_t at = output.find("Added or Changed: ");
+  if (at == std::string::npos) return "(no summary)";
+  return output.substr(at, output.find('\n', at) - at);
+}
+
+void Report(const char* what, const RunResult& r, std::size_t files, int written) {
+  std::printf("  %-34s %7.3f s %9.0f pages/s %7zu files %7d written %7.1f MB peak%s\n", what,
+              r.seconds, files / r.seconds, files, written, r.peakKb / 1024.0,
+              r.exitCode == 0 ? "" : "  (exit code not 0)");
+  std::fflush(stdout);
+}
+
+bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
+  const std::string mixName = mix == Mix::Articles ? "articles" : "mixed";
+  std::printf("%d entries, %s\n", n, mix == Mix::Articles ? "articles only"
+                                                          : "80 % entries, 15 % articles, 5 % static");
+  const fs::path home = work / (mixName + "-" + std::to_string(n));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  if (!EnsureDefaultTemplateFile(home)) {
+    std::fprintf(stderr, "cannot write the default package into %s\n", home.c_str());
+    return false;
+  }
+  const fs::path blog = home / "bench.zdb";
+  auto t0 = std::chrono::steady_clock::now();
+  BuildBlog(blog, n, mix, home);
+  std::printf("  (blog built in %.1f s)\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  const fs::path out = home / "HTML" / "bench";
+  const std::vector<std::string> generate = {"--home", home.string(), "generate", blog.string()};
+
+  RunResult clean = RunCli(cli, generate);
+  std::size_t files = std::distance(fs::directory_iterator(out), fs::directory_iterator());
+  Report("clean generation", clean, files, static_cast<int>(files));
+  if (clean.exitCode != 0) std::cout << clean.output.substr(0, 2000);
+
+  RunCli(cli, {"--home", home.string(), "mark-all-published", blog.string()});
+  {
+    // A new blog title is on every page: every page and feed changes.
+    SQLite::Database db(blog.string(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE tblOptions SET OptionValue = 'Benchmark Blog, renamed' WHERE OptionKey = 101");
+  }
+  auto before = Snapshot(out);
+  RunResult changed = RunCli(cli, generate);
+  Report("regeneration, every page changed", changed, files, WrittenSince(before, out));
+  std::printf("    %s\n", SummaryLine(changed.output).c_str());
+
+  RunCli(cli, {"--home", home.string(), "mark-all-published", blog.string()});
+  before = Snapshot(out);
+  RunResult unchanged = RunCli(cli, generate);
+  Report("unchanged, after Mark All as Published", unchanged, files, WrittenSince(before, out));
+  std::printf("    %s\n", SummaryLine(unchanged.output).c_str());
+  return clean.exitCode == 0 && changed.exitCode == 0 && unchanged.exitCode == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {1000, 10000, 100000};
+  std::string mixes = "both";
+  fs::path cli = ExecutableFolder() / "wrenpost-cli";
+  fs::path work = fs::temp_directory_path() / "lark-bench";
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--sizes") {
+      sizes.clear();
+      std::stringstream ss(value());
+      for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoi(item));
+    } else if (a == "--mix") {
+      mixes = value();
+    } else if (a == "--cli") {
+      cli = value();
+    } else if (a == "--work") {
+      work = value();
+    } else if (a == "--keep") {
+      keep = true;
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--sizes 1000,10000,100000] [--mix articles|mixed|both] "
+                   "[--cli PATH] [--work DIR] [--keep]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  if (!fs::exists(cli)) {
+    std::fprintf(stderr, "wrenpost-cli not found at %s (use --cli)\n", cli.c_str());
+    return 2;
+  }
+  bool ok = true;
+  for (int n : sizes) {
+    if (mixes == "both" || mixes == "articles") ok = Bench(cli, work, n, Mix::Articles) && ok;
+    if (mixes == "both" || mixes == "mixed") ok = Bench(cli, work, n, Mix::Mixed) && ok;
+  }
+  if (!keep) fs::remove_all(work);
+  return ok ? 0 : 1;
+}

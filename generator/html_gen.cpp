@@ -1,0 +1,486 @@
+#include "generator/html_gen.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "app/core/errors.h"
+#include "generator/archive_pages.h"
+#include "generator/entry_render.h"
+#include "generator/entry_text.h"
+#include "generator/output_folder.h"
+#include "generator/page_tracking.h"
+#include "generator/rss_feed.h"
+#include "generator/site_lists.h"
+#include "store/entries.h"
+#include "store/field_codec.h"
+#include "store/text_cut.h"
+#include "templates/expand.h"
+#include "templates/package.h"
+
+namespace lark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsListedEntry(int32_t type) { return type == kBlogEntry || type == kArticlePage; }
+
+std::vector<CategoryRow> ReadCategoryRows(SQLite::Database& db) {
+  std::vector<CategoryRow> rows;
+  SQLite::Statement q(db,
+                      "SELECT CategoryKey, CategoryTitle, CategoryName, CategoryText, "
+                      "CategoryKeywords, CategoryTeaser, CategorySidebar, CategoryExtra1, "
+                      "CategoryExtra2, CategoryTitle1, CategoryTitle2, CategoryMetaDesc "
+                      "FROM tblCategory ORDER BY CategoryKey");
+  while (q.executeStep()) {
+    CategoryRow c;
+    c.CategoryKey = ReadInt(q.getColumn(0));
+    c.CategoryTitle = ReadText(q.getColumn(1));
+    c.CategoryName = ReadText(q.getColumn(2));
+    c.CategoryText = ReadMemo(q.getColumn(3));
+    c.CategoryKeywords = ReadText(q.getColumn(4));
+    c.CategoryTeaser = ReadMemo(q.getColumn(5));
+    c.CategorySidebar = ReadMemo(q.getColumn(6));
+    c.CategoryExtra1 = ReadMemo(q.getColumn(7));
+    c.CategoryExtra2 = ReadMemo(q.getColumn(8));
+    c.CategoryTitle1 = ReadText(q.getColumn(9));
+    c.CategoryTitle2 = ReadText(q.getColumn(10));
+    c.CategoryMetaDesc = ReadText(q.getColumn(11));
+    rows.push_back(std::move(c));
+  }
+  return rows;
+}
+
+// The page of a redirect entry: no template, only the address put in.
+std::string RedirectPage(const std::string& url) {
+  return "<html><head><title>Loading page...</title><meta http-equiv=\"refresh\" "
+         "content=\"2;URL=" + url + "\"><script>url='" + url +
+         "'; if(document.images) { top.location.replace(url); }else { "
+         "top.location.href=url; }</script></head><body>Loading <a href=\"" + url +
+         "\">page</a>...</body></html>";
+}
+
+class GenerationRun final : public PageSink {
+ public:
+  GenerationRun(BlogDb& blog, fs::path programFolder, JobContext& job)
+      : blog_(blog), db_(blog.db()), o_(blog.options()), programFolder_(std::move(programFolder)),
+        job_(job), log_(job.log) {}
+
+  bool run(SiteLocation* lastRun);
+
+  void writePage(const std::string& name, std::string_view text) override {
+    checkCancel();
+    tracker_->WriteTrackedPage(name, text);
+  }
+
+ private:
+  const RenderContext& rc() const { return *rc_; }
+  void checkCancel() const {
+    if (job_.cancelled()) throw LarkError("Generation was stopped.");
+  }
+
+  templateEntryVars record(const BlogRec& e) const { return FillEntryRecord(e, rc()); }
+  std::string templatePage(int templateNo, const templateEntryVars& entry) const;
+  void writeIndexPage(const std::string& name, const std::string& title, const std::string& body,
+                      const templateGlobalVars& site);
+  void writeIndexPages(const SiteLists& lists);
+  void writeCategoryPage(const CategoryRow& c, const SiteLists& lists);
+
+  void secondPass();
+  void writeArticlePage(const BlogRec& e);
+  void writeStaticPage(const BlogRec& e);
+  void writeRedirectPage(const BlogRec& e);
+  void setEntryMetaTags(templatePageVars& page, const BlogRec& e) const;
+  bool clashesWithIndex(const BlogRec& e, templatePageVars& page);
+
+  void thirdPass();
+
+  BlogDb& blog_;
+  SQLite::Database& db_;
+  BlogOptionsRec& o_;
+  fs::path programFolder_;
+  JobContext& job_;
+  Log& log_;
+
+  fs::path outputFolder_;
+  LocaleNames names_;
+  std::optional<PagePlan> plan_;
+  std::optional<RenderContext> rc_;
+  TemplatePackage package_;
+  std::unique_ptr<PageTracker> tracker_;
+  int templateFilesChanged_ = 0;
+
+  templateGlobalVars site_;
+  std::vector<BlogRec> entries_;  // newest first, the display order
+  std::vector<CategoryRow> categories_;
+  std::unordered_map<int32_t, std::size_t> categoryIndex_;
+
+  bool homeOverwritten_ = false;
+  const BlogRec* homeHead_ = nullptr;
+  const BlogRec* recentHead_ = nullptr;
+};
+
+bool GenerationRun::run(SiteLocation* lastRun) {
+  log_.clear();
+  log_.plain("Generating HTML");
+  outputFolder_ = OutputFolder(programFolder_, blog_.path());
+  {
+    // Marks are cleared and committed before anything is written, so the rows of files
+    // a stopped run did not reach are orphans afterwards.
+    PageTracker clearing(db_, outputFolder_, log_);
+    clearing.ClearGeneratedMarks();
+  }
+
+  const std::string shownFolder = (outputFolder_ / "").string();
+  std::error_code ec;
+  fs::create_directories(outputFolder_, ec);
+  if (ec || !fs::is_directory(outputFolder_)) {
+    job_.prompt.error("Cannot create " + shownFolder);
+    return false;
+  }
+  log_.plain("Output Location is " + shownFolder);
+
+  LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
+  // The package's files are tracked straight in the page table; the tracker of the
+  // pages reads the table after them, on its first file.
+  templateFilesChanged_ = ExtractTemplateFiles(package_, db_, outputFolder_, log_, job_.prompt);
+  tracker_ = std::make_unique<PageTracker>(db_, outputFolder_, log_);
+
+  ApplyOptionFallbacks(o_);
+  o_.PageNamePrefix = CleanPageNamePrefix(o_.PageNamePrefix);
+  plan_.emplace(PagePlan::FromOptions(o_));
+  rc_.emplace(RenderContext{o_, *plan_, names_});
+  if (lastRun) *lastRun = {outputFolder_, plan_->prefix(), plan_->extension()};
+
+  site_ = BuildSiteRecord(o_, *plan_);
+  entries_ = ReadAllEntries(db_);
+  categories_ = ReadCategoryRows(db_);
+  for (std::size_t i = 0; i < categories_.size(); ++i)
+    categoryIndex_.emplace(categories_[i].CategoryKey, i);
+
+  SiteLists lists(rc(), site_);
+  for (const BlogRec& e : entries_) lists.addEntry(e);
+  lists.finish(categories_);
+  checkCancel();
+
+  writeIndexPages(lists);
+  secondPass();
+  thirdPass();
+
+  tracker_->CopyTrackedPictures();
+  tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
+  tracker_->RemoveOrphanPages();
+  tracker_->flush();
+
+  const PageCounts& n = tracker_->counts();
+  log_.plain("Output Location: " + shownFolder);
+  log_.plain("Added or Changed: " + std::to_string(n.pagesChanged) + " pages, " +
+             std::to_string(n.filesChanged + n.picturesChanged + templateFilesChanged_) +
+             " files and pictures ");
+  log_.plain("Removed: " + std::to_string(n.pagesRemoved) + " pages ");
+  log_.plain("Done!");
+  return true;
+}
+
+std::string GenerationRun::templatePage(int templateNo, const templateEntryVars& entry) const {
+  std::string text;
+  AppendSlice(text, package_, templateNo, kStartOfPage, entry);
+  AppendSlice(text, package_, templateNo, kArticleSlice, entry);
+  AppendSlice(text, package_, templateNo, kEndOfPage, entry);
+  return text;
+}
+
+// ---- index pages --------------------------------------------------------------------
+
+void GenerationRun::writeIndexPage(const std::string& name, const std::string& title,
+                                   const std::string& body, const templateGlobalVars& site) {
+  templateEntryVars pseudo;
+  pseudo.title = title;
+  pseudo.text = body;
+  templatePageVars page;
+  page.title = title;
+  page.pageKind = kPageKindIndex;
+  page.menuTree = MenuTreeTop(site_);
+  page.parentLink = site_.indexLink;
+  page.parentHref = site_.indexHref;
+  SetListPageMetaTags(page, o_);
+  writePage(plan_->pageName(name),
+            FinishTemplatePage(templatePage(kArchiveIndexTemplate, pseudo), page, site));
+}
+
+void GenerationRun::writeIndexPages(const SiteLists& lists) {
+  {
+    templateGlobalVars site = site_;
+    site.monthLinksColumn.clear();
+    site.monthLinksRow.clear();
+    writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, site_.monthLinksColumn, site);
+  }
+  {
+    templateGlobalVars site = site_;
+    site.articleLinksColumn.clear();
+    site.articleLinksRow.clear();
+    writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site);
+  }
+  if (o_.ArchiveByCategory == 3) return;
+  for (const CategoryRow& c : categories_) writeCategoryPage(c, lists);
+  writeIndexPage(o_.CategoryIndexPageName, Trim(o_.TitleCategoryIndex),
+                 ApplyCategoryListStyle(site_.categoryLinksColumn, o_.CategoryListStyle, false),
+                 site_);
+}
+
+void GenerationRun::writeCategoryPage(const CategoryRow& c, const SiteLists& lists) {
+  templateEntryVars pseudo;
+  pseudo.title = Trim(c.CategoryTitle);
+  pseudo.text = Trim(c.CategoryText);
+  if (!pseudo.text.empty()) pseudo.text += "<p>";
+  pseudo.text +=
+      ApplyCategoryListStyle(lists.categoryEntries(c.CategoryKey), o_.CategoryListStyle, true);
+  pseudo.teaser = Trim(c.CategoryTeaser);
+  pseudo.keywords = Trim(c.CategoryKeywords);
+  pseudo.sidebar = Trim(c.CategorySidebar);
+  pseudo.customField1 = Trim(c.CategoryExtra1);
+  pseudo.customField2 = Trim(c.CategoryExtra2);
+  pseudo.customTitle1 = Trim(c.CategoryTitle1);
+  pseudo.customTitle2 = Trim(c.CategoryTitle2);
+  pseudo.metaDescription = Trim(c.CategoryMetaDesc);
+
+  templatePageVars page;
+  page.title = pseudo.title;
+  page.pageKind = kPageKindIndex;
+  page.menuTree = MenuTreeTop(site_) + " : " + site_.categoryIndexLink;
+  page.parentLink = site_.indexLink;
+  page.parentHref = site_.indexHref;
+  page.metaKeywords = !c.CategoryKeywords.empty()  ? c.CategoryKeywords
+                      : !o_.DefaultKeywords.empty() ? o_.DefaultKeywords
+                                                    : page.title;
+  page.metaDescription = c.CategoryMetaDesc.empty() ? page.title : c.CategoryMetaDesc;
+  if (o_.ArchiveMetaDescription == 1 && !o_.DefaultDescription.empty())
+    page.metaDescription = o_.DefaultDescription + " " + page.metaDescription;
+  writePage(plan_->pageName(Trim(c.CategoryName)),
+            FinishTemplatePage(templatePage(kArchiveIndexTemplate, pseudo), page, site_));
+}
+
+// ---- second pass: archive pages and pages of single entries -----------------------
+
+void GenerationRun::secondPass() {
+  // A blog without entries has no period to archive; it gets no archive page.
+  if (entries_.empty()) return;
+  ArchivePages archive(rc(), package_, site_, *this);
+  archive.begin(entries_.back(), record(entries_.back()));
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    const BlogRec& e = *it;
+    checkCancel();
+    if (IsListedEntry(e.BlogPageType)) archive.add(e, record(e));
+    switch (e.BlogPageType) {
+      case kArticlePage: writeArticlePage(e); break;
+      case kStaticPage:
+      case kHiddenPage: writeStaticPage(e); break;
+      case kHomePage:
+        if (!homeHead_)
+          homeHead_ = &e;
+        else
+          log_.red("*** Error: Duplicate Home Page entry will be skipped ***");
+        break;
+      case kRecentEntriesPage:
+        if (!recentHead_)
+          recentHead_ = &e;
+        else
+          log_.red("*** Error: Duplicate Recent Entries page will be skipped ***");
+        break;
+      case kRedirectPage: writeRedirectPage(e); break;
+      case kFreeFormatPage: writePage(plan_->entryPage(e), e.BlogText); break;
+      default: break;
+    }
+  }
+  archive.end(record(entries_.front()));
+}
+
+void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) const {
+  page.metaKeywords = !e.BlogKeywords.empty()     ? e.BlogKeywords
+                      : !o_.DefaultKeywords.empty() ? o_.DefaultKeywords
+                                                    : page.title;
+  page.metaDescription = !e.BlogMetaDesc.empty() ? e.BlogMetaDesc
+                         : !page.title.empty()    ? page.title
+                                                  : o_.DefaultDescription;
+}
+
+bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
+  const std::string name = Trim(e.BlogPageName);
+  if (SameTextIgnoringCase(name, o_.IndexPageName)) {
+    page.pageKind = kPageKindHome;
+    homeOverwritten_ = true;
+    log_.green("*** This page will overwrite the Blog Index Page ***");
+    return true;
+  }
+  if (e.BlogPageType != kArticlePage) return false;
+  if (SameTextIgnoringCase(name, o_.ArchiveIndexPageName)) {
+    page.pageKind = kPageKindIndex;
+    log_.green("*** This page will overwrite the Blog Index by Month Page ***");
+    return true;
+  }
+  if (SameTextIgnoringCase(name, o_.ArticleIndexPageName)) {
+    page.pageKind = kPageKindIndex;
+    log_.green("*** This page will overwrite the Blog Article Index Page ***");
+    return true;
+  }
+  return false;
+}
+
+void GenerationRun::writeArticlePage(const BlogRec& e) {
+  templateEntryVars r = record(e);
+  r.text = FormatEntryText(e.BlogText, o_.HtmlFormatting == 1);
+  r.urlRelated = RelatedLink(e, o_);
+
+  templatePageVars page;
+  page.title = e.BlogTitle;
+  page.pageKind = kPageKindArticle;
+  std::string link, href;
+  auto category = categoryIndex_.find(e.BlogCategory);
+  if (o_.ArchiveByCategory != 3 && category != categoryIndex_.end()) {
+    const CategoryRow& c = categories_[category->second];
+    href = plan_->pageName(Trim(c.CategoryName));
+    link = MenuLink(href, Trim(c.CategoryTitle)) + "\n";
+  } else {
+    const PeriodKind kind = plan_->entryPeriodKind();
+    const Period period = PeriodOf(kind, e.BlogDateTime, names_);
+    href = plan_->periodPage(kind, period.number);
+    link = MenuLink(href, period.label);
+  }
+  page.menuTree = MenuTreeTop(site_) + " : " + link;
+  page.parentLink = link;
+  page.parentHref = href;
+  setEntryMetaTags(page, e);
+  clashesWithIndex(e, page);
+  writePage(plan_->entryPage(e),
+            FinishTemplatePage(templatePage(kArticlePagesTemplate, r), page, site_));
+}
+
+void GenerationRun::writeStaticPage(const BlogRec& e) {
+  templatePageVars page;
+  page.title = e.BlogTitle;
+  page.pageKind = e.BlogPageType == kHiddenPage ? kPageKindHidden : kPageKindStatic;
+  page.menuTree = MenuTreeTop(site_);
+  page.parentLink = site_.indexLink;
+  page.parentHref = site_.indexHref;
+  setEntryMetaTags(page, e);
+  clashesWithIndex(e, page);
+  writePage(plan_->entryPage(e),
+            FinishTemplatePage(templatePage(kStaticPagesTemplate, record(e)), page, site_));
+}
+
+void GenerationRun::writeRedirectPage(const BlogRec& e) {
+  const std::string url = Trim(e.BlogCoolURL);
+  if (CharCount(url) <= 1) {
+    log_.red("*** Error: no URL specified for redirect page ***");
+    return;
+  }
+  writePage(plan_->entryPage(e), RedirectPage(url));
+}
+
+// ---- third pass: home page, feeds, recent entries page ------------------------------
+
+void GenerationRun::thirdPass() {
+  const int v = o_.IndexEntries;
+  const bool listOnHome = o_.RecentEntriesOnHomePage == 1;
+  const PeriodKind kind = plan_->entryPeriodKind();
+
+  RssFeeds feeds(o_, plan_->prefix(), plan_->extension(), log_, job_.clock);
+  feeds.StartFeeds(entries_.empty() ? DateTime{} : entries_.front().BlogDateTime);
+  const int feedLimit = feeds.itemLimit();
+
+  const templateEntryVars home = homeHead_ ? record(*homeHead_) : templateEntryVars{};
+  const templateEntryVars recent = recentHead_ ? record(*recentHead_) : templateEntryVars{};
+  std::string homeText, recentText;
+  AppendSlice(homeText, package_, kHomePageTemplate, kStartOfPage, home);
+  if (!home.text.empty()) AppendSlice(homeText, package_, kHomePageTemplate, kArticleSlice, home);
+  if (listOnHome) AppendSlice(homeText, package_, kHomePageTemplate, kBeforeEntries, home);
+  AppendSlice(recentText, package_, kStaticPagesTemplate, kStartOfPage, recent);
+  if (!recent.text.empty())
+    AppendSlice(recentText, package_, kStaticPagesTemplate, kArticleSlice, recent);
+  AppendSlice(recentText, package_, kStaticPagesTemplate, kBeforeEntries, recent);
+
+  int homeCount = 0;
+  int fed = 0;
+  Period homePrior;
+  for (const BlogRec& e : entries_) {
+    // Past the home page's entries and the feeds' items nothing else is listed.
+    if (homeCount > v && fed >= feedLimit) break;
+    if (v >= homeCount) homePrior = PeriodOf(kind, e.BlogDateTime, names_);
+    const bool listed = IsListedEntry(e.BlogPageType);
+    std::optional<templateEntryVars> r;
+    if (listed && v >= homeCount) {
+      ++homeCount;
+      if (listOnHome) {
+        r = record(e);
+        AppendSlice(homeText, package_, kHomePageTemplate, kEachEntry, *r);
+      }
+    }
+    if (feeds.wantsItem(e.BlogPageType) && fed < feedLimit) {
+      FeedItem item;
+      item.type = e.BlogPageType;
+      item.title = e.BlogTitle;
+      item.address = plan_->entryAddress(e);
+      item.date = e.BlogDateTime;
+      item.summary = SummarizeText(e.BlogText);
+      item.formattedText = FormatEntryText(e.BlogText, o_.HtmlFormatting == 1);
+      item.formattedSummary = SummarizeText(item.formattedText);
+      item.relatedUrl = e.BlogCoolURL;
+      feeds.AddFeedItem(item);
+      ++fed;
+    }
+    if (listed && v >= homeCount) {
+      if (!r) r = record(e);
+      AppendSlice(recentText, package_, kStaticPagesTemplate, kEachEntry, *r);
+    }
+  }
+
+  std::string priorLink, priorHref;
+  if (homePrior.number != 0) {
+    priorHref = plan_->periodPage(kind, homePrior.number);
+    priorLink = MenuLink(priorHref, homePrior.label) + " ";
+  }
+
+  if (!homeOverwritten_) {
+    templatePageVars page;
+    const std::string headTitle = Trim(home.title);
+    page.title = headTitle.empty() ? o_.BlogTitle : headTitle;
+    page.pageKind = kPageKindHome;
+    page.menuTree = MenuTreeTop(site_);
+    if (listOnHome) {
+      AppendSlice(homeText, package_, kHomePageTemplate, kAfterEntries, home);
+      page.priorLink = priorLink;
+      page.priorHref = priorHref;
+    }
+    AppendSlice(homeText, package_, kHomePageTemplate, kEndOfPage, home);
+    SetListPageMetaTags(page, o_);
+    writePage(plan_->pageName(o_.IndexPageName), FinishTemplatePage(homeText, page, site_));
+  }
+
+  feeds.FinishFeeds(*tracker_);
+
+  templatePageVars page;
+  const std::string headTitle = Trim(recent.title);
+  page.title = headTitle.empty() ? o_.RecentEntriesPageTitle : headTitle;
+  page.pageKind = kPageKindStatic;
+  page.menuTree = MenuTreeTop(site_);
+  page.priorLink = priorLink;
+  page.priorHref = priorHref;
+  SetListPageMetaTags(page, o_);
+  AppendSlice(recentText, package_, kStaticPagesTemplate, kAfterEntries, recent);
+  AppendSlice(recentText, package_, kStaticPagesTemplate, kEndOfPage, recent);
+  writePage(plan_->pageName(o_.RecentEntriesPageName), FinishTemplatePage(recentText, page, site_));
+}
+
+}  // namespace
+
+bool GeneratePages(BlogDb& blog, const fs::path& programFolder, JobContext& job,
+                   SiteLocation* lastRun) {
+  GenerationRun run(blog, programFolder, job);
+  return run.run(lastRun);
+}
+
+}  // namespace lark

@@ -1,0 +1,67 @@
+// The lists built while walking the entries newest first: static pages (with their
+// navigation buttons), articles, the article index body, months and the entries of
+// each category; and, after the walk, the category links. They fill the site record.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "generator/entry_render.h"
+#include "generator/periods.h"
+#include "store/blog_rec.h"
+#include "templates/template_vars.h"
+
+namespace lark {
+
+// The texts of one category row that pages and lists show.
+struct CategoryRow {
+  int32_t CategoryKey = 0;
+  std::string CategoryTitle;
+  std::string CategoryName;
+  std::string CategoryText;
+  std::string CategoryKeywords;
+  std::string CategoryTeaser;
+  std::string CategorySidebar;
+  std::string CategoryExtra1;
+  std::string CategoryExtra2;
+  std::string CategoryTitle1;
+  std::string CategoryTitle2;
+  std::string CategoryMetaDesc;
+};
+
+// Whether option "Archive by Category " lists an entry of this type on category pages.
+bool CategoryListsEntryType(int archiveByCategory, int32_t entryType);
+
+// Option "Category List Style" applied to a category page's entry list (entryList true)
+// or to the category index body.
+std::string ApplyCategoryListStyle(const std::string& list, int style, bool entryList);
+
+class SiteLists {
+ public:
+  // The lists are written into site, which must outlive this object.
+  SiteLists(const RenderContext& rc, templateGlobalVars& site);
+
+  // One entry of the first pass, newest first.
+  void addEntry(const BlogRec& entry);
+  // After the walk: closes an open article index list and, unless categories are
+  // ignored, builds the category index link and the category links.
+  void finish(const std::vector<CategoryRow>& categories);
+
+  // The entry list of one category, in the Line style; empty when it has none.
+  const std::string& categoryEntries(int32_t categoryKey) const;
+
+ private:
+  void addStatic(const BlogRec& entry);
+  void addArticle(const BlogRec& entry);
+  void addToCategory(int32_t key, const BlogRec& entry);
+
+  const RenderContext& rc_;
+  templateGlobalVars& site_;
+  int32_t lastListedMonth_ = 0;
+  int32_t lastArticleMonth_ = 0;
+  bool articleListOpen_ = false;
+  std::unordered_map<int32_t, std::string> categoryEntries_;
+};
+
+}  // namespace lark

@@ -1,0 +1,167 @@
+// Publishing by file copy: the page-table walk with a destination folder in place of
+// the FTP server.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "app/core/errors.h"
+#include "app/core/file_io.h"
+#include "publish/ftp_blog.h"
+
+namespace lark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TrimSpaces(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fail(const fs::path& file, const std::string& what, int err) {
+  throw LarkError("Cannot " + what + " " + file.string() + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+// Streams the source into a temporary name beside the target and renames it over the
+// target, so the destination never holds half a file, whatever stops the copy.
+void CopyFileWhole(const fs::path& source, const fs::path& target) {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) Fail(source, "read", errno);
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) Fail(source, "read", errno);
+  if (!S_ISREG(st.st_mode)) Fail(source, "read", EISDIR);
+
+  fs::path temp = target;
+  temp += ".lark-tmp";
+  Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (out.get() < 0) Fail(target, "write", errno);
+  auto abandon = [&](const fs::path& file, const std::string& what, int err) {
+    ::close(out.release());
+    ::unlink(temp.c_str());
+    Fail(file, what, err);
+  };
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon(source, "read", errno);
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out.get(), buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        abandon(target, "write", errno);
+      }
+      done += w;
+    }
+  }
+  if (::close(out.release()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    Fail(target, "write", err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    Fail(target, "write", err);
+  }
+}
+
+PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int limit,
+                                 JobContext& job) {
+  Log& log = job.log;
+  PublishSummary summary;
+  std::string destination = TrimSpaces(blog.options().FileCopyDestination);
+  if (destination.size() <= 1) {
+    log.red(
+        "*** Please visit the OPTIONS page for PUBLISHING OPTIONS and enter your FILE COPY "
+        "information before trying to upload.");
+    return summary;
+  }
+  if (destination.back() != '/') destination += '/';
+  log.plain("Publishing using File Copy - Destination is " + destination);
+
+  std::error_code ec;
+  fs::create_directories(destination, ec);
+  if (ec || !fs::is_directory(destination, ec)) {
+    log.red("*** Unable to create destination directory.");
+    return summary;
+  }
+
+  const fs::path folder = destination;
+  const std::string probe = destination + "~~~" + job.clock.now().toCompact() + ".$$$";
+  log.plain("Validating File Copy Destination...");
+  log.plain("...Publishing temporary file  - " + probe);
+  if (Exists(probe)) fs::remove(probe, ec);
+  try {
+    WriteFileAtomically(probe, probe);
+  } catch (const LarkError&) {
+    log.red("*** Unable to write to destination directory.");
+    return summary;
+  }
+  log.plain("...Removing temporary file  - " + probe);
+  fs::remove(probe, ec);
+  log.plain("Validation complete.");
+  log.plain("File Copy started.");
+
+  PageActions actions;
+  actions.destinationWords = "the destination folder";
+  actions.send = [&](const PageRow& row) {
+    log.plain("...Copying " + row.key);
+    fs::path target = folder / row.key;
+    try {
+      CopyFileWhole(sourceFolder / row.key, target);
+    } catch (const LarkError&) {
+      log.red("..." + row.key + " copy failed.");
+      return false;
+    }
+    if (!Exists(target)) {
+      log.plain("..." + row.key + " copy failed.");
+      return false;
+    }
+    return true;
+  };
+  actions.remove = [&](const PageRow& row) {
+    log.plain("...Deleting " + row.key);
+    fs::path target = folder / row.key;
+    std::error_code removeError;
+    if (Exists(target)) fs::remove(target, removeError);
+    return !Exists(target);
+  };
+  actions.reportNotDeleted = [&](const PageRow& row) {
+    log.plain("..." + row.key + " not deleted.");
+  };
+  WalkPages(blog.db(), limit, log, job.cancel, actions, summary);
+  WriteClosingLines(log, summary, "File Copy");
+  return summary;
+}
+
+}  // namespace lark

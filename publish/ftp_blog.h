@@ -1,0 +1,34 @@
+// Publishing: brings the web server (by FTP) or a destination folder (by file copy) up
+// to date with the output folder, by the page table's checksums (see page_walk.h).
+// Everything a run has to say goes to the publish log; the summary is for callers
+// that want the counts.
+#pragma once
+#include <filesystem>
+
+#include "app/core/job_context.h"
+#include "publish/page_walk.h"
+#include "store/blog_db.h"
+
+namespace lark {
+
+// "Publish to Web" and "Publish Next 10".
+constexpr int kPublishToWebLimit = 999999;
+constexpr int kPublishNextLimit = 10;
+
+// At most `limit` files are sent or deleted; the rest wait for a later run.
+PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFolder, int limit,
+                            JobContext& job);
+PublishSummary PublishByFileCopy(BlogDb& blog, const std::filesystem::path& sourceFolder,
+                                 int limit, JobContext& job);
+
+// Copies a whole file through a temporary name beside the target, then renames it
+// over the target. Throws LarkError; the target is then as it was.
+void CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// The two publish commands of the desktop and the command line: the blog's output
+// folder (OutputFolder of the program folder and the blog file) goes to where the
+// option "Publishing Location" says.
+PublishSummary PublishBlog(BlogDb& blog, const std::filesystem::path& programFolder, int limit,
+                           JobContext& job);
+
+}  // namespace lark

@@ -1,0 +1,471 @@
+#include "publish/ftp_client.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <regex>
+#include <utility>
+
+#include "app/core/errors.h"
+
+namespace lark {
+
+namespace {
+
+constexpr long kReplyTimeoutSeconds = 300;
+constexpr int kLongestWaitMs = 10;
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw LarkError("The network library could not be started.");
+  });
+}
+
+bool StartsWithCode(const std::string& line) {
+  return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+         std::isdigit(static_cast<unsigned char>(line[1])) &&
+         std::isdigit(static_cast<unsigned char>(line[2]));
+}
+
+int ReplyCode(const std::vector<std::string>& reply) {
+  if (reply.empty() || !StartsWithCode(reply.back())) return 0;
+  return std::stoi(reply.back().substr(0, 3));
+}
+
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+// Six comma-separated numbers as PORT and PASV carry them: h1,h2,h3,h4,p1,p2.
+bool ParseHostPort(const std::string& text, std::string& ip, int& port) {
+  static const std::regex pattern(R"((\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}))");
+  std::smatch m;
+  if (!std::regex_search(text, m, pattern)) return false;
+  int n[6];
+  for (int i = 0; i < 6; ++i) {
+    n[i] = std::stoi(m[i + 1].str());
+    if (n[i] > 255) return false;
+  }
+  ip = std::to_string(n[0]) + "." + std::to_string(n[1]) + "." + std::to_string(n[2]) + "." +
+       std::to_string(n[3]);
+  port = n[4] * 256 + n[5];
+  return true;
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string UpperWord(const std::string& line) {
+  std::string word = line.substr(0, line.find(' '));
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return word;
+}
+
+}  // namespace
+
+// The easy handle runs inside a multi handle of its own that outlives every request,
+// so the control connection stays in the multi's cache between requests.
+struct FtpClient::Handle {
+  CURL* curl = nullptr;
+  CURLM* multi = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Handle() {
+    if (curl) curl_easy_cleanup(curl);
+    if (multi) curl_multi_cleanup(multi);
+  }
+
+  // Like curl_easy_perform, but never waits long for an event libcurl does not ask
+  // for: this libcurl can miss the moment a passive data connection is made and would
+  // otherwise sleep a whole second before it notices.
+  CURLcode perform() {
+    CURLMcode mc = curl_multi_add_handle(multi, curl);
+    if (mc != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running) {
+      mc = curl_multi_perform(multi, &running);
+      if (mc != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (running && curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return result;
+  }
+
+  static int Debug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    static_cast<FtpClient*>(self)->onDebug(type, data, size);
+    return 0;
+  }
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const std::atomic<bool>* cancel = static_cast<FtpClient*>(self)->cancel_;
+    return cancel && cancel->load() ? 1 : 0;
+  }
+  static size_t Read(char* buffer, size_t size, size_t count, void* file) {
+    FILE* f = static_cast<FILE*>(file);
+    size_t n = std::fread(buffer, size, count, f);
+    if (n == 0 && std::ferror(f)) return CURL_READFUNC_ABORT;
+    return n;
+  }
+};
+
+FtpClient::FtpClient(FtpSettings settings) : settings_(std::move(settings)) {
+  InitCurlOnce();
+  resetHandle();
+}
+
+FtpClient::~FtpClient() {
+  // The handler may point into a log that is already gone; the QUIT of a client
+  // released without logging out is not part of any conversation worth showing.
+  status_ = nullptr;
+  handle_.reset();
+}
+
+void FtpClient::resetHandle() {
+  handle_.reset();
+  auto h = std::make_unique<Handle>();
+  h->curl = curl_easy_init();
+  h->multi = curl_multi_init();
+  if (!h->curl || !h->multi) throw LarkError("The network library could not make a connection handle.");
+  CURL* c = h->curl;
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, h->errorBuffer);
+  // The debug stream is the only place libcurl shows the replies to quote commands,
+  // so it is on even when nobody reads the conversation.
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Handle::Debug);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Handle::Progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+  if (settings_.passive) {
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
+  } else {
+    curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
+  }
+  if (!settings_.user.empty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, settings_.user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, settings_.password.c_str());
+  }
+  handle_ = std::move(h);
+}
+
+std::string FtpClient::MaskCommand(const std::string& line) {
+  if (UpperWord(line) != "PASS" || line.size() <= 5) return line;
+  // A fixed run of asterisks, so that not even the password's length shows.
+  return line.substr(0, 5) + "********";
+}
+
+bool FtpClient::logon() {
+  exchanges_.clear();
+  std::string port = settings_.port.empty() ? "21" : settings_.port;
+  bool portOk = !port.empty() && port.size() <= 5 &&
+                port.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoi(port) > 0 && std::stoi(port) <= 65535;
+  if (!portOk) {
+    fullResult_ = {"\"" + port + "\" is not a port number."};
+    return false;
+  }
+  std::string host = settings_.host;
+  if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+  CURLU* url = curl_url();
+  char* text = nullptr;
+  bool urlOk = url && curl_url_set(url, CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK &&
+               curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
+               curl_url_set(url, CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
+               curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
+  if (urlOk) {
+    baseUrl_ = text;
+    if (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+  }
+  curl_free(text);
+  curl_url_cleanup(url);
+  if (!urlOk) {
+    fullResult_ = {"\"" + settings_.host + "\" is not a host name or address."};
+    return false;
+  }
+  curl_easy_setopt(handle_->curl, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(handle_->curl, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(handle_->curl, CURLOPT_QUOTE, nullptr);
+  bool ok = perform("/%2F");
+  finishResult(ok, nullptr);
+  return ok;
+}
+
+bool FtpClient::perform(const std::string& urlPath) {
+  if (baseUrl_.empty()) {
+    curlError_ = "Not logged on.";
+    return false;
+  }
+  exchanges_.clear();
+  partialLine_.clear();
+  handle_->errorBuffer[0] = '\0';
+  std::string url = baseUrl_ + urlPath;
+  curl_easy_setopt(handle_->curl, CURLOPT_URL, url.c_str());
+  CURLcode rc = handle_->perform();
+  if (!partialLine_.empty()) onReplyLine(std::exchange(partialLine_, std::string()));
+  curlError_ = handle_->errorBuffer[0] ? handle_->errorBuffer : curl_easy_strerror(rc);
+  return rc == CURLE_OK;
+}
+
+bool FtpClient::sendCommand(const std::string& command, std::vector<std::string>* reply) {
+  // A line break would let a name smuggle a second command onto the connection.
+  if (HasLineBreak(command)) {
+    fullResult_ = {"A command with a line break was not sent."};
+    return false;
+  }
+  curl_slist* quote = curl_slist_append(nullptr, ("*" + command).c_str());
+  if (!quote) throw LarkError("Out of memory.");
+  CURL* c = handle_->curl;
+  curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+  bool performed = perform("/%2F");
+  curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+  curl_slist_free_all(quote);
+
+  const std::vector<std::string>* answer = nullptr;
+  for (auto it = exchanges_.rbegin(); it != exchanges_.rend(); ++it)
+    if (it->command == command && it->complete) {
+      answer = &it->reply;
+      break;
+    }
+  int code = answer ? ReplyCode(*answer) : 0;
+  bool ok = performed && code >= 200 && code < 300;
+  if (answer && reply) *reply = *answer;
+  finishResult(ok, answer);
+  return ok;
+}
+
+void FtpClient::finishResult(bool ok, const std::vector<std::string>* reply) {
+  if (!reply) {
+    for (auto it = exchanges_.rbegin(); it != exchanges_.rend(); ++it)
+      if (!it->reply.empty()) {
+        reply = &it->reply;
+        break;
+      }
+  }
+  fullResult_ = reply ? *reply : std::vector<std::string>();
+  // A refusal explains itself; a broken connection or a local failure needs words.
+  if (!ok && (ReplyCode(fullResult_) < 400)) fullResult_.push_back(curlError_);
+}
+
+std::string FtpClient::currentDirectory() {
+  std::vector<std::string> reply;
+  if (!sendCommand("PWD", &reply)) return {};
+  for (const std::string& line : reply)
+    if (line.rfind("257", 0) == 0) return ParsePwdReply(line);
+  return {};
+}
+
+bool FtpClient::changeDirectory(const std::string& dir) { return sendCommand("CWD " + dir); }
+bool FtpClient::makeDirectory(const std::string& dir) { return sendCommand("MKD " + dir); }
+bool FtpClient::parentDirectory() { return sendCommand("CDUP"); }
+bool FtpClient::deleteFile(const std::string& remotePath) {
+  return sendCommand("DELE " + remotePath);
+}
+
+bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::path& localFile) {
+  exchanges_.clear();
+  if (HasLineBreak(remotePath)) {
+    fullResult_ = {"A name with a line break was not sent."};
+    return false;
+  }
+  FILE* file = std::fopen(localFile.c_str(), "rb");
+  if (!file) {
+    fullResult_ = {"Cannot open " + localFile.string() + ": " + std::strerror(errno)};
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(file);
+    fullResult_ = {"Cannot read " + localFile.string() + ": not a regular file"};
+    return false;
+  }
+  CURL* c = handle_->curl;
+  curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Handle::Read);
+  curl_easy_setopt(c, CURLOPT_READDATA, file);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  bool ok = perform(AbsoluteUrlPath(remotePath));
+  std::fclose(file);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+  if (ok) {
+    // libcurl already insists on the server's confirmation; the byte count makes sure
+    // that the whole file went, even if it changed while it was read.
+    curl_off_t sent = -1;
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
+    if (sent != static_cast<curl_off_t>(st.st_size)) {
+      ok = false;
+      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(st.st_size) +
+                   " bytes.";
+    }
+  }
+  finishResult(ok, nullptr);
+  return ok;
+}
+
+void FtpClient::logout() {
+  // libcurl would say QUIT itself when the handle goes, but out of the conversation's
+  // sight; saying it here shows the whole dialogue and ends the session cleanly.
+  if (!baseUrl_.empty()) sendCommand("QUIT");
+  resetHandle();
+}
+
+void FtpClient::onDebug(int type, const char* data, std::size_t size) {
+  if (type == CURLINFO_HEADER_OUT) {
+    std::string text(data, size);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) onCommandLine(line);
+      start = end + 1;
+    }
+  } else if (type == CURLINFO_HEADER_IN) {
+    partialLine_.append(data, size);
+    std::size_t end;
+    while ((end = partialLine_.find('\n')) != std::string::npos) {
+      std::string line = partialLine_.substr(0, end);
+      partialLine_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      onReplyLine(line);
+    }
+  }
+}
+
+void FtpClient::onCommandLine(const std::string& line) {
+  std::string shown = MaskCommand(line);
+  exchanges_.push_back({shown, {}, false});
+  std::string word = UpperWord(line);
+  if (word == "PORT") {
+    ParseHostPort(line.substr(4), dataIp_, dataPort_);
+  } else if (word == "EPRT") {
+    // EPRT |1|ip|port|
+    std::vector<std::string> parts;
+    std::string rest = line.substr(line.find(' ') == std::string::npos ? line.size()
+                                                                         : line.find(' ') + 1);
+    if (rest.size() > 1) {
+      char d = rest[0];
+      std::size_t pos = 1;
+      while (pos < rest.size()) {
+        std::size_t next = rest.find(d, pos);
+        if (next == std::string::npos) break;
+        parts.push_back(rest.substr(pos, next - pos));
+        pos = next + 1;
+      }
+    }
+    if (parts.size() >= 3 && !parts[2].empty() &&
+        parts[2].find_first_not_of("0123456789") == std::string::npos &&
+        parts[2].size() <= 5) {
+      dataIp_ = parts[1];
+      dataPort_ = std::stoi(parts[2]);
+    }
+  }
+  if (status_) status_(false, shown);
+}
+
+void FtpClient::onReplyLine(const std::string& line) {
+  if (exchanges_.empty() || exchanges_.back().complete) exchanges_.push_back({"", {}, false});
+  Exchange& ex = exchanges_.back();
+  ex.reply.push_back(line);
+  const std::string& first = ex.reply.front();
+  bool multiLine = StartsWithCode(first) && first.size() > 3 && first[3] == '-';
+  if (!multiLine)
+    ex.complete = true;
+  else if (ex.reply.size() > 1 && StartsWithCode(line) && line.compare(0, 3, first, 0, 3) == 0 &&
+           (line.size() == 3 || line[3] == ' '))
+    ex.complete = true;
+  if (ex.complete && first.rfind("227", 0) == 0) {
+    std::size_t open = line.find('(');
+    ParseHostPort(open == std::string::npos ? line.substr(3) : line.substr(open + 1), dataIp_,
+                  dataPort_);
+  } else if (ex.complete && first.rfind("229", 0) == 0) {
+    std::size_t bars = line.find("|||");
+    if (bars != std::string::npos) {
+      std::size_t end = line.find('|', bars + 3);
+      std::string port = line.substr(bars + 3, end == std::string::npos ? 0 : end - bars - 3);
+      if (!port.empty() && port.size() <= 5 &&
+          port.find_first_not_of("0123456789") == std::string::npos) {
+        dataPort_ = std::stoi(port);
+        char* ip = nullptr;
+        if (curl_easy_getinfo(handle_->curl, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip)
+          dataIp_ = ip;
+      }
+    }
+  }
+  if (status_) status_(true, line);
+}
+
+std::string RemotePath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string AbsoluteUrlPath(const std::string& remotePath) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "/";
+  for (std::size_t i = 0; i < remotePath.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(remotePath[i]);
+    // The first '/' of an absolute path must reach libcurl encoded, or it is taken as
+    // the separator between host and path. Dots are encoded so that no ".." segment
+    // is ever folded away by the URL parser.
+    bool keep = IsAsciiAlnum(c) || c == '-' || c == '_' || c == '~' || (c == '/' && i > 0);
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string ParsePwdReply(const std::string& line) {
+  std::size_t open = line.find('"');
+  if (open == std::string::npos) return {};
+  std::string path;
+  for (std::size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      if (i + 1 < line.size() && line[i + 1] == '"') {
+        path += '"';
+        ++i;
+      } else {
+        return path;
+      }
+    } else {
+      path += line[i];
+    }
+  }
+  return {};
+}
+
+}  // namespace lark

@@ -1,0 +1,65 @@
+// The walk over the page table that both ways of publishing share.
+//
+// The meaning of a row, by its two checksums:
+//   PageCRCNew == 0                      orphan: delete the file, then drop the row
+//   PageCRCNew != 0, == PageCRCExisting  published: nothing to do
+//   PageCRCNew != 0, != PageCRCExisting  new or changed: send it, then record
+//                                        PageCRCExisting := PageCRCNew
+// A row is written the moment its file has been handled, and only after the
+// destination confirmed it, so a run cut short at any point leaves the table exact
+// and the next run sends only what is still missing.
+#pragma once
+#include <SQLiteCpp/Database.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/core/log.h"
+
+namespace lark {
+
+struct PageRow {
+  std::string key;
+  int32_t fresh = 0;     // PageCRCNew
+  int32_t existing = 0;  // PageCRCExisting
+};
+
+// Every row in PageKey order.
+std::vector<PageRow> ReadPageRows(SQLite::Database& db);
+void MarkPagePublished(SQLite::Database& db, const PageRow& row);
+void DropPageRow(SQLite::Database& db, const PageRow& row);
+
+// What one run did; the walk's counters and whether the walk was reached at all.
+struct PublishSummary {
+  bool walked = false;
+  int processed = 0;  // rows on which a transfer or deletion was attempted
+  int errors = 0;
+  int skipped = 0;    // rows left for a later run by the limit or a stop request
+};
+
+struct PageActions {
+  // Writes its own lines; true when the file arrived whole.
+  std::function<bool(const PageRow&)> send;
+  // Writes its own lines; true when the file is gone from the destination.
+  std::function<bool(const PageRow&)> remove;
+  // Called when a published file could not be deleted; the row stays.
+  std::function<void(const PageRow&)> reportNotDeleted;
+  // Names a refused name's place in its red line ("the target directory").
+  std::string destinationWords;
+  // Further names the destination cannot take safely, beyond IsSafeLeafName.
+  std::function<bool(const std::string&)> acceptsName;
+};
+
+// Walks the rows in order up to `limit` attempted rows. A set cancel flag ends the
+// attempts; the rows not reached count as skipped.
+void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool>* cancel,
+               const PageActions& actions, PublishSummary& summary);
+
+// The two closing lines shared by both ways: skipped count and the result, where
+// `what` is "Upload" or "File Copy".
+void WriteClosingLines(Log& log, const PublishSummary& summary, const std::string& what);
+
+}  // namespace lark

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "templates/builtin_package.h"
+#include "tests/support/blog_builder.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace lark {
+namespace {
+
+TEST(CliGenerate, GeneratesIntoTheProgramFolderAndReportsProblems) {
+  test::TempDir home;
+  ASSERT_TRUE(EnsureDefaultTemplateFile(home.path()));
+  test::BlogBuilder b(home / "site.zdb", home.path());
+  b.options([](BlogOptionsRec& o) { o.BlogUrl = "http://example.com/blog/"; });
+  b.entry(test::Entry("Hello").at(2008, 5, 12).text("First words."));
+  const std::string blog = b.build().string();
+
+  test::CliResult r = test::RunCliIn(home.path(), {"generate", blog});
+  EXPECT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Added or Changed: "), std::string::npos);
+  EXPECT_NE(r.out.find("Done!"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "HTML" / "site" / "200805.html"));
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "HTML" / "site" / "index.html"));
+
+  // Red lines (here the feed warnings of a blog without an address) make the exit code 1.
+  test::BlogBuilder bare(home / "bare.zdb", home.path());
+  test::CliResult warned = test::RunCliIn(home.path(), {"generate", bare.build().string()});
+  EXPECT_EQ(warned.rc, 1);
+  EXPECT_NE(warned.out.find("Done!"), std::string::npos);
+
+  EXPECT_EQ(test::RunCliIn(home.path(), {"generate"}).rc, 2);
+  EXPECT_EQ(test::RunCliIn(home.path(), {"generate", (home / "missing.zdb").string()}).rc, 1);
+}
+
+}  // namespace
+}  // namespace lark

@@ -1,0 +1,93 @@
+// The publish page's commands as the window runs them on the worker: marking the page
+// table and publishing by file copy, and option rows that open nothing.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Statement.h>
+
+#include <QTextEdit>
+#include <map>
+
+#include "store/blog_db.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/support/blog_builder.h"
+
+namespace lark::desk {
+namespace {
+
+using lark::test::BlogBuilder;
+using test::DesktopFixture;
+using test::WaitFor;
+
+std::map<std::string, int> ExistingChecksums(BlogDb& blog) {
+  std::map<std::string, int> out;
+  SQLite::Statement q(blog.db(), "SELECT PageKey, PageCRCExisting FROM tblPages");
+  while (q.executeStep()) out[q.getColumn(0).getString()] = q.getColumn(1).getInt();
+  return out;
+}
+
+TEST(MainWindowJobs, MarkAllAsPublishedAsksThenMarksOnTheWorker) {
+  DesktopFixture f;
+  BlogBuilder b(f.dir / "m.zdb");
+  b.page("a.html", 5, 7).page("gone.html", 3, 0);
+  b.build();
+  TtheMainForm& w = f.make();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "m.zdb"));
+
+  f.prompt.no();
+  w.markAllAsPublished();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  EXPECT_EQ(f.prompt.questions.back(), "Mark all Blog Pages as Published?");
+  EXPECT_EQ(ExistingChecksums(w.blog()), (std::map<std::string, int>{{"a.html", 5}, {"gone.html", 3}}));
+
+  f.prompt.yes();
+  w.markAllAsPublished();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  EXPECT_EQ(ExistingChecksums(w.blog()), (std::map<std::string, int>{{"a.html", 7}}));
+
+  f.prompt.yes();
+  w.markAllAsNew();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  EXPECT_EQ(f.prompt.questions.back(), "Mark all Blog Pages as NOT Published?");
+  EXPECT_EQ(ExistingChecksums(w.blog()), (std::map<std::string, int>{{"a.html", 0}}));
+  EXPECT_TRUE(f.prompt.errors.empty());
+}
+
+TEST(MainWindowJobs, PublishToWebCopiesTheSiteToTheDestinationFolder) {
+  DesktopFixture f;
+  const auto destination = f.dir / "www";
+  std::filesystem::create_directories(destination);
+  BlogBuilder b(f.dir / "site.zdb");
+  b.option(511, "1").option(512, destination.string());
+  b.page("index.html", 0, 1234).page("about.html", 0, 99);
+  b.build();
+  const auto output = f.programFolder() / "HTML" / "site";
+  std::filesystem::create_directories(output);
+  lark::test::WriteFileBytes(output / "index.html", "<p>home</p>");
+  lark::test::WriteFileBytes(output / "about.html", "<p>about</p>");
+  TtheMainForm& w = f.make();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "site.zdb"));
+
+  w.publishToWeb(10);
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  EXPECT_EQ(lark::test::ReadFileBytes(destination / "index.html"), "<p>home</p>");
+  EXPECT_EQ(lark::test::ReadFileBytes(destination / "about.html"), "<p>about</p>");
+  EXPECT_EQ(ExistingChecksums(w.blog()),
+            (std::map<std::string, int>{{"about.html", 99}, {"index.html", 1234}}));
+  EXPECT_FALSE(w.memPublish()->toPlainText().isEmpty());
+}
+
+TEST(MainWindowJobs, OptionRowsOutsideTheDialogRangesOpenNothing) {
+  DesktopFixture f;
+  BlogBuilder(f.dir / "o.zdb").build();
+  TtheMainForm& w = f.make();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "o.zdb"));
+  for (int key : {100, 200, 999}) {
+    w.tables().selection(BlogTable::Options).setCurrentKey(key);
+    w.optionRowActivated();  // a dialog would wait here for an answer that never comes
+  }
+  EXPECT_TRUE(f.prompt.informations.empty());
+  EXPECT_TRUE(f.prompt.errors.empty());
+}
+
+}  // namespace
+}  // namespace lark::desk

@@ -1,0 +1,47 @@
+// Whole generation runs for tests: a small template package whose slices show every
+// list and link, a run on a real blog file in a temporary program folder, the files it
+// produced, and a check that every link between them resolves.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generator/page_plan.h"
+#include "store/blog_options_rec.h"
+#include "tests/support/fakes.h"
+
+namespace lark::test {
+
+// Six templates (each page names its template as "<!--Tn-->"), every slice of which is
+// 50 characters or more so none falls back to the default layout, and two attached
+// files, "style.css" and "dot.gif".
+void WriteTestPackage(const std::filesystem::path& file);
+
+// One program folder and one blog file; each run() opens the blog as the desktop does
+// and generates it.
+class Generation {
+ public:
+  Generation(std::filesystem::path home, std::filesystem::path blogFile);
+  bool run();
+
+  std::filesystem::path home, blogFile;
+  RecordingLog log;
+  ScriptedPrompt prompt;
+  RecordingStatus status;
+  FixedClock clock;
+  SiteLocation site;
+  BlogOptionsRec options;  // the in-memory options after the last run
+};
+
+// Name -> bytes of every file in the folder (not recursive).
+std::map<std::string, std::string> ReadSite(const std::filesystem::path& folder);
+
+// Every href in the folder's pages that points into the site but names a missing file
+// or a missing anchor, as "page -> target". Addresses with a scheme are not followed.
+std::vector<std::string> BrokenLinks(const std::filesystem::path& folder);
+
+// Every href of one page, in order.
+std::vector<std::string> Hrefs(const std::string& page);
+
+}  // namespace lark::test

@@ -1,0 +1,290 @@
+// Publishing by file copy into a real folder, and the choice between the two ways.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "app/core/errors.h"
+#include "tests/publish/publish_fixture.h"
+
+namespace lark::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCopyTest : public PublishFixture {
+ protected:
+  void copyTo(const fs::path& destination) {
+    blog().options().PublishingLocation = 1;
+    blog().options().FileCopyDestination = destination.string();
+  }
+  std::set<std::string> destinationFiles(const fs::path& folder) const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+    return names;
+  }
+  std::string validationFile(const fs::path& folder) const {
+    return (folder / "~~~20080512143005.$$$").string();  // the fixed clock's time
+  }
+
+  fs::path dest_ = dir_ / "www" / "htdocs" / "blog";
+};
+
+TEST_F(FileCopyTest, CreatesTheDestinationAndCopiesNewFiles) {
+  newPage("index.html", "<html>home</html>");
+  newPage("pic.png", std::string("\x89PNG\r\n\0\n", 8));
+  copyTo(dest_);
+  blog().options().FileCopyDestination = "  " + dest_.string() + "  ";
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(log.texts(), (std::vector<std::string>{
+                             "Publishing using File Copy - Destination is " + dest_.string() + "/",
+                             "Validating File Copy Destination...",
+                             "...Publishing temporary file  - " + validationFile(dest_),
+                             "...Removing temporary file  - " + validationFile(dest_),
+                             "Validation complete.",
+                             "File Copy started.",
+                             "...Copying index.html",
+                             "...Copying pic.png",
+                             "File Copy complete.",
+                         }));
+  EXPECT_TRUE(log.texts(LogColor::Red).empty());
+  EXPECT_EQ(s.processed, 2);
+  EXPECT_EQ(destinationFiles(dest_), (std::set<std::string>{"index.html", "pic.png"}));
+  EXPECT_EQ(ReadFileBytes(dest_ / "pic.png"), std::string("\x89PNG\r\n\0\n", 8));
+  EXPECT_EQ(rows()["index.html"], published("<html>home</html>"));
+}
+
+TEST_F(FileCopyTest, ReplacesChangedFilesAndLeavesPublishedOnesAlone) {
+  changedPage("feed.xml", "<rss>new</rss>");
+  publishedPage("about.html", "about, as generated");
+  fs::create_directories(dest_);
+  WriteFileBytes(dest_ / "feed.xml", "<rss>old, and longer than the new one</rss>");
+  WriteFileBytes(dest_ / "about.html", "about, as published");
+  copyTo(dest_);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 1);
+  EXPECT_EQ(countLines("...Copying "), 1);
+  EXPECT_EQ(ReadFileBytes(dest_ / "feed.xml"), "<rss>new</rss>");
+  EXPECT_EQ(ReadFileBytes(dest_ / "about.html"), "about, as published");
+  EXPECT_EQ(destinationFiles(dest_), (std::set<std::string>{"about.html", "feed.xml"}));
+}
+
+TEST_F(FileCopyTest, DestinationThatCannotBeCreatedStopsTheRun) {
+  newPage("index.html", "home");
+  WriteFileBytes(dir_ / "plain-file", "in the way");
+  copyTo(dir_ / "plain-file" / "site");
+
+  PublishSummary s = publish();
+
+  EXPECT_FALSE(s.walked);
+  EXPECT_EQ(log.texts(LogColor::Red),
+            (std::vector<std::string>{"*** Unable to create destination directory."}));
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(rows()["index.html"].existing, 0);
+}
+
+TEST_F(FileCopyTest, DestinationThatCannotBeWrittenStopsTheRun) {
+  newPage("index.html", "home");
+  // A folder in the validation file's place cannot be replaced by a file.
+  fs::create_directories(fs::path(validationFile(dest_)) / "occupied");
+  copyTo(dest_);
+
+  PublishSummary s = publish();
+
+  EXPECT_FALSE(s.walked);
+  EXPECT_EQ(log.texts().back(), "*** Unable to write to destination directory.");
+  EXPECT_EQ(log.texts(LogColor::Red).size(), 1u);
+  EXPECT_FALSE(fs::exists(dest_ / "index.html"));
+  EXPECT_EQ(rows()["index.html"].existing, 0);
+}
+
+TEST_F(FileCopyTest, DestinationOptionMustBeLongerThanOneCharacter) {
+  newPage("index.html", "home");
+  for (std::string option : {"", "   ", "x", " x "}) {
+    SCOPED_TRACE("[" + option + "]");
+    copyTo(option);
+    PublishSummary s = publish();
+    EXPECT_FALSE(s.walked);
+    EXPECT_EQ(log.texts(LogColor::Red),
+              (std::vector<std::string>{
+                  "*** Please visit the OPTIONS page for PUBLISHING OPTIONS and enter your FILE "
+                  "COPY information before trying to upload."}));
+    EXPECT_EQ(log.lines.size(), 1u);
+  }
+}
+
+TEST_F(FileCopyTest, MissingSourceFileFailsOnceAndStaysUnpublished) {
+  row("a.html", 0, 77);  // no file in the output folder
+  newPage("b.html", "b");
+  fs::create_directories(dest_);
+  WriteFileBytes(dest_ / "a.html", "the copy already there");
+  copyTo(dest_);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 2);
+  EXPECT_EQ(s.errors, 1);
+  EXPECT_EQ(log.texts(LogColor::Red),
+            (std::vector<std::string>{"...a.html copy failed.",
+                                      "File Copy complete with 1 error(s)."}));
+  EXPECT_EQ(rows()["a.html"], (RowState{0, 77}));
+  EXPECT_EQ(rows()["b.html"], published("b"));
+  // The failed copy left the old file whole and no temporary file behind.
+  EXPECT_EQ(ReadFileBytes(dest_ / "a.html"), "the copy already there");
+  EXPECT_EQ(destinationFiles(dest_), (std::set<std::string>{"a.html", "b.html"}));
+}
+
+TEST_F(FileCopyTest, OrphansAreDeletedAndOnlyPublishedOnesCanStay) {
+  struct Case {
+    std::string name;
+    int32_t existing;
+    enum { None, File, Stuck } there;  // Stuck: a non-empty folder of that name
+    bool rowStays;
+  };
+  const Case cases[] = {
+      {"pub-file.html", 11, Case::File, false},   {"pub-none.html", 12, Case::None, false},
+      {"new-file.html", 0, Case::File, false},    {"new-none.html", 0, Case::None, false},
+      {"pub-stuck.html", 13, Case::Stuck, true},  {"new-stuck.html", 0, Case::Stuck, false},
+  };
+  fs::create_directories(dest_);
+  for (const Case& c : cases) {
+    orphan(c.name, c.existing);
+    if (c.there == Case::File) WriteFileBytes(dest_ / c.name, "old");
+    if (c.there == Case::Stuck) WriteFileBytes(dest_ / c.name / "inside", "x");
+  }
+  copyTo(dest_);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 6);
+  EXPECT_EQ(s.errors, 1);
+  auto r = rows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(log.contains("...Deleting " + c.name));
+    EXPECT_EQ(r.count(c.name), c.rowStays ? 1u : 0u);
+    if (c.there == Case::File) EXPECT_FALSE(fs::exists(dest_ / c.name));
+  }
+  EXPECT_EQ(log.texts(LogColor::Plain).at(log.texts(LogColor::Plain).size() - 1),
+            "...pub-stuck.html not deleted.");
+  EXPECT_FALSE(log.contains("new-stuck.html not deleted"));
+  EXPECT_EQ(log.texts(LogColor::Red).back(), "File Copy complete with 1 error(s).");
+}
+
+TEST_F(FileCopyTest, NextTenCountsCopiesAndDeletionsButNotPublishedFiles) {
+  for (int i = 0; i < 8; ++i) newPage("n" + std::to_string(i) + ".html", "page");
+  for (int i = 0; i < 4; ++i) orphan("o" + std::to_string(i) + ".html", 5);
+  publishedPage("a-published.html", "already");
+  copyTo(dest_);
+
+  PublishSummary s = publish(kPublishNextLimit);
+
+  EXPECT_EQ(s.processed, 10);
+  EXPECT_EQ(s.skipped, 2);
+  EXPECT_EQ(countLines("...Copying "), 8);
+  EXPECT_EQ(countLines("...Deleting "), 2);
+  std::vector<std::string> lines = log.texts();
+  EXPECT_EQ(lines[lines.size() - 2], "2 record(s) skipped.");
+  EXPECT_EQ(lines.back(), "File Copy complete.");
+  EXPECT_EQ(rows().size(), 11u);
+
+  s = publish(kPublishNextLimit);
+  EXPECT_EQ(s.processed, 2);
+  EXPECT_EQ(s.skipped, 0);
+  EXPECT_EQ(rows().size(), 9u);
+}
+
+TEST_F(FileCopyTest, NamesThatLeaveTheDestinationAreRefused) {
+  row("../escape.html", 0, 5);
+  orphan("../victim.html", 6);
+  WriteFileBytes(output().parent_path() / "escape.html", "from outside the output folder");
+  fs::create_directories(dest_);
+  WriteFileBytes(dest_.parent_path() / "victim.html", "must stay");
+  copyTo(dest_);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 2);
+  EXPECT_EQ(s.processed, 0);
+  EXPECT_TRUE(log.contains(
+      "...../escape.html refused: the name would reach outside the destination folder."));
+  EXPECT_TRUE(fs::exists(dest_.parent_path() / "victim.html"));
+  EXPECT_FALSE(fs::exists(dest_.parent_path() / "escape.html"));
+  EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(FileCopyTest, StopRequestLeavesTheRestForLater) {
+  newPage("a.html", "a");
+  newPage("b.html", "b");
+  newPage("c.html", "c");
+  copyTo(dest_);
+  std::atomic<bool> stop{false};
+  struct StopAfterB : Log {
+    Log& inner;
+    std::atomic<bool>& stop;
+    StopAfterB(Log& i, std::atomic<bool>& s) : inner(i), stop(s) {}
+    void line(LogColor c, const std::string& t) override {
+      inner.line(c, t);
+      if (t == "...Copying b.html") stop = true;
+    }
+    void clear() override {}
+  } stopping(log, stop);
+  JobContext job{stopping, status, prompt, clock, &stop};
+
+  PublishSummary s = PublishBlog(blog(), program_, kPublishToWebLimit, job);
+
+  EXPECT_EQ(s.processed, 2);
+  EXPECT_EQ(s.skipped, 1);
+  EXPECT_EQ(destinationFiles(dest_), (std::set<std::string>{"a.html", "b.html"}));
+  EXPECT_EQ(rows()["c.html"].existing, 0);
+  EXPECT_TRUE(log.contains("1 record(s) skipped."));
+}
+
+TEST_F(FileCopyTest, PublishingLocationChoosesTheWay) {
+  struct Case {
+    int location;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {1, "Publishing using File Copy - Destination is " + dest_.string() + "/"},
+      {0, "*** Warning: Can not upload files yet - FTP information required."},
+      {2, "*** Warning: Can not upload files yet - FTP information required."},
+  };
+  newPage("index.html", "home");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    copyTo(dest_);
+    blog().options().PublishingLocation = c.location;
+    blog().options().FtpSite = "";
+    publish();
+    EXPECT_EQ(log.texts().front(), c.firstLine);
+  }
+  // The files came from the blog's own output folder.
+  EXPECT_EQ(ReadFileBytes(dest_ / "index.html"), "home");
+}
+
+TEST(CopyFileWhole, ReplacesTheTargetWholeOrNotAtAll) {
+  TempDir dir;
+  WriteFileBytes(dir / "source", std::string(200000, 'n'));
+  WriteFileBytes(dir / "target", "old");
+  CopyFileWhole(dir / "source", dir / "target");
+  EXPECT_EQ(ReadFileBytes(dir / "target"), std::string(200000, 'n'));
+
+  EXPECT_THROW(CopyFileWhole(dir / "missing", dir / "target"), LarkError);
+  fs::create_directories(dir / "folder");
+  EXPECT_THROW(CopyFileWhole(dir / "folder", dir / "target"), LarkError);
+  EXPECT_THROW(CopyFileWhole(dir / "source", dir / "no-such-dir" / "target"), LarkError);
+  EXPECT_EQ(ReadFileBytes(dir / "target"), std::string(200000, 'n'));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"folder", "source", "target"}));
+}
+
+}  // namespace
+}  // namespace lark::test

@@ -1,0 +1,482 @@
+// Publishing by FTP against a real pyftpdlib server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/publish/publish_fixture.h"
+
+namespace lark::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FtpPublishTest : public PublishFixture {
+ protected:
+  FtpPublishTest() { fs::create_directories(serverRoot_); }
+
+  // Starts a server and points the blog's options at it, with the conversation shown.
+  void serve(const FtpServerOptions& server = {}) {
+    server_.reset();
+    server_ = std::make_unique<FtpTestServer>(FtpServerScript(), serverRoot_, server);
+    BlogOptionsRec& o = blog().options();
+    o.PublishingLocation = 0;
+    o.FtpSite = "127.0.0.1";
+    o.FtpPort = std::to_string(server_->port());
+    o.FtpUserid = server.user;
+    o.FtpPassword = server.password;
+    o.FtpPassiveMode = 1;
+    o.ShowFtpConversation = 1;
+  }
+  std::string port() const { return std::to_string(server_->port()); }
+  bool onServer(const std::string& name) const { return fs::exists(serverRoot_ / name); }
+  std::string serverFile(const std::string& name) const {
+    return ReadFileBytes(serverRoot_ / name);
+  }
+  std::vector<std::string> plainLines() const { return log.texts(LogColor::Plain); }
+  bool said(const std::string& conversationLine) const {
+    for (const std::string& t : log.texts(LogColor::Blue))
+      if (t == "  FTP = " + conversationLine) return true;
+    return false;
+  }
+  bool saidStarting(const std::string& prefix) const {
+    for (const std::string& t : log.texts(LogColor::Blue))
+      if (t.rfind("  FTP = " + prefix, 0) == 0) return true;
+    return false;
+  }
+
+  fs::path serverRoot_ = dir_ / "server";
+  std::unique_ptr<FtpTestServer> server_;
+};
+
+const std::string kPicture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\r\n\n\r", 20);
+
+class FtpModeTest : public FtpPublishTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FtpModeTest, SendsNewAndChangedFilesWhole) {
+  const bool passive = GetParam();
+  newPage("index.html", "<html>home</html>");
+  newPage("a b.html", "<p>space in the name</p>");
+  newPage("pic.png", kPicture);
+  changedPage("feed.xml", "<rss>two</rss>");
+  publishedPage("old.html", "<p>published long ago</p>");
+  serve({.user = "bob", .password = "s3cret"});
+  blog().options().FtpPassiveMode = passive ? 1 : 0;
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 4);
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(s.skipped, 0);
+  EXPECT_EQ(plainLines(), (std::vector<std::string>{
+                              "Publishing using FTP",
+                              "Logging on to 127.0.0.1 port " + port() + " as user bob",
+                              "Initial directory is /",
+                              "Current directory is now /",
+                              "...Uploading a b.html",
+                              "...Uploading feed.xml",
+                              "...Uploading index.html",
+                              "...Uploading pic.png",
+                              "Logging out.",
+                              "Upload complete.",
+                          }));
+  EXPECT_EQ(serverFile("index.html"), "<html>home</html>");
+  EXPECT_EQ(serverFile("a b.html"), "<p>space in the name</p>");
+  EXPECT_EQ(serverFile("pic.png"), kPicture);  // image type: no line-end conversion
+  EXPECT_EQ(serverFile("feed.xml"), "<rss>two</rss>");
+  EXPECT_FALSE(onServer("old.html"));
+  EXPECT_EQ(rows()["feed.xml"], published("<rss>two</rss>"));
+  EXPECT_EQ(rows()["pic.png"], published(kPicture));
+
+  EXPECT_TRUE(said("TYPE I"));
+  EXPECT_TRUE(said("STOR /a b.html"));
+  EXPECT_EQ(saidStarting("PASV"), passive);
+  EXPECT_EQ(saidStarting("PORT "), !passive);
+  EXPECT_FALSE(saidStarting("EPSV"));
+  // One control connection for the whole run.
+  int logons = 0;
+  for (const std::string& t : log.texts(LogColor::Blue)) logons += t.rfind("  FTP = USER ", 0) == 0;
+  EXPECT_EQ(logons, 1);
+  EXPECT_TRUE(said("QUIT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PassiveAndActive, FtpModeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST_F(FtpPublishTest, AnonymousLogonWhenNoUserNameIsSet) {
+  newPage("index.html", "home");
+  fs::create_directories(serverRoot_ / "site");
+  serve();
+  blog().options().FtpPassword = "not-for-anonymous";
+  blog().options().FtpTargetDirectory = "site";
+
+  publish();
+
+  EXPECT_TRUE(log.contains("Logging on to 127.0.0.1 port " + port() + " as user "));
+  EXPECT_EQ(plainLines()[1], "Logging on to 127.0.0.1 port " + port() + " as user ");
+  EXPECT_TRUE(said("USER anonymous"));
+  EXPECT_FALSE(log.contains("not-for-anonymous"));
+  EXPECT_TRUE(log.contains("Changing to Directory site"));
+  EXPECT_TRUE(log.contains("Current directory is now /site"));
+  EXPECT_EQ(serverFile("site/index.html"), "home");
+  EXPECT_EQ(plainLines().back(), "Upload complete.");
+}
+
+TEST_F(FtpPublishTest, EmptyPortMeansPort21) {
+  newPage("index.html", "home");
+  blog().options().FtpSite = "127.0.0.1";
+  blog().options().FtpPort = "";
+
+  PublishSummary s = publish();
+
+  // Nothing listens on 127.0.0.1:21 here, so the log-on fails.
+  EXPECT_EQ(plainLines(), (std::vector<std::string>{"Publishing using FTP",
+                                                    "Logging on to 127.0.0.1 port 21 as user "}));
+  std::vector<std::string> red = log.texts(LogColor::Red);
+  ASSERT_GE(red.size(), 3u);
+  EXPECT_EQ(red.front(), "Logon failed");
+  EXPECT_EQ(red.back(), "  FTP Data IP/Port     =  / 0");
+  EXPECT_FALSE(s.walked);
+}
+
+TEST_F(FtpPublishTest, FailedLogonStopsWithTheServersReply) {
+  newPage("index.html", "home");
+  serve({.user = "bob", .password = "s3cret"});
+  blog().options().FtpPassword = "wrong-horse-battery";
+
+  PublishSummary s = publish();
+
+  EXPECT_FALSE(s.walked);
+  std::vector<std::string> red = log.texts(LogColor::Red);
+  ASSERT_EQ(red.size(), 3u);
+  EXPECT_EQ(red[0], "Logon failed");
+  EXPECT_EQ(red[1].rfind("  FTP  = 530 ", 0), 0u) << red[1];
+  EXPECT_EQ(red[2].rfind("  FTP Data IP/Port     = ", 0), 0u);
+  EXPECT_FALSE(log.contains("...Uploading"));
+  EXPECT_FALSE(log.contains("wrong-horse-battery"));
+  EXPECT_TRUE(said("PASS ********"));
+  EXPECT_EQ(rows()["index.html"].existing, 0);
+  EXPECT_FALSE(onServer("index.html"));
+}
+
+TEST_F(FtpPublishTest, PasswordAppearsInNoLogLine) {
+  newPage("index.html", "home");
+  serve({.user = "bob", .password = "s3cret-Pass"});
+  blog().options().FtpTargetDirectory = "s3cret-Pass";  // even where it is legitimately used
+
+  publish();
+
+  EXPECT_TRUE(said("PASS ********"));
+  EXPECT_TRUE(log.contains("Created Directory ********"));
+  for (const auto& [colour, text] : log.lines)
+    EXPECT_EQ(text.find("s3cret-Pass"), std::string::npos) << text;
+  EXPECT_EQ(serverFile("s3cret-Pass/index.html"), "home");
+}
+
+TEST_F(FtpPublishTest, MissingTargetDirectoryIsCreated) {
+  newPage("index.html", "home");
+  serve();
+  blog().options().FtpTargetDirectory = "site";
+
+  publish();
+
+  EXPECT_EQ(plainLines(), (std::vector<std::string>{
+                              "Publishing using FTP",
+                              "Logging on to 127.0.0.1 port " + port() + " as user ",
+                              "Initial directory is /",
+                              "Changing to Directory site",
+                              "Directory site does not exist.",
+                              "Created Directory site",
+                              "Changing to Directory site",
+                              "Current directory is now /site",
+                              "...Uploading index.html",
+                              "Logging out.",
+                              "Upload complete.",
+                          }));
+  EXPECT_TRUE(said("CDUP"));
+  EXPECT_EQ(serverFile("site/index.html"), "home");
+  EXPECT_TRUE(prompt.questions.empty());
+}
+
+TEST_F(FtpPublishTest, TargetDirectoryThatCannotBeCreatedGivesUp) {
+  newPage("index.html", "home");
+  serve();
+  blog().options().FtpTargetDirectory = "no/such/parent";
+
+  PublishSummary s = publish();
+
+  std::vector<std::string> red = log.texts(LogColor::Red);
+  ASSERT_GE(red.size(), 4u);
+  EXPECT_EQ(red[0], "Error creating Directory no/such/parent");
+  EXPECT_EQ(red[1], "Giving up!");
+  EXPECT_EQ(red[2].rfind("  FTP  = 550 ", 0), 0u) << red[2];
+  EXPECT_FALSE(s.walked);
+  EXPECT_FALSE(log.contains("...Uploading"));
+  EXPECT_TRUE(said("QUIT"));
+  EXPECT_EQ(rows()["index.html"].existing, 0);
+}
+
+TEST_F(FtpPublishTest, LandingCheckAsksOnlyWhenTheServerIsElsewhere) {
+  struct Case {
+    std::string target;
+    Answer answer;
+    bool asks;
+    std::string landedIn;  // "" when the run stops
+  };
+  const Case cases[] = {
+      {"/site/", Answer::Ok, false, "site"},
+      {"site", Answer::Ok, false, "site"},
+      {"site/../other", Answer::Cancel, true, ""},
+      {"site/../other", Answer::Ok, true, "other"},
+  };
+  newPage("index.html", "home");
+  fs::create_directories(serverRoot_ / "site");
+  fs::create_directories(serverRoot_ / "other");
+  serve();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    blog().db().exec("UPDATE tblPages SET PageCRCExisting = 0");
+    fs::remove(serverRoot_ / "site" / "index.html");
+    fs::remove(serverRoot_ / "other" / "index.html");
+    prompt.questions.clear();
+    prompt.answer(c.answer);
+    blog().options().FtpTargetDirectory = c.target;
+
+    publish();
+
+    if (c.asks) {
+      ASSERT_EQ(prompt.questions.size(), 1u);
+      EXPECT_EQ(prompt.questions[0],
+                "Current directory is now /other\n\nand not site/../other\n\nso target "
+                "directory may be wrong...\n\nProceed with upload?");
+    } else {
+      EXPECT_TRUE(prompt.questions.empty());
+      prompt = ScriptedPrompt();
+    }
+    if (c.landedIn.empty()) {
+      EXPECT_EQ(plainLines().back(), "Current directory is now /other");
+      EXPECT_TRUE(said("QUIT"));
+      EXPECT_EQ(rows()["index.html"].existing, 0);
+    } else {
+      EXPECT_EQ(serverFile(c.landedIn + "/index.html"), "home");
+      EXPECT_EQ(plainLines().back(), "Upload complete.");
+    }
+  }
+}
+
+TEST_F(FtpPublishTest, OrphansAreDeletedAndTheirRowsDropped) {
+  orphan("gone.html", 1234);
+  orphan("never.html", 0);  // not on the server: the server refuses, the row goes anyway
+  newPage("index.html", "home");
+  WriteFileBytes(serverRoot_ / "gone.html", "old");
+  serve();
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 3);
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_TRUE(log.contains("...Deleting gone.html"));
+  EXPECT_TRUE(log.contains("...Deleting never.html"));
+  EXPECT_TRUE(said("DELE /gone.html"));
+  EXPECT_FALSE(onServer("gone.html"));
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(plainLines().back(), "Upload complete.");
+}
+
+TEST_F(FtpPublishTest, RefusedDeletionKeepsOnlyPublishedRows) {
+  orphan("kept.html", 1234);
+  orphan("never.html", 0);
+  WriteFileBytes(serverRoot_ / "kept.html", "old");
+  WriteFileBytes(serverRoot_ / "never.html", "stray");
+  serve({.refuseDelete = true});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 2);
+  EXPECT_EQ(s.errors, 1);
+  EXPECT_TRUE(log.contains("...kept.html not deleted."));
+  EXPECT_FALSE(log.contains("never.html not deleted."));
+  std::vector<std::string> red = log.texts(LogColor::Red);
+  ASSERT_EQ(red.size(), 3u);
+  EXPECT_EQ(red[0].rfind("  FTP  = 550 ", 0), 0u) << red[0];
+  EXPECT_EQ(red[2], "Upload complete with 1 error(s).");
+  auto r = rows();
+  EXPECT_EQ(r.size(), 1u);
+  EXPECT_EQ(r["kept.html"], (RowState{1234, 0}));
+  EXPECT_TRUE(onServer("kept.html"));
+}
+
+TEST_F(FtpPublishTest, DroppedConnectionLeavesRowsExactAndTheNextRunFinishes) {
+  const std::string big(300 * 1024, 'x');
+  newPage("a.html", "a");
+  newPage("b.html", "b");
+  newPage("c.html", big);
+  newPage("d.html", "d");
+  newPage("e.html", "e");
+  serve({.dropAfter = 2});
+
+  PublishSummary first = publish();
+
+  EXPECT_EQ(first.processed, 5);
+  EXPECT_EQ(first.errors, 1);
+  EXPECT_TRUE(log.contains("...c.html upload failed."));
+  EXPECT_LT(fs::file_size(serverRoot_ / "c.html"), big.size());  // it did fail halfway
+  auto r = rows();
+  EXPECT_EQ(r["a.html"], published("a"));
+  EXPECT_EQ(r["b.html"], published("b"));
+  EXPECT_EQ(r["c.html"].existing, 0);
+  // The run logs on again after the drop and goes on.
+  EXPECT_EQ(r["d.html"], published("d"));
+  EXPECT_EQ(r["e.html"], published("e"));
+
+  PublishSummary second = publish();
+
+  EXPECT_EQ(second.processed, 1);
+  EXPECT_EQ(second.errors, 0);
+  EXPECT_EQ(countLines("...Uploading "), 1);
+  EXPECT_TRUE(log.contains("...Uploading c.html"));
+  EXPECT_EQ(serverFile("c.html"), big);
+  EXPECT_EQ(rows()["c.html"], published(big));
+}
+
+TEST_F(FtpPublishTest, ServerGoneMidRunFailsEveryLaterFile) {
+  newPage("a.html", "a");
+  newPage("b.html", "b");
+  newPage("c.html", "c");
+  serve();
+  // The server goes away as soon as the second file is announced.
+  struct StopOnLine : Log {
+    Log& inner;
+    FtpTestServer& server;
+    StopOnLine(Log& i, FtpTestServer& s) : inner(i), server(s) {}
+    void line(LogColor c, const std::string& t) override {
+      if (t == "...Uploading b.html") server.stop();
+      inner.line(c, t);
+    }
+    void clear() override {}
+  } stopping(log, *server_);
+  JobContext job{stopping, status, prompt, clock};
+
+  PublishSummary s = PublishBlog(blog(), program_, kPublishToWebLimit, job);
+
+  EXPECT_EQ(s.processed, 3);
+  EXPECT_EQ(s.errors, 2);
+  auto r = rows();
+  EXPECT_EQ(r["a.html"], published("a"));
+  EXPECT_EQ(r["b.html"].existing, 0);
+  EXPECT_EQ(r["c.html"].existing, 0);
+  EXPECT_EQ(log.texts(LogColor::Red).back(), "Upload complete with 2 error(s).");
+}
+
+TEST_F(FtpPublishTest, PublishNextTenTakesTenAtATime) {
+  for (int i = 0; i < 25; ++i) {
+    std::string n = std::to_string(100 + i);
+    newPage("p" + n + ".html", "page " + n);
+  }
+  publishedPage("p104-published.html", "already there");  // never uses up the limit
+  serve();
+
+  std::vector<std::string> expectedSkipped = {"15 record(s) skipped.", "5 record(s) skipped.", ""};
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    PublishSummary s = publish(kPublishNextLimit);
+    int sent = run < 2 ? 10 : 5;
+    EXPECT_EQ(s.processed, sent);
+    EXPECT_EQ(countLines("...Uploading "), sent);
+    EXPECT_TRUE(log.contains("...Uploading p" + std::to_string(100 + run * 10) + ".html"));
+    std::vector<std::string> lines = plainLines();
+    EXPECT_EQ(lines.back(), "Upload complete.");
+    if (!expectedSkipped[run].empty())
+      EXPECT_EQ(lines[lines.size() - 2], expectedSkipped[run]);
+    else
+      EXPECT_FALSE(log.contains("skipped"));
+    int publishedRows = 0;
+    for (const auto& [key, row] : rows()) publishedRows += row.existing == row.fresh;
+    EXPECT_EQ(publishedRows, 1 + 10 * run + sent);
+  }
+}
+
+TEST_F(FtpPublishTest, FailedUploadCountsAgainstTheLimit) {
+  row("a.html", 0, 77);  // its file is missing from the output folder
+  newPage("b.html", "b");
+  serve();
+
+  PublishSummary s = publish(1);
+
+  EXPECT_EQ(s.processed, 1);
+  EXPECT_EQ(s.errors, 1);
+  EXPECT_EQ(s.skipped, 1);
+  EXPECT_TRUE(log.contains("...a.html upload failed."));
+  std::vector<std::string> red = log.texts(LogColor::Red);
+  ASSERT_EQ(red.size(), 3u);
+  EXPECT_EQ(red[0].rfind("  FTP  = Cannot open ", 0), 0u) << red[0];
+  EXPECT_EQ(red[2], "Upload complete with 1 error(s).");
+  EXPECT_EQ(plainLines().back(), "1 record(s) skipped.");
+  EXPECT_EQ(rows()["a.html"], (RowState{0, 77}));
+  EXPECT_FALSE(onServer("b.html"));
+}
+
+TEST_F(FtpPublishTest, RepublishSendsNothing) {
+  newPage("index.html", "home");
+  newPage("about.html", "about");
+  serve();
+  ASSERT_EQ(publish().processed, 2);
+
+  PublishSummary again = publish();
+
+  EXPECT_EQ(again.processed, 0);
+  EXPECT_FALSE(log.contains("...Uploading"));
+  EXPECT_FALSE(saidStarting("STOR"));
+  EXPECT_EQ(plainLines().back(), "Upload complete.");
+}
+
+TEST_F(FtpPublishTest, NamesThatLeaveTheTargetDirectoryAreRefused) {
+  row("../evil.html", 0, 5);
+  row("sub/x.html", 0, 6);
+  row("x.html\r\nDELE /keep.html", 0, 7);
+  orphan("..", 9);
+  WriteFileBytes(serverRoot_ / "keep.html", "keep");
+  WriteFileBytes(output().parent_path() / "evil.html", "evil");
+  serve();
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 0);
+  EXPECT_EQ(s.errors, 4);
+  EXPECT_TRUE(log.contains("...../evil.html refused: the name would reach outside the target "
+                           "directory."));
+  EXPECT_TRUE(log.contains("...x.html??DELE /keep.html refused"));
+  EXPECT_TRUE(onServer("keep.html"));
+  EXPECT_FALSE(fs::exists(dir_ / "evil.html"));
+  EXPECT_FALSE(saidStarting("STOR"));
+  EXPECT_FALSE(saidStarting("DELE"));
+  EXPECT_EQ(rows().size(), 4u);
+}
+
+TEST_F(FtpPublishTest, NoSiteMeansNothingIsSent) {
+  newPage("index.html", "home");
+  blog().options().FtpSite = "ab";
+
+  PublishSummary s = publish();
+
+  EXPECT_FALSE(s.walked);
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{
+                "*** Warning: Can not upload files yet - FTP information required.",
+                "*** Please visit the OPTIONS page for PUBLISHING OPTIONS and enter your FTP "
+                "information before trying to upload."}));
+  EXPECT_EQ(log.texts(LogColor::Red).size(), 2u);
+}
+
+TEST_F(FtpPublishTest, QuietWithoutTheConversationOption) {
+  newPage("index.html", "home");
+  serve();
+  blog().options().ShowFtpConversation = 0;
+
+  publish();
+
+  EXPECT_TRUE(log.texts(LogColor::Blue).empty());
+  EXPECT_EQ(serverFile("index.html"), "home");
+}
+
+}  // namespace
+}  // namespace lark::test

@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""A loopback FTP server for the publishing tests and benchmark.
+
+Serves ROOT on 127.0.0.1 on a free port and prints the port on the first line of
+standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
+
+  ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
+
+Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
+with 550. --drop-after N closes the control and data connections in the middle of the
+upload that follows the first N completed ones (once); later connections work again.
+"""
+import argparse
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("root")
+    parser.add_argument("--user")
+    parser.add_argument("--password", default="")
+    parser.add_argument("--refuse-delete", action="store_true")
+    parser.add_argument("--drop-after", type=int, default=-1)
+    args = parser.parse_args()
+
+    perm = "elrafmwMT" if args.refuse_delete else "elradfmwMT"
+    authorizer = DummyAuthorizer()
+    if args.user:
+        authorizer.add_user(args.user, args.password, args.root, perm=perm)
+    else:
+        authorizer.add_anonymous(args.root, perm=perm)
+
+    state = {"completed": 0, "dropped": False}
+
+    class DroppingDTP(DTPHandler):
+        def handle_read(self):
+            super().handle_read()
+            channel = self.cmd_channel
+            if getattr(channel, "drop_this_upload", False) and self.tot_bytes_received > 0:
+                channel.drop_this_upload = False
+                state["dropped"] = True
+                channel.close()
+
+        # The base class binds the event to its own reader.
+        handle_read_event = handle_read
+
+    class Handler(FTPHandler):
+        dtp_handler = DroppingDTP
+
+        def ftp_STOR(self, file, mode="w"):
+            self.drop_this_upload = (args.drop_after >= 0 and not state["dropped"]
+                                     and state["completed"] == args.drop_after)
+            return super().ftp_STOR(file, mode)
+
+        def on_file_received(self, file):
+            state["completed"] += 1
+
+    Handler.authorizer = authorizer
+    Handler.banner = "Loopback test server ready."
+    Handler.auth_failed_timeout = 0  # a refused log-on is answered at once
+    logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print(server.socket.getsockname()[1], flush=True)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
