@@ -5,8 +5,13 @@
 // changed, and an unchanged regeneration after "Mark All as Published". Prints seconds,
 // pages per second, files written and the peak memory of the generating process.
 //
+// The built-in package lists every article in the side column of every page, so with it
+// the site itself grows with the square of the number of articles (10,000 articles give
+// pages of about 700 KB each). By default the runs use that package with the article
+// list taken out ("lean"); --package builtin uses it unchanged.
+//
 //   bench_generate_speed [--sizes 1000,10000,100000] [--mix articles|mixed|both]
-//                        [--cli PATH] [--work DIR] [--keep]
+//                        [--package lean|builtin] [--cli PATH] [--work DIR] [--keep]
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
@@ -33,6 +38,7 @@
 #include "store/option_defs.h"
 #include "store/step_transaction.h"
 #include "templates/builtin_package.h"
+#include "templates/package_format.h"
 
 namespace fs = std::filesystem;
 using namespace lark;
@@ -68,8 +74,24 @@ std::string Body(Lcg& rng, std::size_t bytes) {
 
 enum class Mix { Mixed, Articles };
 
+// The built-in package without the side column's list of every article.
+void WriteLeanPackage(const fs::path& file) {
+  std::vector<std::string> lines =
+      SplitPackageLines(BuiltInTemplatePackageBytes());
+  SliceTable layout = SplitTemplateRecord(lines.at(1));
+  std::string& start = layout[1];
+  const std::size_t from = start.find("[%IFNOTBLANK~~[%links.articles.column%]");
+  if (from != std::string::npos) {
+    const std::size_t to = start.find("%]\r\n", start.find("[%links.articles.column.css%]", from));
+    if (to != std::string::npos) start.erase(from, to + 4 - from);
+  }
+  lines[1] = JoinTemplateRecord(layout);
+  WritePackageFile(file, lines);
+}
+
 // Writes a blog file of n entries spread evenly over 2000-01-01 .. 2009-12-31.
-void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFolder) {
+void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFolder,
+               const std::string& templateFile) {
   fs::remove(file);
   SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   StepTransaction step(db);
@@ -81,6 +103,7 @@ void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFold
   SetDefaultOptions(options, programFolder);
   options.BlogTitle = "Benchmark Blog";
   options.BlogUrl = "http://example.com/blog/";
+  options.TemplateFile = templateFile;
   SaveOptions(db, options, PasswordVault());
 
   SQLite::Statement cat(db, "INSERT INTO tblCategory (CategoryTitle, CategoryName, CategoryText) "
@@ -124,7 +147,8 @@ void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFold
 }
 
 struct RunResult {
-  double seconds = 0;
+  double seconds = 0;     // wall clock
+  double cpuSeconds = 0;  // user + system time of the process
   long peakKb = 0;
   int exitCode = -1;
   std::string output;
@@ -154,6 +178,8 @@ RunResult RunCli(const fs::path& cli, const std::vector<std::string>& args) {
   RunResult r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.peakKb = usage.ru_maxrss;
+  r.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                 usage.ru_stime.tv_usec / 1e6;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(outName);
   std::stringstream ss;
@@ -186,17 +212,24 @@ std::string SummaryLine(const std::string& output) {
   return output.substr(at, output.find('\n', at) - at);
 }
 
+// Wall time is what the person waits; on a shared machine it also holds the time the
+// process waited for a core, so the CPU time is shown beside it.
 void Report(const char* what, const RunResult& r, std::size_t files, int written) {
-  std::printf("  %-34s %7.3f s %9.0f pages/s %7zu files %7d written %7.1f MB peak%s\n", what,
-              r.seconds, files / r.seconds, files, written, r.peakKb / 1024.0,
-              r.exitCode == 0 ? "" : "  (exit code not 0)");
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf(
+      "  %-40s %7.3f s wall %7.3f s cpu %8.0f pages/s (wall) %8.0f pages/s (cpu) %6zu files "
+      "%6d written %6.1f MB peak, load %.1f%s\n",
+      what, r.seconds, r.cpuSeconds, files / r.seconds, files / r.cpuSeconds, files, written,
+      r.peakKb / 1024.0, load[0], r.exitCode == 0 ? "" : "  (exit code not 0)");
   std::fflush(stdout);
 }
 
-bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
+bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix, bool lean) {
   const std::string mixName = mix == Mix::Articles ? "articles" : "mixed";
-  std::printf("%d entries, %s\n", n, mix == Mix::Articles ? "articles only"
-                                                          : "80 % entries, 15 % articles, 5 % static");
+  std::printf("%d entries, %s, %s package\n", n,
+              mix == Mix::Articles ? "articles only" : "80 % entries, 15 % articles, 5 % static",
+              lean ? "lean" : "built-in");
   const fs::path home = work / (mixName + "-" + std::to_string(n));
   fs::remove_all(home);
   fs::create_directories(home);
@@ -206,7 +239,12 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   }
   const fs::path blog = home / "bench.zdb";
   auto t0 = std::chrono::steady_clock::now();
-  BuildBlog(blog, n, mix, home);
+  std::string templateFile = kDefaultTemplateFileName;
+  if (lean) {
+    templateFile = "bench-lean.tem";
+    WriteLeanPackage(home / templateFile);
+  }
+  BuildBlog(blog, n, mix, home, templateFile);
   std::printf("  (blog built in %.1f s)\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   const fs::path out = home / "HTML" / "bench";
@@ -244,6 +282,7 @@ int main(int argc, char** argv) {
   fs::path cli = ExecutableFolder() / "wrenpost-cli";
   fs::path work = fs::temp_directory_path() / "lark-bench";
   bool keep = false;
+  bool lean = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -253,6 +292,8 @@ int main(int argc, char** argv) {
       for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoi(item));
     } else if (a == "--mix") {
       mixes = value();
+    } else if (a == "--package") {
+      lean = value() != "builtin";
     } else if (a == "--cli") {
       cli = value();
     } else if (a == "--work") {
@@ -262,7 +303,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes 1000,10000,100000] [--mix articles|mixed|both] "
-                   "[--cli PATH] [--work DIR] [--keep]\n",
+                   "[--package lean|builtin] [--cli PATH] [--work DIR] [--keep]\n",
                    argv[0]);
       return 2;
     }
@@ -273,8 +314,8 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   for (int n : sizes) {
-    if (mixes == "both" || mixes == "articles") ok = Bench(cli, work, n, Mix::Articles) && ok;
-    if (mixes == "both" || mixes == "mixed") ok = Bench(cli, work, n, Mix::Mixed) && ok;
+    if (mixes == "both" || mixes == "articles") ok = Bench(cli, work, n, Mix::Articles, lean) && ok;
+    if (mixes == "both" || mixes == "mixed") ok = Bench(cli, work, n, Mix::Mixed, lean) && ok;
   }
   if (!keep) fs::remove_all(work);
   return ok ? 0 : 1;

@@ -1,15 +1,22 @@
 #include "generator/entry_dates.h"
 
-#include <cstdio>
 
 namespace lark {
 
 namespace {
 
-std::string Digits(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
+// Zero-padded decimal; dates are formatted for every entry of every run, so this stays
+// clear of printf.
+void AppendDigits(std::string& out, int value, int width) {
+  char buf[12];
+  int n = 0;
+  unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && n < 11);
+  while (n < width) buf[n++] = '0';
+  while (n > 0) out += buf[--n];
 }
 
 bool At(const std::string& s, std::size_t i, const char* token) {
@@ -26,30 +33,30 @@ std::string FormatDatePattern(const std::string& pattern, const DateTime& when,
   std::size_t i = 0;
   while (i < pattern.size()) {
     if (At(pattern, i, "yyyy")) {
-      out += Digits(when.year, 4);
+      AppendDigits(out, when.year, 4);
       i += 4;
     } else if (At(pattern, i, "mmmm")) {
       out += names.monthName(when.month);
       i += 4;
     } else if (At(pattern, i, "mm")) {
-      out += Digits(when.month, 2);
+      AppendDigits(out, when.month, 2);
       i += 2;
     } else if (At(pattern, i, "dd")) {
-      out += Digits(when.day, 2);
+      AppendDigits(out, when.day, 2);
       i += 2;
     } else if (At(pattern, i, "d")) {
-      out += std::to_string(when.day);
+      AppendDigits(out, when.day, 1);
       i += 1;
     } else if (At(pattern, i, "hh")) {
-      out += Digits(when.hour, 2);
+      AppendDigits(out, when.hour, 2);
       i += 2;
     } else if (At(pattern, i, "h")) {
       int h = when.hour;
       if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
-      out += std::to_string(h);
+      AppendDigits(out, h, 1);
       i += 1;
     } else if (At(pattern, i, "nn")) {
-      out += Digits(when.minute, 2);
+      AppendDigits(out, when.minute, 2);
       i += 2;
     } else if (At(pattern, i, "am/pm")) {
       out += when.hour < 12 ? "am" : "pm";

@@ -1,10 +1,10 @@
 #include "generator/entry_render.h"
 
+#include <vector>
+
 #include "generator/entry_dates.h"
 #include "generator/entry_text.h"
 #include "store/text_cut.h"
-
-#include <vector>
 
 namespace lark {
 

@@ -91,7 +91,8 @@ class GenerationRun final : public PageSink {
   void writeCategoryPage(const CategoryRow& c, const SiteLists& lists);
 
   void secondPass();
-  void writeArticlePage(const BlogRec& e);
+  // r is the entry's list record; its body and related link are replaced.
+  void writeArticlePage(const BlogRec& e, templateEntryVars r);
   void writeStaticPage(const BlogRec& e);
   void writeRedirectPage(const BlogRec& e);
   void setEntryMetaTags(templatePageVars& page, const BlogRec& e) const;
@@ -274,9 +275,13 @@ void GenerationRun::secondPass() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     const BlogRec& e = *it;
     checkCancel();
-    if (IsListedEntry(e.BlogPageType)) archive.add(e, record(e));
+    std::optional<templateEntryVars> r;
+    if (IsListedEntry(e.BlogPageType)) {
+      r = record(e);
+      archive.add(e, *r);
+    }
     switch (e.BlogPageType) {
-      case kArticlePage: writeArticlePage(e); break;
+      case kArticlePage: writeArticlePage(e, std::move(*r)); break;
       case kStaticPage:
       case kHiddenPage: writeStaticPage(e); break;
       case kHomePage:
@@ -330,8 +335,7 @@ bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
   return false;
 }
 
-void GenerationRun::writeArticlePage(const BlogRec& e) {
-  templateEntryVars r = record(e);
+void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
   r.text = FormatEntryText(e.BlogText, o_.HtmlFormatting == 1);
   r.urlRelated = RelatedLink(e, o_);
 

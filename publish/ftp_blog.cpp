@@ -67,6 +67,12 @@ class PasswordScrubbingLog final : public Log {
 
 }  // namespace
 
+bool LandedInTarget(const std::string& landed, const std::string& logonDirectory,
+                    const std::string& target) {
+  return SameIgnoringCase(WithoutSlashes(EraseAll(Trim(landed), logonDirectory)),
+                          WithoutSlashes(Trim(target)));
+}
+
 PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFolder, int limit,
                             JobContext& job) {
   const BlogOptionsRec& options = blog.options();
@@ -137,8 +143,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   log.plain("Current directory is now " + client.currentDirectory());
 
   const std::string landed = Trim(client.currentDirectory());
-  std::string landedBare = WithoutSlashes(EraseAll(landed, logonDirectory));
-  if (!SameIgnoringCase(landedBare, WithoutSlashes(target))) {
+  if (!LandedInTarget(landed, logonDirectory, target)) {
     bool proceed = job.prompt.confirmOkCancel(
         "Current directory is now " + landed + "\n\nand not " + target +
         "\n\nso target directory may be wrong...\n\nProceed with upload?");

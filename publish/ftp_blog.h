@@ -4,6 +4,7 @@
 // that want the counts.
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "app/core/job_context.h"
 #include "publish/page_walk.h"
@@ -20,6 +21,12 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
                             JobContext& job);
 PublishSummary PublishByFileCopy(BlogDb& blog, const std::filesystem::path& sourceFolder,
                                  int limit, JobContext& job);
+
+// Whether the directory the server reports after the directory steps is the target:
+// the log-on directory is taken out of it, slashes of both kinds are ignored on both
+// sides, and so is letter case. An empty target means the log-on directory.
+bool LandedInTarget(const std::string& landed, const std::string& logonDirectory,
+                    const std::string& target);
 
 // Copies a whole file through a temporary name beside the target, then renames it
 // over the target. Throws LarkError; the target is then as it was.

@@ -188,7 +188,8 @@ bool FtpClient::logon() {
     return false;
   }
   std::string host = settings_.host;
-  if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+  if (!host.empty() && host.find(':') != std::string::npos && host.front() != '[')
+    host = "[" + host + "]";
   CURLU* url = curl_url();
   char* text = nullptr;
   bool urlOk = url && curl_url_set(url, CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK &&

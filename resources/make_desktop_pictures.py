@@ -5,7 +5,8 @@ writes resources/desktop.qrc listing them. Run with Debian's python3-pil:
 
     /usr/bin/python3 resources/make_desktop_pictures.py
 
-The output is committed; the drawing is deterministic (fixed random seed).
+The output is committed; the drawing is deterministic (fixed random seed). The
+packages it needs: source scripts/packages.sh; lark_install_packages $LARK_PICTURE_PACKAGES
 """
 import math
 import os

@@ -5,6 +5,8 @@ LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
 LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser xvfb xauth"
+# Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
+LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 
 lark_install_packages() {
   local missing=()

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <random>
 #include <unordered_map>
 
@@ -54,21 +56,38 @@ std::string Span(const char* cls, const std::string& value) {
   return std::string("<span class=\"") + cls + "\">" + value + "</span>";
 }
 
+// The value of entry step i + 1, made only when a slice shows it.
+std::string EntryValue(std::size_t i, const templateEntryVars& e) {
+  switch (i) {
+    case 0: return Span("entrytext", e.text);
+    case 1: return Span("entrydate", e.date);
+    case 2: return Span("entrydate", e.dateWords);
+    case 3: return Span("entrytitle", e.title);
+    case 4: return e.urlRelated;
+    case 5: return Span("entrytext", e.sidebar);
+    case 6: return e.text;
+    case 7: return e.date;
+    case 8: return e.dateWords;
+    case 9: return e.title;
+    case 10: return e.urlRelated;
+    case 11: return e.id;
+    case 12: return e.keywords;
+    case 13: return e.metaDescription;
+    case 14: return e.teaser;
+    case 15: return e.sidebar;
+    case 16: return e.customField1;
+    case 17: return e.customField2;
+    case 18: return e.customTitle1;
+    case 19: return e.customTitle2;
+    case 20: return e.permalinkHref;
+    default: return std::string();  // the two attached-file variables
+  }
+}
+
 std::vector<std::string> EntryValues(const templateEntryVars& e) {
-  return {
-      Span("entrytext", e.text), Span("entrydate", e.date),
-      Span("entrydate", e.dateWords), Span("entrytitle", e.title),
-      e.urlRelated, Span("entrytext", e.sidebar),
-      e.text, e.date,
-      e.dateWords, e.title,
-      e.urlRelated, e.id,
-      e.keywords, e.metaDescription,
-      e.teaser, e.sidebar,
-      e.customField1, e.customField2,
-      e.customTitle1, e.customTitle2,
-      e.permalinkHref, std::string(),
-      std::string(),
-  };
+  std::vector<std::string> v;
+  for (std::size_t i = 0; i < EntryNames().size(); ++i) v.push_back(EntryValue(i, e));
+  return v;
 }
 
 const std::vector<std::string>& PageNames() {
@@ -151,81 +170,110 @@ const std::vector<std::string>& PageNames() {
   return names;
 }
 
-std::vector<std::string> PageValues(const templatePageVars& p, const templateGlobalVars& g) {
+// The value of page step i + 1. Computed one at a time, so that a page pays only for
+// the variables it shows: the site's lists grow with the blog, and copying (or
+// stripping) every one of them for every page would make a run quadratic.
+std::string PageValue(std::size_t i, const templatePageVars& p, const templateGlobalVars& g) {
   auto plain = [](const std::string& s) { return StripLinkClasses(s); };
   auto flag = [&](int kind) { return std::string(p.pageKind == kind ? "TRUE" : ""); };
-  std::vector<std::string> v = {
-      p.title,
-      Span("pagetitle", p.title),
-      plain(p.menuTree),
-      p.menuTree,
-      p.priorLink,
-      p.priorHref,
-      p.nextLink,
-      p.nextHref,
-      p.parentLink,
-      p.parentHref,
-      plain(p.priorLink),
-      p.priorLink,
-      p.priorHref,
-      plain(p.nextLink),
-      p.nextLink,
-      p.nextHref,
-      plain(p.parentLink),
-      p.parentLink,
-      p.parentHref,
-      std::string(),
-      std::string(),
-      std::string(),
-      flag(kPageKindHome),
-      flag(kPageKindIndex),
-      flag(kPageKindEntry),
-      flag(kPageKindArticle),
-      flag(kPageKindStatic),
-      flag(kPageKindHidden),
-      p.metaKeywords,
-      p.metaDescription,
-      g.blogTitle,
-      Span("maintitle", g.blogTitle),
-      g.blogUrl,
-      Span("mainurl", g.blogUrl),
-      g.about,
-      Span("mainabout", g.about),
-      plain(g.monthLinksColumn),
-      g.monthLinksColumn,
-      plain(g.monthLinksRow),
-      g.monthLinksRow,
-      plain(g.staticLinksColumn),
-      g.staticLinksColumn,
-      plain(g.staticLinksRow),
-      g.staticLinksRow,
-      g.navbarColumn,
-      g.navbarRow,
-      plain(g.articleLinksColumn),
-      g.articleLinksColumn,
-      plain(g.articleLinksRow),
-      g.articleLinksRow,
-      plain(g.parentSiteLink),
-      g.parentSiteLink,
-      plain(g.indexLink),
-      g.indexLink,
-      g.indexHref,
-      plain(g.articleIndexLink),
-      g.articleIndexLink,
-      g.articleIndexHref,
-      plain(g.monthIndexLink),
-      g.monthIndexLink,
-      g.monthIndexHref,
-      g.pageNamePrefix + g.rss20PageName,
-      g.pageNamePrefix + g.rss091PageName,
-  };
-  for (const std::string& tag : g.customTags) v.push_back(tag);
-  for (std::string s : {plain(g.categoryIndexLink), plain(g.categoryLinksColumn),
-                        plain(g.categoryLinksRow), g.categoryIndexLink, g.categoryLinksColumn,
-                        g.categoryLinksRow, plain(g.recentLink), g.recentLink, g.recentHref})
-    v.push_back(std::move(s));
+  if (i >= 63 && i < 73) return g.customTags[i - 63];
+  switch (i) {
+    case 0: return p.title;
+    case 1: return Span("pagetitle", p.title);
+    case 2: return plain(p.menuTree);
+    case 3: return p.menuTree;
+    case 4: return p.priorLink;
+    case 5: return p.priorHref;
+    case 6: return p.nextLink;
+    case 7: return p.nextHref;
+    case 8: return p.parentLink;
+    case 9: return p.parentHref;
+    case 10: return plain(p.priorLink);
+    case 11: return p.priorLink;
+    case 12: return p.priorHref;
+    case 13: return plain(p.nextLink);
+    case 14: return p.nextLink;
+    case 15: return p.nextHref;
+    case 16: return plain(p.parentLink);
+    case 17: return p.parentLink;
+    case 18: return p.parentHref;
+    case 19: case 20: case 21: return std::string();
+    case 22: return flag(kPageKindHome);
+    case 23: return flag(kPageKindIndex);
+    case 24: return flag(kPageKindEntry);
+    case 25: return flag(kPageKindArticle);
+    case 26: return flag(kPageKindStatic);
+    case 27: return flag(kPageKindHidden);
+    case 28: return p.metaKeywords;
+    case 29: return p.metaDescription;
+    case 30: return g.blogTitle;
+    case 31: return Span("maintitle", g.blogTitle);
+    case 32: return g.blogUrl;
+    case 33: return Span("mainurl", g.blogUrl);
+    case 34: return g.about;
+    case 35: return Span("mainabout", g.about);
+    case 36: return plain(g.monthLinksColumn);
+    case 37: return g.monthLinksColumn;
+    case 38: return plain(g.monthLinksRow);
+    case 39: return g.monthLinksRow;
+    case 40: return plain(g.staticLinksColumn);
+    case 41: return g.staticLinksColumn;
+    case 42: return plain(g.staticLinksRow);
+    case 43: return g.staticLinksRow;
+    case 44: return g.navbarColumn;
+    case 45: return g.navbarRow;
+    case 46: return plain(g.articleLinksColumn);
+    case 47: return g.articleLinksColumn;
+    case 48: return plain(g.articleLinksRow);
+    case 49: return g.articleLinksRow;
+    case 50: return plain(g.parentSiteLink);
+    case 51: return g.parentSiteLink;
+    case 52: return plain(g.indexLink);
+    case 53: return g.indexLink;
+    case 54: return g.indexHref;
+    case 55: return plain(g.articleIndexLink);
+    case 56: return g.articleIndexLink;
+    case 57: return g.articleIndexHref;
+    case 58: return plain(g.monthIndexLink);
+    case 59: return g.monthIndexLink;
+    case 60: return g.monthIndexHref;
+    case 61: return g.pageNamePrefix + g.rss20PageName;
+    case 62: return g.pageNamePrefix + g.rss091PageName;
+    case 73: return plain(g.categoryIndexLink);
+    case 74: return plain(g.categoryLinksColumn);
+    case 75: return plain(g.categoryLinksRow);
+    case 76: return g.categoryIndexLink;
+    case 77: return g.categoryLinksColumn;
+    case 78: return g.categoryLinksRow;
+    case 79: return plain(g.recentLink);
+    case 80: return g.recentLink;
+    case 81: return g.recentHref;
+    default: return std::string();
+  }
+}
+
+std::vector<std::string> PageValues(const templatePageVars& p, const templateGlobalVars& g) {
+  std::vector<std::string> v;
+  for (std::size_t i = 0; i < PageNames().size(); ++i) v.push_back(PageValue(i, p, g));
   return v;
 }
+
+// The values of one pass by step, each made when the scan first needs it and then kept.
+// Elements never move once made, so the scan may hold a view of one while it makes
+// another.
+class StepValues {
+ public:
+  StepValues(std::size_t count, std::function<std::string(std::size_t)> make)
+      : cache_(count), make_(std::move(make)) {}
+  const std::string& operator[](std::size_t i) {
+    if (!cache_[i]) cache_[i] = make_(i);
+    return *cache_[i];
+  }
+
+ private:
+  std::vector<std::optional<std::string>> cache_;
+  std::function<std::string(std::size_t)> make_;
+};
 
 // ---- The scan -----------------------------------------------------------------------
 
@@ -256,7 +304,7 @@ class NameTable {
 
 class Substituter {
  public:
-  Substituter(const NameTable& names, const std::vector<std::string>& values, std::string& out)
+  Substituter(const NameTable& names, StepValues& values, std::string& out)
       : names_(names), values_(values), out_(out) {}
 
   void run(std::string_view text) {
@@ -333,7 +381,7 @@ class Substituter {
   }
 
   const NameTable& names_;
-  const std::vector<std::string>& values_;
+  StepValues& values_;
   std::string& out_;
   std::vector<Open> open_;
   int pendingJoin_ = 0;
@@ -350,7 +398,8 @@ const NameTable& PageTable() {
 }
 
 void AppendEntryPass(std::string& out, std::string_view text, const templateEntryVars& entry) {
-  const std::vector<std::string> values = EntryValues(entry);
+  StepValues values(EntryNames().size(),
+                    [&](std::size_t i) { return EntryValue(i, entry); });
   Substituter(EntryTable(), values, out).run(text);
 }
 
@@ -464,7 +513,8 @@ std::string ExpandSlice(const TemplatePackage& package, int templateNo,
 
 std::string SubstitutePageVariables(std::string_view text, const templatePageVars& page,
                                     const templateGlobalVars& site) {
-  const std::vector<std::string> values = PageValues(page, site);
+  StepValues values(PageNames().size(),
+                    [&](std::size_t i) { return PageValue(i, page, site); });
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   Substituter(PageTable(), values, out).run(text);

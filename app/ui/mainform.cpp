@@ -32,6 +32,7 @@
 #include "app/ui/pop_status.h"
 #include "app/ui/publish_log.h"
 #include "app/ui/tiled_title_bar.h"
+#include "generator/html_gen.h"
 #include "generator/page_tracking.h"
 #include "publish/ftp_blog.h"
 #include "options/ui/opt_adv.h"
@@ -43,6 +44,7 @@
 #include "options/ui/opt_template.h"
 #include "options/ui/opt_var.h"
 #include "store/blog_db.h"
+#include "templates/builtin_package.h"
 #include "editors/ui/editor_env.h"
 #include "editors/ui/record_commands.h"
 
@@ -67,7 +69,7 @@ const char* const kLockedWhileBusy[] = {
     "btnCategoryList", "btnAddPicture", "btnViewPicture", "btnRemovePicture", "btnAddFile",
     "btnSaveFileAs", "btnRemoveFile", "btnBasicOptions", "btnAdvancedOptions",
     "btnCustomVariables", "btnChooseTemplate", "btnRSSOptions", "btnPublishingOptions",
-    "btnGeneratePages", "btnPublishToWeb", "btnPublishNext10", "btnMarkAllAsNew",
+    "btnGeneratePages", "btnPreviewPages", "btnPublishToWeb", "btnPublishNext10", "btnMarkAllAsNew",
     "btnMarkAllAsPublished"};
 
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
@@ -141,6 +143,8 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   services.startFont = FontDescription(startFont_);
 
   settings_ = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
+  // The default template package is put back when someone deleted it.
+  EnsureDefaultTemplateFile(programFolder_);
   applySettingsGeometry();
   services.fontForm = settings_.fontForm;
   services.fontLists = settings_.fontLists;
@@ -466,6 +470,7 @@ void TtheMainForm::showPage(int page) {
 
 void TtheMainForm::enterBlogOpen() {
   generated_ = false;
+  lastRun_.reset();
   tables_->attach(blog_.get());
   memPublish_->clear();
   updateCommandStates();
@@ -475,6 +480,7 @@ void TtheMainForm::enterBlogOpen() {
 
 void TtheMainForm::enterNoBlog() {
   generated_ = false;
+  lastRun_.reset();
   updateCommandStates();
   showPage(kPageBlogs);
   emit blogStateChanged(false);
@@ -569,8 +575,28 @@ void TtheMainForm::jobFinished() {
   if (closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void TtheMainForm::generatePages() { notAvailableYet("Generate Pages"); }
-void TtheMainForm::previewPages() { notAvailableYet("Preview Pages"); }
+void TtheMainForm::generatePages() {
+  auto where = std::make_shared<SiteLocation>();
+  runJob(
+      "Generate Pages",
+      [this, where](lark::JobContext& job) { GeneratePages(*blog_, programFolder_, job, where.get()); },
+      [this, where](bool ok) {
+        // Filled as soon as the run fixed it, so also after a run that failed later.
+        if (!where->outputFolder.empty()) lastRun_ = *where;
+        // A run that ended (even one that reported problems) can be previewed and
+        // published; one that failed leaves the buttons as they were.
+        if (ok) generated_ = true;
+        updateCommandStates();
+      });
+}
+
+void TtheMainForm::previewPages() {
+  // The run in progress may still change the options the address is built from.
+  if (busy() || !blogOpen() || !lastRun_) return;
+  const fs::path address = PreviewAddress(lastRun_->outputFolder, lastRun_->pageNamePrefix,
+                                          blog_->options().IndexPageName, lastRun_->pageExtension);
+  PreviewPages(address, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(Q(file))); });
+}
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
   runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",

@@ -16,6 +16,7 @@
 #include "app/ui/blog_tables.h"
 #include "app/ui/font_description.h"
 #include "app/ui/program_settings.h"
+#include "generator/page_plan.h"
 
 class QLabel;
 class QMenu;
@@ -165,6 +166,8 @@ class TtheMainForm : public QMainWindow {
   ProgramSettings settings_;
   DisplayFont startFont_, formFont_, listFont_;
   bool generated_ = false;
+  // Where the last generation run put the site, for Preview Pages.
+  std::optional<SiteLocation> lastRun_;
   bool closing_ = false;
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;

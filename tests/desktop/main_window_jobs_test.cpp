@@ -76,6 +76,45 @@ TEST(MainWindowJobs, PublishToWebCopiesTheSiteToTheDestinationFolder) {
   EXPECT_FALSE(w.memPublish()->toPlainText().isEmpty());
 }
 
+TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheHomePage) {
+  DesktopFixture f;
+  BlogBuilder b(f.dir / "gen.zdb");
+  b.entry(lark::test::Entry("Hello there").at(2008, 4, 1).text("First words."));
+  b.build();
+  TtheMainForm& w = f.make();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "gen.zdb"));
+  w.memPublish()->setPlainText("from before");
+
+  f.button("btnGeneratePages")->click();
+  EXPECT_TRUE(w.busy());
+  EXPECT_FALSE(f.enabled("btnGeneratePages"));
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  EXPECT_TRUE(f.prompt.errors.empty()) << f.prompt.errors.front();
+  for (const char* n : {"btnPreviewPages", "btnPublishToWeb", "btnPublishNext10",
+                        "btnMarkAllAsNew", "btnMarkAllAsPublished"})
+    EXPECT_TRUE(f.enabled(n)) << n;
+  EXPECT_FALSE(w.memPublish()->toPlainText().contains("from before"));
+  EXPECT_TRUE(w.memPublish()->toPlainText().contains("index.html"));
+
+  const auto home = f.programFolder() / "HTML" / "gen" / "index.html";
+  ASSERT_TRUE(std::filesystem::exists(home));
+  f.button("btnPreviewPages")->click();
+  ASSERT_EQ(f.opened.size(), 1u);
+  EXPECT_EQ(f.opened[0], QUrl::fromLocalFile(QString::fromStdString(home.string())));
+
+  std::filesystem::remove(home);
+  f.button("btnPreviewPages")->click();
+  EXPECT_EQ(f.opened.size(), 1u);
+  ASSERT_EQ(f.prompt.informations.size(), 1u);
+  EXPECT_EQ(f.prompt.informations[0],
+            "Error: Index File is missing. Preview failed.\n\n" + home.string());
+
+  // Closing and opening again starts without a generation run.
+  w.closeBlog();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "gen.zdb"));
+  EXPECT_FALSE(f.enabled("btnPreviewPages"));
+}
+
 TEST(MainWindowJobs, OptionRowsOutsideTheDialogRangesOpenNothing) {
   DesktopFixture f;
   BlogBuilder(f.dir / "o.zdb").build();

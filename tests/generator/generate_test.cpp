@@ -5,9 +5,11 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <atomic>
 #include <set>
 
 #include "app/core/errors.h"
+#include "generator/html_gen.h"
 #include "generator/output_folder.h"
 #include "generator/page_tracking.h"
 #include "store/blog_db.h"
@@ -486,6 +488,23 @@ TEST(GenerateTest, PageThatCannotBeWrittenStopsTheRunKeepingEarlierRows) {
   ASSERT_TRUE(q.executeStep());
   EXPECT_NE(q.getColumn(0).getInt(), 0);
   EXPECT_EQ(ReadSite(s.folder()).count("archive.html"), 1u);
+}
+
+TEST(GenerateTest, CancelledRunStopsBeforeWritingPages) {
+  Site s;
+  FillExampleBlog(s.blog);
+  s.blog.build();
+  BlogDb blog(s.home);
+  ScriptedPrompt prompt;
+  blog.OpenBlogFile(s.blogFile, prompt);
+  RecordingLog log;
+  RecordingStatus status;
+  FixedClock clock;
+  std::atomic<bool> cancel{true};
+  JobContext job{log, status, prompt, clock, &cancel};
+  EXPECT_THROW(GeneratePages(blog, s.home, job), LarkError);
+  EXPECT_FALSE(log.contains("...building page archive.html"));
+  EXPECT_FALSE(log.contains("Done!"));
 }
 
 TEST(GenerateTest, FeedsListTheNewestEntries) {

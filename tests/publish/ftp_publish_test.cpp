@@ -478,5 +478,29 @@ TEST_F(FtpPublishTest, QuietWithoutTheConversationOption) {
   EXPECT_EQ(serverFile("index.html"), "home");
 }
 
+TEST(LandedInTarget, IgnoresSlashesCaseAndTheLogonDirectory) {
+  struct Case {
+    std::string landed, logon, target;
+    bool same;
+  };
+  const Case cases[] = {
+      {"/site", "/", "site", true},
+      {"/Site", "/", "SITE/", true},
+      {"/home/ann/www", "/home/ann", "/www/", true},
+      {"/home/ann/www", "/home/ann", "\\www\\", true},
+      {"  /www  ", "/", " www ", true},
+      {"/home/ann", "/home/ann", "", true},
+      {"/home/ann/www/blog", "/home/ann", "www/blog", true},
+      {"/other", "/", "site/../other", false},
+      {"/home/ann", "/home/ann", "www", false},
+      {"/www", "", "www", true},  // the log-on directory could not be read
+      {"", "/", "www", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.landed + " | " + c.logon + " | " + c.target);
+    EXPECT_EQ(LandedInTarget(c.landed, c.logon, c.target), c.same);
+  }
+}
+
 }  // namespace
 }  // namespace lark::test
