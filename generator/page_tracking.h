@@ -25,8 +25,11 @@
 //     did not produce are saved with 0 when the run ends, and also when it stops on an
 //     error (after the rows of the files written before it), so they count as orphans.
 //     A run that is killed leaves every row as it was after the previous run or as its
-//     last batch saved it; the files of its unsaved rows are then written and reported
-//     again by the next run.
+//     last batch saved it; the next run writes the files of its unsaved rows again (and
+//     reports those that differ from their published version).
+//   - A picture, extra file or package file that cannot be written keeps the version the
+//     folder already holds as the one produced, so that neither this run's orphan removal
+//     nor publishing deletes it; the next run tries again.
 //   - A name that would leave the output folder (see IsSafeLeafName) is refused with a
 //     red log line and gets no row; the run goes on.
 #pragma once
