@@ -10,7 +10,9 @@ void ConsoleLog::line(LogColor color, const std::string& text) {
   } else {
     out_ << text << '\n';
   }
-  out_.flush();
+  // A terminal shows each line as it comes; into a file or a pipe the lines go in blocks,
+  // as standard output does, so a run of ten thousand pages is not ten thousand writes.
+  if (colour_) out_.flush();
 }
 
 void ConsoleStatus::show(const std::string& caption) {

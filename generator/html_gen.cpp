@@ -113,7 +113,6 @@ class GenerationRun final : public PageSink {
   std::optional<RenderContext> rc_;
   TemplatePackage package_;
   std::unique_ptr<PageTracker> tracker_;
-  int templateFilesChanged_ = 0;
 
   templateGlobalVars site_;
   std::vector<BlogRec> entries_;  // newest first, the display order
@@ -129,12 +128,11 @@ bool GenerationRun::run(SiteLocation* lastRun) {
   log_.clear();
   log_.plain("Generating HTML");
   outputFolder_ = OutputFolder(programFolder_, blog_.path());
-  {
-    // Marks are cleared and committed before anything is written, so the rows of files
-    // a stopped run did not reach are orphans afterwards.
-    PageTracker clearing(db_, outputFolder_, log_);
-    clearing.ClearGeneratedMarks();
-  }
+  // One tracker for the whole run: it clears the marks before anything is written and
+  // saves them with the rows of the files written, so the rows of files a stopped run
+  // did not reach are orphans afterwards, and an unchanged run writes no row at all.
+  tracker_ = std::make_unique<PageTracker>(db_, outputFolder_, log_);
+  tracker_->ClearGeneratedMarks();
 
   const std::string shownFolder = (outputFolder_ / "").string();
   std::error_code ec;
@@ -146,10 +144,7 @@ bool GenerationRun::run(SiteLocation* lastRun) {
   log_.plain("Output Location is " + shownFolder);
 
   LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
-  // The package's files are tracked straight in the page table; the tracker of the
-  // pages reads the table after them, on its first file.
-  templateFilesChanged_ = ExtractTemplateFiles(package_, db_, outputFolder_, log_, job_.prompt);
-  tracker_ = std::make_unique<PageTracker>(db_, outputFolder_, log_);
+  ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
 
   ApplyOptionFallbacks(o_);
   o_.PageNamePrefix = CleanPageNamePrefix(o_.PageNamePrefix);
@@ -180,7 +175,7 @@ bool GenerationRun::run(SiteLocation* lastRun) {
   const PageCounts& n = tracker_->counts();
   log_.plain("Output Location: " + shownFolder);
   log_.plain("Added or Changed: " + std::to_string(n.pagesChanged) + " pages, " +
-             std::to_string(n.filesChanged + n.picturesChanged + templateFilesChanged_) +
+             std::to_string(n.filesChanged + n.picturesChanged) +
              " files and pictures ");
   log_.plain("Removed: " + std::to_string(n.pagesRemoved) + " pages ");
   log_.plain("Done!");

@@ -162,6 +162,12 @@ void PageTracker::flush() {
 TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
                                     const std::function<std::string()>& bytes,
                                     TrackCounter counter) {
+  return track(name, crc, counter,
+               [&](const fs::path& target) { WriteFileAtomically(target, bytes()); });
+}
+
+TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCounter counter,
+                                const std::function<void(const fs::path&)>& write) {
   if (!IsSafeLeafName(name)) {
     RefuseName(log_, name);
     return TrackOutcome::Refused;
@@ -194,7 +200,7 @@ TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
   }
   if (mustWrite) {
     try {
-      WriteFileAtomically(outputFolder_ / name, bytes());
+      write(outputFolder_ / name);
     } catch (const std::exception& e) {
       lastError_ = e.what();
       if (found != rows_.end() && found->second.local != 0 && fileExists(name)) {
@@ -214,9 +220,10 @@ TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
 
 void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text) {
   log_.plain("...building page " + name);
+  // Written straight from the caller's text: pages can be large, and most are not copied.
   TrackOutcome outcome =
-      TrackFile(name, CalculateCRC32String(text), [&] { return std::string(text); },
-                TrackCounter::Pages);
+      track(name, CalculateCRC32String(text), TrackCounter::Pages,
+            [&](const fs::path& target) { WriteFileAtomically(target, text); });
   if (outcome == TrackOutcome::Failed) {
     const std::string error = lastError_;
     try {

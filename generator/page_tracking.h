@@ -131,6 +131,8 @@ class PageTracker final : public TrackedFiles {
     const char* logPrefix;
     TrackCounter counter;
   };
+  TrackOutcome track(const std::string& name, int32_t crc, TrackCounter counter,
+                     const std::function<void(const std::filesystem::path&)>& write);
   void ensureLoaded();
   bool fileExists(const std::string& name);
   void noteWritten(const std::string& name);

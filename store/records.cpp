@@ -53,6 +53,27 @@ void BindCategoryFields(SQLite::Statement& s, const BlogRec& r) {
   BindNullable(s, 11, Cut("CategoryMetaDesc", r.BlogMetaDesc));
 }
 
+// Keeps the status window from staying up when a walk fails half way.
+class StatusWindow {
+ public:
+  StatusWindow(Status& status, const std::string& caption) : status_(status) {
+    status_.show(caption);
+  }
+  ~StatusWindow() {
+    if (open_) status_.close();
+  }
+  void message(const std::string& text) { status_.message(text); }
+  void finish() {
+    status_.message("Complete...");
+    status_.close();
+    open_ = false;
+  }
+
+ private:
+  Status& status_;
+  bool open_ = true;
+};
+
 // Closes the editing exchange: the recovery copy has served once the record is stored
 // or the person cancelled.
 void Finish(RecoveryCopy& recovery) { recovery.remove(); }
@@ -159,18 +180,20 @@ bool RemoveCategory(RecordContext& ctx, int32_t currentKey) {
   if (!category) return false;
   const std::string& title = category->BlogTitle;
 
-  ctx.status.show("Checking Blog...");
-  ctx.status.message("Checking Blog for existing category \"" + title + "\"...");
-  std::vector<EntryCategory> entries = EntryCategoriesInDisplayOrder(db);
+  std::vector<EntryCategory> entries;
   int looked = 0, found = 0;
-  for (const EntryCategory& e : entries) {
-    ++looked;
-    if (e.category == currentKey) ++found;
-    ctx.status.message("Checking Record  " + std::to_string(looked) + ". Found " +
+  {
+    StatusWindow checking(ctx.status, "Checking Blog...");
+    checking.message("Checking Blog for existing category \"" + title + "\"...");
+    entries = EntryCategoriesInDisplayOrder(db);
+    for (const EntryCategory& e : entries) {
+      ++looked;
+      if (e.category == currentKey) ++found;
+      checking.message("Checking Record  " + std::to_string(looked) + ". Found " +
                        std::to_string(found) + " so far...");
+    }
+    checking.finish();
   }
-  ctx.status.message("Complete...");
-  ctx.status.close();
 
   if (found > 0 &&
       !ctx.prompt.confirmOkCancel("Category \"" + title + "\" is being used on " +
@@ -187,8 +210,8 @@ bool RemoveCategory(RecordContext& ctx, int32_t currentKey) {
     del.exec();
   }
   if (found > 0) {
-    ctx.status.show("Updating Blog...");
-    ctx.status.message("Removing category \"" + title + "\" from entries...");
+    StatusWindow updating(ctx.status, "Updating Blog...");
+    updating.message("Removing category \"" + title + "\" from entries...");
     SQLite::Statement clear(db, "UPDATE tblBlog SET BlogCategory = -1 WHERE BlogKey = ?");
     int cleared = 0;
     looked = 0;
@@ -200,14 +223,13 @@ bool RemoveCategory(RecordContext& ctx, int32_t currentKey) {
         clear.reset();
         ++cleared;
       }
-      ctx.status.message("Checking Record  " + std::to_string(looked) + ". Cleared " +
-                         std::to_string(cleared) + " so far...");
+      updating.message("Checking Record  " + std::to_string(looked) + ". Cleared " +
+                       std::to_string(cleared) + " so far...");
     }
-  }
-  tx.commit();
-  if (found > 0) {
-    ctx.status.message("Complete...");
-    ctx.status.close();
+    tx.commit();
+    updating.finish();
+  } else {
+    tx.commit();
   }
   return true;
 }

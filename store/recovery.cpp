@@ -136,14 +136,14 @@ std::optional<RecoveredRecord> DecodeRecoveredRecord(std::string_view text) {
 }
 
 RecoveryCopy::RecoveryCopy(fs::path blogFile, int blogFunction, int32_t targetKey)
-    : path_(blogFile.empty() ? fs::path() : PathFor(blogFile)) {
+    : path_(blogFile.empty() ? fs::path() : PathFor(blogFile, blogFunction)) {
   last_.blogFunction = blogFunction;
   last_.targetKey = targetKey;
 }
 
-fs::path RecoveryCopy::PathFor(const fs::path& blogFile) {
+fs::path RecoveryCopy::PathFor(const fs::path& blogFile, int blogFunction) {
   fs::path p = blogFile;
-  p += ".recover";
+  p += blogFunction == kCategoryMode ? ".category.recover" : ".recover";
   return p;
 }
 
@@ -169,19 +169,23 @@ void RecoveryCopy::remove() {
   written_ = false;
 }
 
-std::optional<RecoveredRecord> RecoveryCopy::Read(const fs::path& blogFile) {
-  fs::path path = PathFor(blogFile);
+std::optional<RecoveredRecord> RecoveryCopy::Read(const fs::path& blogFile, int blogFunction) {
+  fs::path path = PathFor(blogFile, blogFunction);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   try {
-    return DecodeRecoveredRecord(ReadWholeFile(path));
+    std::optional<RecoveredRecord> copy = DecodeRecoveredRecord(ReadWholeFile(path));
+    if (copy && copy->blogFunction != blogFunction) return std::nullopt;
+    return copy;
   } catch (const LarkError&) {
     return std::nullopt;
   }
 }
 
-std::optional<int32_t> OfferRecovery(RecordContext& ctx, RecordEditor& editor) {
-  std::optional<RecoveredRecord> copy = RecoveryCopy::Read(ctx.blog.path());
+namespace {
+
+std::optional<int32_t> OfferOne(RecordContext& ctx, RecordEditor& editor, int blogFunction) {
+  std::optional<RecoveredRecord> copy = RecoveryCopy::Read(ctx.blog.path(), blogFunction);
   if (!copy) return std::nullopt;
   bool category = copy->blogFunction == kCategoryMode;
   std::string title = copy->rec.BlogTitle.empty() ? "(no title)" : copy->rec.BlogTitle;
@@ -221,6 +225,15 @@ std::optional<int32_t> OfferRecovery(RecordContext& ctx, RecordEditor& editor) {
   tx.commit();
   recovery.remove();
   return key;
+}
+
+}  // namespace
+
+int OfferRecovery(RecordContext& ctx, RecordEditor& editor) {
+  int written = 0;
+  for (int mode : {kEntryMode, kCategoryMode})
+    if (OfferOne(ctx, editor, mode)) ++written;
+  return written;
 }
 
 }  // namespace lark

@@ -1,7 +1,9 @@
 // What keeps typed work safe from a crash: while the entry editor is open, a copy of its
-// record is written beside the blog file ("<blog file>.recover"). Save and Cancel remove
-// it, so a copy that is still there when the blog is opened again comes from a run that
-// stopped with the editor open, and the program offers it back.
+// record is written beside the blog file ("<blog file>.recover" for an entry,
+// "<blog file>.category.recover" for a category, since the category picker of an open
+// entry can start a second editor for a new category). Save and Cancel remove it, so a
+// copy that is still there when the blog is opened again comes from a run that stopped
+// with the editor open, and the program offers it back.
 //
 // The copy is written whole or not at all (temporary name, then rename), so it is
 // either the previous copy or the new one, never a mixture.
@@ -40,8 +42,9 @@ class RecoveryCopy {
   bool save(const BlogRec& rec);
   void remove();
 
-  static std::filesystem::path PathFor(const std::filesystem::path& blogFile);
-  static std::optional<RecoveredRecord> Read(const std::filesystem::path& blogFile);
+  static std::filesystem::path PathFor(const std::filesystem::path& blogFile, int blogFunction);
+  static std::optional<RecoveredRecord> Read(const std::filesystem::path& blogFile,
+                                             int blogFunction);
 
  private:
   std::filesystem::path path_;
@@ -49,10 +52,10 @@ class RecoveryCopy {
   bool written_ = false;
 };
 
-// Run when a blog has been opened: if a copy was left behind, asks whether to open it
-// in the editor again. Yes opens it; saving there stores it (over the row it came from
-// when that row still exists, else as a new row). No, or Cancel in the editor,
-// discards the copy. Returns the key of the row written, if any.
-std::optional<int32_t> OfferRecovery(RecordContext& ctx, RecordEditor& editor);
+// Run when a blog has been opened: for each copy left behind (the entry's, then the
+// category's), asks whether to open it in the editor again. Yes opens it; saving there
+// stores it (over the row it came from when that row still exists, else as a new row).
+// No, or Cancel in the editor, discards the copy. Returns how many rows were written.
+int OfferRecovery(RecordContext& ctx, RecordEditor& editor);
 
 }  // namespace lark

@@ -13,6 +13,7 @@
 
 #include "app/core/log.h"
 #include "app/core/prompt.h"
+#include "app/core/tracked_files.h"
 
 namespace lark {
 
@@ -76,5 +77,9 @@ void LoadTemplatePackageForRun(TemplatePackage& package,
 int ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
                          const std::filesystem::path& outputFolder, Log& log,
                          Prompt& prompt);
+// The same through the generation run's tracker of the page table, which writes each
+// file whole before its row is saved and counts the changed files with the others.
+void ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
+                          TrackedFiles& out, Log& log, Prompt& prompt);
 
 }  // namespace lark

@@ -138,4 +138,31 @@ int ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
   return changed;
 }
 
+void ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
+                          TrackedFiles& out, Log& log, Prompt& prompt) {
+  log.plain("Processing Template Package...");
+  for (const std::string& line : package.lines) {
+    std::optional<AttachedFile> file = ParseAttachedFileRecord(line);
+    if (!file) continue;
+    const std::string& name = file->name;
+    if (!IsSafeLeafName(name)) {
+      log.red("*** Error: template file name \"" + name +
+              "\" is not a plain file name; it is not extracted ***");
+      continue;
+    }
+    log.plain("...Extracting Template File " + name);
+    if (BlogHasPictureOrFile(db, name)) {
+      log.plain("...Note: Template file " + name + " is overriden by Pictures or Files");
+      continue;
+    }
+    // Content that does not decode has no version to claim: no row says it was made.
+    std::optional<std::string> bytes = DecodeHex(file->hex);
+    if (!bytes ||
+        out.TrackFile(name, CalculateCRC32String(*bytes), [&] { return *bytes; },
+                      TrackCounter::Files) == TrackOutcome::Failed)
+      prompt.error("Error extracting " + name + " from template package. Sorry.");
+  }
+  log.plain("Processing Template Package complete...");
+}
+
 }  // namespace lark

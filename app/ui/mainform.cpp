@@ -45,6 +45,8 @@
 #include "options/ui/opt_var.h"
 #include "store/blog_db.h"
 #include "templates/builtin_package.h"
+#include "editors/ui/editor_env.h"
+#include "editors/ui/record_commands.h"
 
 namespace lark::desk {
 
@@ -117,6 +119,12 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     return ok;
   };
   openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  records_ = std::make_unique<lark::RecordContext>(
+      lark::RecordContext{*blog_, *prompt_, DeskServices::instance().status(), clock_});
+  editorEnv_ = std::make_unique<EditorEnv>(*tables_, *records_);
+  editorEnv_->openFileName = [this](QWidget*, const QString& title, const QString&,
+                                    const QString& filter) { return chooseOpenFile(title, filter); };
+  editorEnv_->openUrl = [this](const QString& url) { openUrl(QUrl::fromUserInput(url)); };
 
   buildWindow();
   log_ = std::make_unique<PublishLog>(memPublish_);
@@ -323,6 +331,9 @@ void TtheMainForm::buildWindow() {
   auto later = [this](const QString& name) {
     return [this, name] { notAvailableYet(name); };
   };
+  auto record = [this](void (RecordCommands::*command)()) {
+    return [this, command] { runRecordCommand([command](RecordCommands& c) { (c.*command)(); }); };
+  };
   auto button = [&](const QString& text, const QString& name, const QString& glyph,
                     std::function<void()> action) {
     QPushButton* b = makeButton(text, name, glyph, nullptr);
@@ -347,13 +358,13 @@ void TtheMainForm::buildWindow() {
   // Page 1: entries.
   lbEntries_ = makeList("lbEntries", tables_->entries(), tables_->selection(BlogTable::Blog));
   connect(lbEntries_, &QTableView::doubleClicked, this, [this] {
-    if (!busy()) notAvailableYet("Edit Entry");
+    runRecordCommand([](RecordCommands& c) { c.editEntry(); });
   });
   pages_->addWidget(buildPage(
-      {button("Add Entry", "btnAddEntry", "add", later("Add Entry")),
-       button("Edit Entry", "btnEditEntry", "edit", later("Edit Entry")),
-       button("Remove Entry", "btnRemoveEntry", "remove", later("Remove Entry")), nullptr,
-       button("Category List", "btnCategoryList", "category", later("Category List")), nullptr,
+      {button("Add Entry", "btnAddEntry", "add", record(&RecordCommands::addEntry)),
+       button("Edit Entry", "btnEditEntry", "edit", record(&RecordCommands::editEntry)),
+       button("Remove Entry", "btnRemoveEntry", "remove", record(&RecordCommands::removeEntry)), nullptr,
+       button("Category List", "btnCategoryList", "category", record(&RecordCommands::showCategoryList)), nullptr,
        button("Backup Blog", "btnBackup2", "backup", later("Backup Blog")),
        button("Compact Blog", "btnCompress2", "compact", later("Compact Blog")),
        makeButton("Close Blog", "btnEntryCloseBlog", "close", &TtheMainForm::closeBlog)},
@@ -365,17 +376,17 @@ void TtheMainForm::buildWindow() {
     if (!busy()) viewPicture();
   });
   pages_->addWidget(buildPage(
-      {button("Add Picture", "btnAddPicture", "picture_add", later("Add Picture")),
+      {button("Add Picture", "btnAddPicture", "picture_add", [this] { runRecordCommand([](RecordCommands& c) { c.addPicture(); }); }),
        makeButton("View Picture", "btnViewPicture", "picture_view", &TtheMainForm::viewPicture),
-       button("Remove Picture", "btnRemovePicture", "picture_remove", later("Remove Picture"))},
+       button("Remove Picture", "btnRemovePicture", "picture_remove", record(&RecordCommands::removePicture))},
       lbPictures_));
 
   // Page 3: extra files; a double click does nothing here.
   lbFiles_ = makeList("lbFiles", tables_->files(), tables_->selection(BlogTable::Files));
   pages_->addWidget(buildPage(
-      {button("Add File", "btnAddFile", "file_add", later("Add File")),
-       button("Save File As...", "btnSaveFileAs", "file_save", later("Save File As...")),
-       button("Remove File", "btnRemoveFile", "file_remove", later("Remove File"))},
+      {button("Add File", "btnAddFile", "file_add", [this] { runRecordCommand([](RecordCommands& c) { c.addFile(); }); }),
+       button("Save File As...", "btnSaveFileAs", "file_save", record(&RecordCommands::saveFileAs)),
+       button("Remove File", "btnRemoveFile", "file_remove", record(&RecordCommands::removeFile))},
       lbFiles_));
 
   // Page 4: options.
@@ -475,6 +486,12 @@ void TtheMainForm::enterNoBlog() {
   emit blogStateChanged(false);
 }
 
+void TtheMainForm::runRecordCommand(const std::function<void(RecordCommands&)>& command) {
+  if (busy() || !blogOpen()) return;
+  RecordCommands commands(*editorEnv_, this);
+  command(commands);
+}
+
 void TtheMainForm::notAvailableYet(const QString& command) {
   prompt_->information(("\"" + command + "\" is not available yet in this build.").toStdString());
 }
@@ -497,6 +514,8 @@ bool TtheMainForm::openBlogFile(const fs::path& path) {
     return false;
   }
   enterBlogOpen();
+  // What the entry editor held when the program last stopped is offered back.
+  runRecordCommand([](RecordCommands& c) { c.offerRecovery(); });
   return true;
 }
 

@@ -31,12 +31,15 @@ namespace lark {
 class BlogDb;
 class Log;
 class Prompt;
+struct RecordContext;
 }  // namespace lark
 
 namespace lark::desk {
 
 class DesktopPrompt;
+struct EditorEnv;
 struct OptionDialogEnv;
+class RecordCommands;
 class JobRunner;
 class PublishLog;
 class TTiledTitleBar;
@@ -84,6 +87,8 @@ class TtheMainForm : public QMainWindow {
   const ProgramSettings& settings() const { return settings_; }
   QTextEdit* memPublish() const { return memPublish_; }
   QMenu* topBarMenu() const { return topBarMenu_; }
+  // What the entry editor, the pickers and the category list work with.
+  EditorEnv& editorEnv() { return *editorEnv_; }
   TTiledTitleBar* topBar() const { return topBar_; }
   TsplashForm* splash() const { return splash_; }
 
@@ -140,6 +145,8 @@ class TtheMainForm : public QMainWindow {
   void enterBlogOpen();
   void enterNoBlog();
   void notAvailableYet(const QString& command);
+  // The entry, category, picture and file commands, on the open blog when no job runs.
+  void runRecordCommand(const std::function<void(RecordCommands&)>& command);
   OptionDialogEnv optionDialogEnv();
   void applySettingsGeometry();
   void writeSettings();
@@ -153,6 +160,8 @@ class TtheMainForm : public QMainWindow {
   std::unique_ptr<DesktopPrompt> ownPrompt_;
   lark::Prompt* prompt_ = nullptr;
   std::unique_ptr<PublishLog> log_;
+  std::unique_ptr<lark::RecordContext> records_;
+  std::unique_ptr<EditorEnv> editorEnv_;
   JobRunner* jobs_ = nullptr;
   ProgramSettings settings_;
   DisplayFont startFont_, formFont_, listFont_;

@@ -67,7 +67,10 @@ TEST(SingleInstance, TheProgramEndsCleanlyOnSigtermAndASecondCopyLeavesItAlone) 
   if (!std::filesystem::exists(built)) GTEST_SKIP() << "wrenpost is not built";
   lark::test::TempDir dir;
   const auto program = dir / "wrenpost";
-  std::filesystem::copy_file(built, program);
+  // A hard link where the file system allows one: the program is large.
+  std::error_code linkError;
+  std::filesystem::create_hard_link(built, program, linkError);
+  if (linkError) std::filesystem::copy_file(built, program);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
 

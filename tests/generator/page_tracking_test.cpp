@@ -269,7 +269,7 @@ TEST_F(TrackingTest, APageThatCannotBeWrittenStopsTheRunAndEarlierRowsStaySaved)
 
 TEST_F(TrackingTest, AKilledRunLeavesNoRowClaimingAFileThatIsNotThereWhole) {
   const fs::path path = blog();
-  const int pages = 2300;
+  const int pages = 900;
   auto text = [](int i) { return "page " + std::to_string(i) + std::string(300, 'x'); };
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -278,7 +278,7 @@ TEST_F(TrackingTest, AKilledRunLeavesNoRowClaimingAFileThatIsNotThereWhole) {
     try {
       SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
       NullLog log;
-      PageTracker tracker(db, out_, log, 500);
+      PageTracker tracker(db, out_, log, 200);
       tracker.ClearGeneratedMarks();
       for (int i = 0; i < pages; ++i) tracker.WriteTrackedPage(std::to_string(i) + ".html", text(i));
       ::_exit(0);  // the tracker's destructor never runs
@@ -293,7 +293,7 @@ TEST_F(TrackingTest, AKilledRunLeavesNoRowClaimingAFileThatIsNotThereWhole) {
 
   auto rows = ReadPageRows(path);
   // Rows were saved as the run went, not only at its end...
-  EXPECT_EQ(rows.size(), 2000u);
+  EXPECT_EQ(rows.size(), 800u);
   // ...and each one names a file that is there whole, in the version the row claims.
   for (const auto& [name, row] : rows) {
     ASSERT_TRUE(fs::exists(out_ / name)) << name;

@@ -69,7 +69,10 @@ class RecoveryTest : public ::testing::Test {
     blog.OpenBlogFile(blogPath, prompt);
     return ctx;
   }
-  bool CopyExists() { return fs::exists(RecoveryCopy::PathFor(blogPath)); }
+  bool CopyExists() {
+    return fs::exists(RecoveryCopy::PathFor(blogPath, kEntryMode)) ||
+           fs::exists(RecoveryCopy::PathFor(blogPath, kCategoryMode));
+  }
 
   test::TempDir dir;
   fs::path blogPath = dir / "blog.zdb";
@@ -92,7 +95,7 @@ TEST_F(RecoveryTest, TheCopyLivesExactlyWhileTheEditorIsOpen) {
     editor.edit = [&](BlogRec& r, RecoveryCopy* recovery) {
       r.BlogTitle = "typed so far";
       EXPECT_TRUE(recovery->save(r));
-      seen = RecoveryCopy::Read(blogPath);
+      seen = RecoveryCopy::Read(blogPath, kEntryMode);
       return save;
     };
     EditEntry(c, editor, key);
@@ -105,10 +108,30 @@ TEST_F(RecoveryTest, TheCopyLivesExactlyWhileTheEditorIsOpen) {
   // The same for a new category.
   editor.edit = [&](BlogRec& r, RecoveryCopy* recovery) {
     recovery->save(r);
-    EXPECT_EQ(RecoveryCopy::Read(blogPath)->blogFunction, kCategoryMode);
+    EXPECT_EQ(RecoveryCopy::Read(blogPath, kCategoryMode)->blogFunction, kCategoryMode);
     return true;
   };
   ASSERT_TRUE(AddCategory(c, editor));
+  EXPECT_FALSE(CopyExists());
+}
+
+TEST_F(RecoveryTest, ANewCategoryFromInsideTheEntryEditorKeepsTheEntrysCopy) {
+  RecordContext& c = Open();
+  test::ScriptedEditor categoryEditor;
+  categoryEditor.edit = [&](BlogRec& r, RecoveryCopy* recovery) {
+    recovery->save(r);
+    return true;
+  };
+  editor.edit = [&](BlogRec& r, RecoveryCopy* recovery) {
+    r.BlogTitle = "half written";
+    recovery->save(r);
+    EXPECT_TRUE(AddCategory(c, categoryEditor));  // the category picker's add button
+    std::optional<RecoveredRecord> entry = RecoveryCopy::Read(blogPath, kEntryMode);
+    EXPECT_TRUE(entry);
+    if (entry) EXPECT_EQ(entry->rec.BlogTitle, "half written");
+    return true;
+  };
+  ASSERT_TRUE(AddEntry(c, editor));
   EXPECT_FALSE(CopyExists());
 }
 
@@ -125,11 +148,11 @@ void LeaveCopy(const fs::path& blogPath, int mode, int32_t target, const std::st
 
 TEST_F(RecoveryTest, NothingToOfferAsksNothing) {
   RecordContext& c = Open();
-  EXPECT_FALSE(OfferRecovery(c, editor));
+  EXPECT_EQ(OfferRecovery(c, editor), 0);
   EXPECT_TRUE(prompt.questions.empty());
   // A damaged copy is not offered, and not thrown away either.
-  test::WriteFileBytes(RecoveryCopy::PathFor(blogPath), "Larkpage editor copy 1\nMode");
-  EXPECT_FALSE(OfferRecovery(c, editor));
+  test::WriteFileBytes(RecoveryCopy::PathFor(blogPath, kEntryMode), "Larkpage editor copy 1\nMode");
+  EXPECT_EQ(OfferRecovery(c, editor), 0);
   EXPECT_TRUE(prompt.questions.empty());
   EXPECT_TRUE(CopyExists());
 }
@@ -144,7 +167,7 @@ TEST_F(RecoveryTest, AnEditedEntryComesBackOverItsRow) {
     return true;
   };
   prompt.yes();
-  EXPECT_EQ(OfferRecovery(c, editor), key);
+  EXPECT_EQ(OfferRecovery(c, editor), 1);
   EXPECT_EQ(prompt.questions,
             std::vector<std::string>{
                 "Larkpage stopped while an entry was open in the editor. A copy of it was "
@@ -162,13 +185,13 @@ TEST_F(RecoveryTest, ACopyWhoseRowIsGoneBecomesANewRow) {
   LeaveCopy(blogPath, kCategoryMode, 77, "");
   editor.edit = [](BlogRec&, RecoveryCopy*) { return true; };
   prompt.yes();
-  std::optional<int32_t> key = OfferRecovery(c, editor);
-  ASSERT_TRUE(key);
+  EXPECT_EQ(OfferRecovery(c, editor), 1);
   EXPECT_NE(prompt.questions[0].find("a category was open"), std::string::npos);
   EXPECT_NE(prompt.questions[0].find("\n\n(no title)\n\n"), std::string::npos);
   EXPECT_EQ(editor.modes, std::vector<int>{kCategoryMode});
-  EXPECT_EQ(ReadCategoryRec(blog.db(), *key)->BlogPageName, "kept");
-  EXPECT_EQ(CategoryCount(blog.db()), 1);
+  std::vector<CategoryListRow> list = ReadCategoryList(blog.db());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "kept");
 }
 
 TEST_F(RecoveryTest, NoOrCancelDiscardsTheCopy) {
@@ -179,7 +202,7 @@ TEST_F(RecoveryTest, NoOrCancelDiscardsTheCopy) {
     SCOPED_TRACE(answerYes);
     LeaveCopy(blogPath, kEntryMode, key, "changed");
     if (answerYes) prompt.yes(); else prompt.no();
-    EXPECT_FALSE(OfferRecovery(c, editor));  // the editor cancels when it opens
+    EXPECT_EQ(OfferRecovery(c, editor), 0);  // the editor cancels when it opens
     EXPECT_FALSE(CopyExists());
     EXPECT_EQ(ReadEntry(blog.db(), key)->BlogTitle, "untouched");
   }

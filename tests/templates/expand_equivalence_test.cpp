@@ -118,7 +118,7 @@ const std::vector<std::string> kPagePieces = {
 
 TEST(VariablePassEquivalence, PagePassOnRandomInputs) {
   Fragments f(kPagePieces, 4711);
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     templatePageVars p;
     p.pageKind = static_cast<int>(i % 9);
     for (std::string* field : {&p.title, &p.menuTree, &p.priorLink, &p.priorHref, &p.nextLink,

@@ -1,0 +1,34 @@
+#include "editors/ui/editor_env.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include "store/blog_db.h"
+
+namespace lark::desk {
+
+EditorEnv::EditorEnv(BlogTables& t, RecordContext& r) : tables(t), records(r) {
+  openFileName = [](QWidget* parent, const QString& title, const QString& folder,
+                    const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+  };
+  saveFileName = [](QWidget* parent, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
+  };
+  openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
+}
+
+QString EditorEnv::programFolder() const {
+  return QString::fromStdString(records.blog.programFolder().string());
+}
+
+// "Pictures|*.jpg;*.gif;*.png|All Files|*.*" in Qt's form.
+QString PictureFilter() { return "Pictures (*.jpg *.gif *.png);;All Files (*)"; }
+
+// "All Files|*.*|Programs|*.exe|Zip Files|*.zip|Pictures|*.gif;*.png;*.jpg;*.jpeg".
+QString ExtraFileFilter() {
+  return "All Files (*);;Programs (*.exe);;Zip Files (*.zip);;Pictures (*.gif *.png *.jpg *.jpeg)";
+}
+
+}  // namespace lark::desk

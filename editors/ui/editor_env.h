@@ -1,0 +1,44 @@
+// What the editor windows work with: the open blog's tables and their shared current
+// rows, the record operations' context, and the few ways they reach the desk (modal
+// dialogs, file dialogs, the shell), each replaceable so that tests answer them
+// without a modal loop.
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "app/ui/blog_tables.h"
+#include "editors/ui/html_bar.h"
+#include "store/records.h"
+
+class QDialog;
+class QWidget;
+
+namespace lark::desk {
+
+struct EditorEnv {
+  EditorEnv(BlogTables& tables, RecordContext& records);
+
+  BlogTables& tables;
+  RecordContext& records;
+
+  // Shows a dialog modally and returns its result.
+  std::function<int(QDialog&)> runDialog = RunDialogModally;
+  // An open-file dialog; an empty name when the person cancelled.
+  std::function<QString(QWidget* parent, const QString& title, const QString& folder,
+                        const QString& filter)>
+      openFileName;
+  // A save-file dialog starting on a suggested path; empty when cancelled.
+  std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
+      saveFileName;
+  // Hands a web address to the system shell.
+  std::function<void(const QString& url)> openUrl;
+
+  // The program's folder, where every file dialog starts.
+  QString programFolder() const;
+};
+
+// The dialog filters of the picture and extra-file dialogs.
+QString PictureFilter();
+QString ExtraFileFilter();
+
+}  // namespace lark::desk

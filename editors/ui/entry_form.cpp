@@ -1,0 +1,465 @@
+#include "editors/ui/entry_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/ui/desk_services.h"
+#include "app/ui/font_description.h"
+#include "app/ui/tiled_title_bar.h"
+#include "editors/ui/editor_env.h"
+#include "editors/ui/get_cat.h"
+#include "editors/ui/get_file.h"
+#include "editors/ui/get_pict.h"
+#include "editors/ui/html_bar.h"
+#include "editors/ui/wqDateEdit.h"
+#include "editors/ui/wqTimeEdit.h"
+#include "store/blog_db.h"
+#include "store/recovery.h"
+
+namespace lark::desk {
+
+namespace {
+
+const char* const kEntryTypes[] = {"Blog Entry",  "Article Page",        "Static Page",
+                                   "Hidden Page", "Home Page",           "Recent Entries Page",
+                                   "Redirect page", "Free Format Page"};
+constexpr int kEntryTypeCount = 8;
+
+QPlainTextEdit* Memo(QWidget* parent, const char* name) {
+  auto* m = new QPlainTextEdit(parent);
+  m->setObjectName(name);
+  m->setTabChangesFocus(true);
+  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  return m;
+}
+
+QLineEdit* Line(QWidget* parent, const char* name, int maxLength = 0) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text,
+                    const QString& hint = {}) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  if (!hint.isEmpty()) b->setToolTip(hint);
+  return b;
+}
+
+std::string Std(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QString TextForBox(const std::string& stored) {
+  QString s = QString::fromStdString(stored);
+  s.replace("\r\n", "\n");
+  s.replace('\r', '\n');
+  return s;
+}
+
+std::string TextFromBox(const QString& shown) {
+  QString s = shown;
+  s.replace("\n", "\r\n");
+  return s.toStdString();
+}
+
+bool HasPageName(int pageType) {
+  switch (pageType) {
+    case kArticlePage:
+    case kStaticPage:
+    case kHiddenPage:
+    case kRedirectPage:
+    case kFreeFormatPage: return true;
+    default: return false;
+  }
+}
+
+TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent), env_(env) {
+  setObjectName("BlogEntryForm");
+  setWindowTitle(tr("Blog Entry"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setMinimumSize(600, 400);
+  build();
+  applyFonts();
+  applyGeometry();
+  recoveryTimer_ = new QTimer(this);
+  recoveryTimer_->setInterval(kRecoveryIntervalMs);
+  connect(recoveryTimer_, &QTimer::timeout, this, &TBlogEntryForm::saveRecoveryCopy);
+  connect(pcEntry, &QTabWidget::currentChanged, this, &TBlogEntryForm::saveRecoveryCopy);
+}
+
+TBlogEntryForm::~TBlogEntryForm() = default;
+
+void TBlogEntryForm::build() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  pnlTitle = new TTiledTitleBar(QString(), this);
+  pnlTitle->setObjectName("pnlTitle");
+  pnlTitle->setFixedHeight(44);
+  lblTitle = new QLabel(tr("Blog Entry"), pnlTitle);
+  lblTitle->setObjectName("lblTitle");
+  QFont bold = lblTitle->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.3);
+  lblTitle->setFont(bold);
+  lblTitle->setGeometry(12, 0, 260, 44);
+  lblTitle->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  btnHelp = pnlTitle->addButton(tr("Help"), "btnHelp");
+  btnCancel = pnlTitle->addButton(tr("Cancel"), "btnCancel");
+  btnSave = pnlTitle->addButton(tr("Save"), "btnSave");
+  for (QPushButton* b : {btnHelp, btnCancel, btnSave}) b->setAutoDefault(false);
+  outer->addWidget(pnlTitle);
+
+  pcEntry = new QTabWidget(this);
+  pcEntry->setObjectName("pcEntry");
+  outer->addWidget(pcEntry, 1);
+
+  // "Basic Entry": the text fills what the rows anchored at the bottom leave.
+  auto* basic = new QWidget;
+  auto* b = new QVBoxLayout(basic);
+  b->setContentsMargins(8, 8, 8, 8);
+  b->setSpacing(4);
+  b->addWidget(new QLabel(tr("Title"), basic));
+  edTitle = Line(basic, "edTitle", 250);
+  b->addWidget(edTitle);
+  b->addWidget(new QLabel(tr("Entry"), basic));
+  edText = Memo(basic, "edText");
+  edText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  b->addWidget(edText, 1);
+  htmlBar_ = new THtmlBar(edText, basic);
+  b->addSpacing(4);
+  b->addWidget(htmlBar_);
+  b->addSpacing(4);
+
+  auto* dateRow = new QHBoxLayout;
+  lblDate = new QLabel(tr("Date"), basic);
+  edDate = new TwqDateEdit(basic);
+  edDate->setObjectName("edDate");
+  edDate->setFixedWidth(90);
+  lblTime = new QLabel(tr("Time"), basic);
+  edTime = new TwqTimeEdit(basic);
+  edTime->setObjectName("edTime");
+  edTime->setFixedWidth(72);
+  lblCategory = new QLabel(tr("Category"), basic);
+  cbCategory = Line(basic, "cbCategory");
+  cbCategory->setReadOnly(true);
+  cbCategory->setFocusPolicy(Qt::NoFocus);
+  btnCategory = Button(basic, "btnCategory", "...", tr("Select a Category for this Entry"));
+  btnCategory->setFixedWidth(28);
+  btnClearCategory =
+      Button(basic, "btnClearCategory", "X", tr("Clear all Categories from this Entry"));
+  btnClearCategory->setFixedWidth(28);
+  lblCategory2 = new QLabel("2)", basic);
+  btnAlternateCategory2 =
+      Button(basic, "btnAlternateCategory2", "...", tr("Click to select an alternate category"));
+  lblCategory3 = new QLabel("3)", basic);
+  btnAlternateCategory3 =
+      Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
+  for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, lblTime, edTime, lblCategory})
+    dateRow->addWidget(w);
+  dateRow->addWidget(cbCategory, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{btnCategory, btnClearCategory, lblCategory2,
+                                                    btnAlternateCategory2, lblCategory3,
+                                                    btnAlternateCategory3})
+    dateRow->addWidget(w);
+  b->addLayout(dateRow);
+  b->addSpacing(4);
+
+  auto* bottom = new QHBoxLayout;
+  auto* urlPanel = new QGridLayout;
+  lblURL = new QLabel(tr("Include a link to this URL"), basic);
+  edURL = Line(basic, "edURL", 250);
+  btnGoToCoolURL = Button(basic, "btnGoToCoolURL", "...");
+  btnGoToCoolURL->setFixedWidth(28);
+  urlPanel->addWidget(lblURL, 0, 0, 1, 2);
+  urlPanel->addWidget(edURL, 1, 0);
+  urlPanel->addWidget(btnGoToCoolURL, 1, 1);
+  auto* typePanel = new QGridLayout;
+  lblEntryType = new QLabel(tr("Entry Type:"), basic);
+  cbEntryType = new QComboBox(basic);
+  cbEntryType->setObjectName("cbEntryType");
+  for (const char* label : kEntryTypes) cbEntryType->addItem(tr(label));
+  lblPageName = new QLabel(tr("Page Name:"), basic);
+  edArticlePageName = Line(basic, "edArticlePageName", 120);
+  typePanel->addWidget(lblEntryType, 0, 0);
+  typePanel->addWidget(cbEntryType, 1, 0);
+  typePanel->addWidget(lblPageName, 0, 1);
+  typePanel->addWidget(edArticlePageName, 1, 1);
+  bottom->addLayout(urlPanel, 1);
+  bottom->addSpacing(8);
+  bottom->addLayout(typePanel, 1);
+  b->addLayout(bottom);
+  pcEntry->addTab(basic, tr("Basic Entry"));
+
+  auto* meta = new QWidget;
+  auto* m = new QVBoxLayout(meta);
+  m->setContentsMargins(8, 8, 8, 8);
+  m->addWidget(new QLabel(tr("Keywords Meta Tag"), meta));
+  edBlogKeywords = Line(meta, "edBlogKeywords", 250);
+  m->addWidget(edBlogKeywords);
+  m->addWidget(new QLabel(tr("Description Meta Tag"), meta));
+  edBlogMetaDesc = Line(meta, "edBlogMetaDesc", 250);
+  m->addWidget(edBlogMetaDesc);
+  m->addWidget(new QLabel(tr("Article Teaser"), meta));
+  memBlogTeaser = Memo(meta, "memBlogTeaser");
+  m->addWidget(memBlogTeaser, 1);
+  pcEntry->addTab(meta, tr("Meta Tags"));
+
+  auto* side = new QWidget;
+  auto* s = new QVBoxLayout(side);
+  s->setContentsMargins(8, 8, 8, 8);
+  s->addWidget(new QLabel(tr("Side Bar"), side));
+  memBlogSidebar = Memo(side, "memBlogSidebar");
+  s->addWidget(memBlogSidebar, 1);
+  pcEntry->addTab(side, tr("Side Bar"));
+
+  auto custom = [this](int n, QLineEdit*& title, QPlainTextEdit*& text) {
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(8, 8, 8, 8);
+    l->addWidget(new QLabel(tr("Custom Title %1").arg(n), page));
+    title = Line(page, n == 1 ? "edBlogTitle1" : "edBlogTitle2", 250);
+    l->addWidget(title);
+    l->addWidget(new QLabel(tr("Custom Text %1").arg(n), page));
+    text = Memo(page, n == 1 ? "memBlogExtra1" : "memBlogExtra2");
+    l->addWidget(text, 1);
+    pcEntry->addTab(page, tr("Custom Fields %1").arg(n));
+  };
+  custom(1, edBlogTitle1, memBlogExtra1);
+  custom(2, edBlogTitle2, memBlogExtra2);
+  pcEntry->setCurrentIndex(0);
+
+  htmlBar_->runDialog = [this](QDialog& d) { return env_.runDialog(d); };
+  htmlBar_->pickPicture = [this] { return PickPicture(env_, this); };
+  htmlBar_->pickFile = [this] { return PickFile(env_, this); };
+  htmlBar_->mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+
+  connect(btnSave, &QPushButton::clicked, this, &TBlogEntryForm::save);
+  connect(btnCancel, &QPushButton::clicked, this, [this] {
+    myBlogResult = 0;
+    reject();
+  });
+  connect(btnHelp, &QPushButton::clicked, this, [this] {
+    OpenHelpTopic(blogFunction_ == kCategoryMode ? "EntriesCategoryList" : "Entries", this);
+  });
+  connect(btnGoToCoolURL, &QPushButton::clicked, this, [this] {
+    if (edURL->text().size() > 1) env_.openUrl(edURL->text());
+  });
+  connect(cbEntryType, qOverload<int>(&QComboBox::activated), this,
+          &TBlogEntryForm::entryTypeChosen);
+  connect(btnCategory, &QPushButton::clicked, this, [this] { chooseCategory(0); });
+  connect(btnAlternateCategory2, &QPushButton::clicked, this, [this] { chooseCategory(1); });
+  connect(btnAlternateCategory3, &QPushButton::clicked, this, [this] { chooseCategory(2); });
+  connect(btnClearCategory, &QPushButton::clicked, this, &TBlogEntryForm::clearCategories);
+}
+
+void TBlogEntryForm::applyFonts() {
+  DeskServices& desk = DeskServices::instance();
+  DisplayFont form = DisplayFontOf(this);
+  setOptionFont(desk.fontForm, form);
+  ApplyDisplayFont(this, form);
+  for (QWidget* w : std::initializer_list<QWidget*>{edTitle, edText, edDate, edTime, edURL,
+                                                    cbEntryType, edArticlePageName}) {
+    DisplayFont text = DisplayFontOf(w);
+    setOptionFont(desk.fontEntryText, text);
+    ApplyDisplayFont(w, text);
+  }
+}
+
+void TBlogEntryForm::applyGeometry() {
+  const WindowGeometry& g = DeskServices::instance().entryGeometry;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize desk = screen ? screen->geometry().size() : QSize(1024, 768);
+  QPoint at = pos();
+  QSize size = this->size().expandedTo(minimumSize());
+  if (g.top >= 0 && g.top < desk.height()) at.setY(g.top);
+  if (g.left >= 0 && g.left < desk.width()) at.setX(g.left);
+  const int height = std::max(g.height, 400);
+  const int width = std::max(g.width, 600);
+  if (height < desk.height()) size.setHeight(height);
+  if (width < desk.width()) size.setWidth(width);
+  move(at);
+  resize(size);
+  if (g.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TBlogEntryForm::setMyBlogFunction(int mode) {
+  blogFunction_ = mode;
+  if (mode != kCategoryMode) return;
+  lblTitle->setText(tr("Category Entry"));
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           lblDate, edDate, lblTime, edTime, lblCategory, cbCategory, btnCategory,
+           btnClearCategory, lblCategory2, btnAlternateCategory2, lblCategory3,
+           btnAlternateCategory3, lblURL, edURL, btnGoToCoolURL, lblEntryType, cbEntryType}) {
+    w->hide();
+    w->setEnabled(false);
+  }
+  edArticlePageName->setEnabled(true);
+}
+
+void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
+  rec_ = rec;
+  edTitle->setText(Q(rec.BlogTitle));
+  edText->setPlainText(TextForBox(rec.BlogText));
+  edURL->setText(Q(rec.BlogCoolURL));
+  edArticlePageName->setText(Q(rec.BlogPageName));
+  edBlogKeywords->setText(Q(rec.BlogKeywords));
+  edBlogMetaDesc->setText(Q(rec.BlogMetaDesc));
+  memBlogTeaser->setPlainText(TextForBox(rec.BlogTeaser));
+  memBlogSidebar->setPlainText(TextForBox(rec.BlogSidebar));
+  edBlogTitle1->setText(Q(rec.BlogTitle1));
+  edBlogTitle2->setText(Q(rec.BlogTitle2));
+  memBlogExtra1->setPlainText(TextForBox(rec.BlogExtra1));
+  memBlogExtra2->setPlainText(TextForBox(rec.BlogExtra2));
+
+  const DateTime& t = rec.BlogDateTime;
+  edDate->setDate(QDate(t.year, t.month, t.day));
+  edTime->setTime(QTime(t.hour, t.minute, t.second));
+
+  const bool known = rec.BlogPageType >= 0 && rec.BlogPageType < kEntryTypeCount;
+  cbEntryType->setCurrentIndex(known ? rec.BlogPageType : -1);
+  edArticlePageName->setEnabled(HasPageName(rec.BlogPageType));
+
+  keys_[0] = rec.BlogCategory;
+  keys_[1] = rec.BlogCategory2;
+  keys_[2] = rec.BlogCategory3;
+  for (int which = 0; which < 3; ++which) showCategory(which);
+
+  initial_ = myBlogRec();
+  recoveryWritten_ = false;
+}
+
+BlogRec TBlogEntryForm::myBlogRec() {
+  BlogRec r = rec_;
+  r.BlogTitle = Std(edTitle->text());
+  r.BlogText = TextFromBox(edText->toPlainText());
+  r.BlogCoolURL = Std(edURL->text());
+  r.BlogPageName = Std(edArticlePageName->text());
+  r.BlogKeywords = Std(edBlogKeywords->text());
+  r.BlogMetaDesc = Std(edBlogMetaDesc->text());
+  r.BlogTeaser = TextFromBox(memBlogTeaser->toPlainText());
+  r.BlogSidebar = TextFromBox(memBlogSidebar->toPlainText());
+  r.BlogTitle1 = Std(edBlogTitle1->text());
+  r.BlogTitle2 = Std(edBlogTitle2->text());
+  r.BlogExtra1 = TextFromBox(memBlogExtra1->toPlainText());
+  r.BlogExtra2 = TextFromBox(memBlogExtra2->toPlainText());
+  const QDate d = edDate->Date();
+  const QTime t = edTime->Time();
+  r.BlogDateTime = {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+  // A type the list does not know passes through unchanged.
+  if (cbEntryType->currentIndex() >= 0) r.BlogPageType = cbEntryType->currentIndex();
+  r.BlogCategory = keys_[0];
+  r.BlogCategory2 = keys_[1];
+  r.BlogCategory3 = keys_[2];
+  return r;
+}
+
+void TBlogEntryForm::entryTypeChosen(int index) {
+  const bool named = HasPageName(index);
+  edArticlePageName->setEnabled(named);
+  if (named && edArticlePageName->text().isEmpty())
+    edArticlePageName->setText(Q(env_.records.clock.now().toCompact()));
+}
+
+void TBlogEntryForm::save() {
+  const int type = cbEntryType->currentIndex();
+  if (HasPageName(type)) {
+    if (edArticlePageName->text().size() < 2)
+      edArticlePageName->setText(Q(env_.records.clock.now().toCompact()));
+  } else if (type >= 0) {
+    edArticlePageName->clear();
+  }
+  myBlogResult = 1;
+  accept();
+}
+
+void TBlogEntryForm::showCategory(int which) {
+  std::optional<std::string> title;
+  if (keys_[which] > 0 && env_.records.blog.isOpen())
+    title = CategoryTitleByKey(env_.records.blog.db(), keys_[which]);
+  if (which == 0)
+    cbCategory->setText(title ? Q(*title) : QString());
+  else
+    (which == 1 ? btnAlternateCategory2 : btnAlternateCategory3)
+        ->setText(title ? Q(*title) : QString("..."));
+}
+
+void TBlogEntryForm::chooseCategory(int which) {
+  std::optional<CategoryPick> pick = PickCategory(env_, this);
+  if (!pick) return;
+  keys_[which] = pick->key;
+  showCategory(which);
+}
+
+void TBlogEntryForm::clearCategories() {
+  for (int which = 0; which < 3; ++which) {
+    keys_[which] = -1;
+    showCategory(which);
+  }
+}
+
+void TBlogEntryForm::setRecovery(RecoveryCopy* recovery) {
+  recovery_ = recovery;
+  if (recovery_ && isVisible()) recoveryTimer_->start();
+}
+
+void TBlogEntryForm::saveRecoveryCopy() {
+  if (!recovery_) return;
+  BlogRec now = myBlogRec();
+  // An untouched record needs no copy: nothing typed can be lost.
+  if (!recoveryWritten_ && now == initial_) return;
+  if (recovery_->save(now)) recoveryWritten_ = true;
+}
+
+void TBlogEntryForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (recovery_) recoveryTimer_->start();
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    edTitle->setFocus();
+  }
+}
+
+void TBlogEntryForm::done(int r) {
+  recoveryTimer_->stop();
+  WindowGeometry& g = DeskServices::instance().entryGeometry;
+  g.maximised = isMaximized();
+  if (!g.maximised) {
+    g.top = y();
+    g.left = x();
+    g.height = height();
+    g.width = width();
+  }
+  QDialog::done(r);
+}
+
+bool DesktopRecordEditor::editRecord(int blogFunction, BlogRec& rec, RecoveryCopy* recovery) {
+  TBlogEntryForm form(env_, parent_);
+  form.setMyBlogFunction(blogFunction);
+  form.myBlogResult = 0;
+  form.setMyBlogRec(rec);
+  form.setRecovery(recovery);
+  env_.runDialog(form);
+  if (form.myBlogResult != 1) return false;
+  rec = form.myBlogRec();
+  return true;
+}
+
+}  // namespace lark::desk

@@ -1,0 +1,134 @@
+// The entry editor: the modal window in which one entry, or one category's page, is
+// written. It exchanges everything with its caller as one BlogRec and never writes a
+// table itself; the record operations store what it hands back.
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+#include "store/blog_rec.h"
+#include "store/records.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace lark {
+class RecoveryCopy;
+}
+
+namespace lark::desk {
+
+struct EditorEnv;
+class THtmlBar;
+class TTiledTitleBar;
+class TwqDateEdit;
+class TwqTimeEdit;
+
+// Entry-text line breaks are CR LF; the text boxes show them as their own breaks.
+QString TextForBox(const std::string& stored);
+std::string TextFromBox(const QString& shown);
+// Types whose entries have a page name of their own.
+bool HasPageName(int pageType);
+
+class TBlogEntryForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TBlogEntryForm(EditorEnv& env, QWidget* parent = nullptr);
+  ~TBlogEntryForm() override;
+
+  int myBlogFunction() const { return blogFunction_; }
+  void setMyBlogFunction(int mode);
+  int myBlogResult = 0;
+  BlogRec myBlogRec();
+  void setMyBlogRec(const BlogRec& rec);
+
+  // While the window is open, what has been typed is copied here every few seconds
+  // and at every change of tab.
+  void setRecovery(RecoveryCopy* recovery);
+  void saveRecoveryCopy();
+  static constexpr int kRecoveryIntervalMs = 2000;
+
+  THtmlBar* htmlBar() const { return htmlBar_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int r) override;
+
+ private:
+  void build();
+  void applyGeometry();
+  void applyFonts();
+  void entryTypeChosen(int index);
+  void save();
+  void chooseCategory(int which);
+  void clearCategories();
+  void showCategory(int which);
+
+  EditorEnv& env_;
+  int blogFunction_ = 0;
+  BlogRec rec_;       // the values no control shows pass through here
+  BlogRec initial_;   // as set, to tell whether anything was typed
+  int32_t keys_[3] = {-1, -1, -1};  // the working category keys
+  bool shownOnce_ = false;
+  RecoveryCopy* recovery_ = nullptr;
+  bool recoveryWritten_ = false;
+  QTimer* recoveryTimer_;
+
+ public:
+  // The controls, by their designed names.
+  TTiledTitleBar* pnlTitle;
+  QLabel* lblTitle;
+  QPushButton* btnHelp;
+  QPushButton* btnCancel;
+  QPushButton* btnSave;
+  QTabWidget* pcEntry;
+  QLineEdit* edTitle;
+  QPlainTextEdit* edText;
+  QLabel* lblDate;
+  TwqDateEdit* edDate;
+  QLabel* lblTime;
+  TwqTimeEdit* edTime;
+  QLabel* lblCategory;
+  QLineEdit* cbCategory;
+  QPushButton* btnCategory;
+  QPushButton* btnClearCategory;
+  QLabel* lblCategory2;
+  QPushButton* btnAlternateCategory2;
+  QLabel* lblCategory3;
+  QPushButton* btnAlternateCategory3;
+  QLabel* lblURL;
+  QLineEdit* edURL;
+  QPushButton* btnGoToCoolURL;
+  QLabel* lblEntryType;
+  QComboBox* cbEntryType;
+  QLabel* lblPageName;
+  QLineEdit* edArticlePageName;
+  QLineEdit* edBlogKeywords;
+  QLineEdit* edBlogMetaDesc;
+  QPlainTextEdit* memBlogTeaser;
+  QPlainTextEdit* memBlogSidebar;
+  QLineEdit* edBlogTitle1;
+  QPlainTextEdit* memBlogExtra1;
+  QLineEdit* edBlogTitle2;
+  QPlainTextEdit* memBlogExtra2;
+
+ private:
+  THtmlBar* htmlBar_;
+};
+
+// The entry editor as the record operations see it.
+class DesktopRecordEditor final : public RecordEditor {
+ public:
+  DesktopRecordEditor(EditorEnv& env, QWidget* parent) : env_(env), parent_(parent) {}
+  bool editRecord(int blogFunction, BlogRec& rec, RecoveryCopy* recovery) override;
+
+ private:
+  EditorEnv& env_;
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace lark::desk

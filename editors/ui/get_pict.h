@@ -1,0 +1,46 @@
+// The picture picker: chooses one of the blog's pictures for "Insert Blog Picture",
+// with the alternative text, alignment, size and spaces of the tag.
+#pragma once
+#include <optional>
+
+#include "editors/ui/html_bar.h"
+#include "editors/ui/picker_base.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+
+namespace lark::desk {
+
+class TSelectBlogPicture : public TBlogPicker {
+  Q_OBJECT
+ public:
+  explicit TSelectBlogPicture(EditorEnv& env, QWidget* parent = nullptr);
+
+  QString altText() const;
+  int align() const;
+  int pictureHeight() const;  // -1 when not an integer
+  int pictureWidth() const;
+  int hSpace() const;  // 0 when not an integer
+  int vSpace() const;
+
+ protected:
+  void addRow() override;
+
+ private:
+  void showStoredSize();
+
+  QLineEdit* edAltText;
+  QButtonGroup* rgAlign;
+  QLineEdit* edHeight;
+  QLineEdit* edWidth;
+  QLabel* lblStoredHeight;
+  QLabel* lblStoredWidth;
+  QLineEdit* edHSpace;
+  QLineEdit* edVSpace;
+};
+
+// Opens the picker modally; the pick when the person chose a picture.
+std::optional<PicturePick> PickPicture(EditorEnv& env, QWidget* parent);
+
+}  // namespace lark::desk

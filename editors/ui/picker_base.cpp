@@ -1,0 +1,90 @@
+#include "editors/ui/picker_base.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/ui/desk_services.h"
+#include "app/ui/tiled_title_bar.h"
+#include "editors/ui/editor_env.h"
+
+namespace lark::desk {
+
+void SetUpBlogList(QTableView* view, const ListSpec& spec) {
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->verticalHeader()->hide();
+  view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  view->horizontalHeader()->setStretchLastSection(false);
+  for (int i = 0; i < spec.columns.size(); ++i)
+    if (spec.columns[i].width > 0) view->setColumnWidth(i, spec.columns[i].width);
+}
+
+TBlogPicker::TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
+    : QDialog(parent), env_(env), table_(design.table) {
+  setWindowTitle(design.windowCaption);
+  setModal(true);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 8);
+
+  bar_ = new TTiledTitleBar(design.barLabel, this);
+  bar_->setObjectName("TitleBar");
+  btnHelp_ = bar_->addButton(tr("Help"), "btnHelp");
+  btnCancel_ = bar_->addButton(tr("Cancel"), "btnCancel");
+  btnInsert_ = bar_->addButton(design.insertText, "btnInsert");
+  outer->addWidget(bar_);
+
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(8, 0, 8, 0);
+  list_ = new QTableView(this);
+  list_->setObjectName("lbList");
+  model_ = env.tables.makeModel(design.table, design.spec, this);
+  BindViewToSelection(list_, model_, &env.tables.selection(design.table));
+  SetUpBlogList(list_, design.spec);
+  middle->addWidget(list_, 1);
+  auto* side = new QVBoxLayout;
+  btnAdd_ = new QPushButton("+", this);
+  btnAdd_->setObjectName("btnAdd");
+  btnAdd_->setToolTip(design.addHint);
+  btnAdd_->setFixedWidth(32);
+  btnAdd_->setAutoDefault(false);
+  side->addWidget(btnAdd_);
+  side->addStretch();
+  middle->addLayout(side);
+  outer->addLayout(middle, 1);
+
+  extras_ = new QGridLayout;
+  extras_->setContentsMargins(8, 0, 8, 0);
+  outer->addLayout(extras_);
+
+  for (QPushButton* b : {btnHelp_, btnCancel_, btnAdd_}) b->setAutoDefault(false);
+  btnInsert_->setDefault(true);
+  connect(btnInsert_, &QPushButton::clicked, this, &TBlogPicker::choose);
+  connect(list_, &QTableView::doubleClicked, this, &TBlogPicker::choose);
+  connect(btnCancel_, &QPushButton::clicked, this, [this] {
+    result_ = 0;
+    reject();
+  });
+  const QString topic = design.helpTopic;
+  connect(btnHelp_, &QPushButton::clicked, this, [this, topic] { OpenHelpTopic(topic, this); });
+  connect(btnAdd_, &QPushButton::clicked, this, [this] { addRow(); });
+  resize(600, 420);
+}
+
+std::optional<qint64> TBlogPicker::currentKey() const {
+  return env_.tables.selection(table_).currentKey();
+}
+
+void TBlogPicker::choose() {
+  result_ = model_->rowCount() > 0 ? 1 : 0;
+  // A table with rows always has a current row; make sure of it before the caller reads.
+  if (result_ == 1 && !currentKey()) env_.tables.selection(table_).setCurrentKey(model_->keyAt(0));
+  accept();
+}
+
+}  // namespace lark::desk

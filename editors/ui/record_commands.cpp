@@ -1,0 +1,155 @@
+#include "editors/ui/record_commands.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include "app/core/errors.h"
+#include "editors/ui/cat_list.h"
+#include "editors/ui/editor_env.h"
+#include "editors/ui/entry_form.h"
+#include "store/blog_db.h"
+#include "store/recovery.h"
+#include "store/stored_files.h"
+
+namespace lark::desk {
+
+namespace {
+
+int32_t KeyOf(std::optional<qint64> key) { return key ? static_cast<int32_t>(*key) : -1; }
+
+}  // namespace
+
+void RecordCommands::guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const LarkError& e) {
+    env_.records.prompt.error(e.what());
+  } catch (const SQLite::Exception& e) {
+    env_.records.prompt.error(e.what());
+  }
+}
+
+void RecordCommands::addEntry() {
+  guarded([&] {
+    DesktopRecordEditor editor(env_, window_);
+    std::optional<int32_t> key = AddEntry(env_.records, editor);
+    if (!key) return;
+    env_.tables.refresh(BlogTable::Blog);
+    env_.tables.selection(BlogTable::Blog).setCurrentKey(*key);
+  });
+}
+
+void RecordCommands::editEntry() {
+  guarded([&] {
+    DesktopRecordEditor editor(env_, window_);
+    const int32_t key = KeyOf(env_.tables.selection(BlogTable::Blog).currentKey());
+    if (EditEntry(env_.records, editor, key)) env_.tables.refresh(BlogTable::Blog);
+  });
+}
+
+void RecordCommands::removeEntry() {
+  guarded([&] {
+    const int32_t key = KeyOf(env_.tables.selection(BlogTable::Blog).currentKey());
+    if (RemoveEntry(env_.records, key)) env_.tables.refresh(BlogTable::Blog);
+  });
+}
+
+void RecordCommands::showCategoryList() {
+  guarded([&] { ShowCategoryList(env_, window_); });
+}
+
+void RecordCommands::addCategory() {
+  guarded([&] {
+    DesktopRecordEditor editor(env_, window_);
+    std::optional<int32_t> key = AddCategory(env_.records, editor);
+    if (!key) return;
+    env_.tables.refresh(BlogTable::Category);
+    env_.tables.selection(BlogTable::Category).setCurrentKey(*key);
+  });
+}
+
+void RecordCommands::editCategory() {
+  guarded([&] {
+    DesktopRecordEditor editor(env_, window_);
+    const int32_t key = KeyOf(env_.tables.selection(BlogTable::Category).currentKey());
+    if (EditCategory(env_.records, editor, key)) {
+      env_.tables.refresh(BlogTable::Category);
+      env_.tables.refresh(BlogTable::Blog);  // the entry list shows category titles
+    }
+  });
+}
+
+void RecordCommands::removeCategory() {
+  guarded([&] {
+    const int32_t key = KeyOf(env_.tables.selection(BlogTable::Category).currentKey());
+    if (RemoveCategory(env_.records, key)) {
+      env_.tables.refresh(BlogTable::Category);
+      env_.tables.refresh(BlogTable::Blog);
+    }
+  });
+}
+
+void RecordCommands::addPicture(const QString& given) {
+  guarded([&] {
+    QString path = given.isEmpty() ? env_.openFileName(window_, QObject::tr("Add a Picture"),
+                                                       env_.programFolder(), PictureFilter())
+                                   : given;
+    if (path.isEmpty()) return;
+    AddResult r = AddPicture(env_.records, path.toStdString());
+    if (r.outcome != AddOutcome::Added) return;
+    env_.tables.refresh(BlogTable::Pictures);
+    env_.tables.selection(BlogTable::Pictures).setCurrentKey(r.key);
+  });
+}
+
+void RecordCommands::removePicture() {
+  guarded([&] {
+    const int32_t key = KeyOf(env_.tables.selection(BlogTable::Pictures).currentKey());
+    if (RemovePicture(env_.records, key)) env_.tables.refresh(BlogTable::Pictures);
+  });
+}
+
+void RecordCommands::addFile(const QString& given) {
+  guarded([&] {
+    QString path = given.isEmpty() ? env_.openFileName(window_, QObject::tr("Add a File"),
+                                                       env_.programFolder(), ExtraFileFilter())
+                                   : given;
+    if (path.isEmpty()) return;
+    AddResult r = AddFile(env_.records, path.toStdString());
+    if (r.outcome != AddOutcome::Added) return;
+    env_.tables.refresh(BlogTable::Files);
+    env_.tables.selection(BlogTable::Files).setCurrentKey(r.key);
+  });
+}
+
+void RecordCommands::saveFileAs() {
+  guarded([&] {
+    const int32_t key = KeyOf(env_.tables.selection(BlogTable::Files).currentKey());
+    std::optional<StoredFileRow> row = ReadFileRow(env_.records.blog.db(), key);
+    if (!row) return;
+    const std::filesystem::path suggested =
+        SaveFileAsSuggestion(env_.records.blog.programFolder(), row->name);
+    QString target = env_.saveFileName(window_, QString::fromStdString(suggested.string()),
+                                       ExtraFileFilter());
+    if (target.isEmpty()) return;
+    SaveFileAs(env_.records.blog.db(), key, target.toStdString());
+  });
+}
+
+void RecordCommands::removeFile() {
+  guarded([&] {
+    const int32_t key = KeyOf(env_.tables.selection(BlogTable::Files).currentKey());
+    if (RemoveFile(env_.records, key)) env_.tables.refresh(BlogTable::Files);
+  });
+}
+
+void RecordCommands::offerRecovery() {
+  guarded([&] {
+    DesktopRecordEditor editor(env_, window_);
+    if (OfferRecovery(env_.records, editor) > 0) {
+      env_.tables.refresh(BlogTable::Blog);
+      env_.tables.refresh(BlogTable::Category);
+    }
+  });
+}
+
+}  // namespace lark::desk

@@ -1,0 +1,42 @@
+// The main window's entry, category, picture and file commands: each takes the current
+// row of its table from the shared selection, runs the record operation, reads the
+// table again and makes the row it wrote current. Unexpected failures end the command
+// with the error box and leave the program running.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace lark::desk {
+
+struct EditorEnv;
+
+class RecordCommands {
+ public:
+  RecordCommands(EditorEnv& env, QWidget* window) : env_(env), window_(window) {}
+
+  void addEntry();
+  void editEntry();
+  void removeEntry();
+  void showCategoryList();
+  void addCategory();
+  void editCategory();
+  void removeCategory();
+  // With an empty path, asks for the file first (the main window's "Add Picture").
+  void addPicture(const QString& path = {});
+  void removePicture();
+  void addFile(const QString& path = {});
+  void saveFileAs();
+  void removeFile();
+  // After a blog is opened: offers back what the editor held when the program stopped.
+  void offerRecovery();
+
+ private:
+  // Runs one command at the boundary where unexpected failures are shown.
+  void guarded(const std::function<void()>& command);
+
+  EditorEnv& env_;
+  QPointer<QWidget> window_;
+};
+
+}  // namespace lark::desk

@@ -1,0 +1,33 @@
+// What the four tag dialogs of the HTML bar share: "OK" as the default button, which
+// stores the values before the dialog closes, "Cancel", and "Help" on the HTML bar's
+// topic.
+#pragma once
+#include <QDialog>
+
+class QGridLayout;
+class QPushButton;
+
+namespace lark::desk {
+
+class TTagDialog : public QDialog {
+  Q_OBJECT
+ public:
+  QPushButton* okButton() const { return btnOK_; }
+  QPushButton* cancelButton() const { return btnCancel_; }
+  QPushButton* helpButton() const { return btnHelp_; }
+
+ protected:
+  TTagDialog(const QString& caption, QWidget* parent);
+  // The fields go here, one labelled row each.
+  QGridLayout* fields() const { return fields_; }
+  // Called by "OK" before the dialog closes with Accepted.
+  virtual void storeValues() = 0;
+
+ private:
+  QGridLayout* fields_;
+  QPushButton* btnOK_;
+  QPushButton* btnCancel_;
+  QPushButton* btnHelp_;
+};
+
+}  // namespace lark::desk

@@ -1,0 +1,125 @@
+// The main window's entry, category, picture and file buttons run the record
+// operations on the open blog, through the entry editor and the pickers.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "editors/ui/editor_env.h"
+#include "editors/ui/entry_form.h"
+#include "store/blog_db.h"
+#include "store/entries.h"
+#include "store/recovery.h"
+#include "store/stored_files.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/support/blog_builder.h"
+
+namespace lark::desk {
+namespace {
+
+using lark::test::BlogBuilder;
+using lark::test::Entry;
+
+QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+struct RecordsWindow : test::DesktopFixture {
+  // Opens the blog through the window; the editor's dialogs take the queued steps.
+  TtheMainForm& OpenWith(BlogBuilder& b) {
+    b.build();
+    TtheMainForm& w = make();
+    w.editorEnv().runDialog = [this](QDialog& d) {
+      titles.push_back(d.windowTitle());
+      if (steps.empty()) {
+        ADD_FAILURE() << "nobody answers " << d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+      }
+      auto step = std::move(steps.front());
+      steps.pop_front();
+      step(d);
+      return d.result();
+    };
+    fileAnswers.push_back(Q(dir / "blog.zdb"));
+    button("btnOpenBlog")->click();
+    EXPECT_TRUE(w.blogOpen());
+    return w;
+  }
+  std::deque<std::function<void(QDialog&)>> steps;
+  std::vector<QString> titles;
+};
+
+TEST(MainWindowRecords, EntriesAreAddedEditedAndRemovedFromTheButtons) {
+  RecordsWindow f;
+  BlogBuilder b(f.dir / "blog.zdb");
+  b.entry(Entry("First").at(2008, 1, 1));
+  TtheMainForm& w = f.OpenWith(b);
+  auto* list = w.findChild<QTableView*>("lbEntries");
+
+  f.steps.push_back([](QDialog& d) {
+    auto& e = static_cast<TBlogEntryForm&>(d);
+    e.edTitle->setText("Written in the window");
+    e.btnSave->click();
+  });
+  f.button("btnAddEntry")->click();
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  const std::optional<qint64> added = w.tables().selection(BlogTable::Blog).currentKey();
+  ASSERT_TRUE(added);
+  EXPECT_EQ(ReadEntry(w.blog().db(), int32_t(*added))->BlogTitle, "Written in the window");
+
+  f.steps.push_back([](QDialog& d) {
+    auto& e = static_cast<TBlogEntryForm&>(d);
+    EXPECT_EQ(e.edTitle->text(), "Written in the window");
+    e.edTitle->setText("Edited");
+    e.btnSave->click();
+  });
+  f.button("btnEditEntry")->click();
+  EXPECT_EQ(ReadEntry(w.blog().db(), int32_t(*added))->BlogTitle, "Edited");
+
+  f.prompt.ok();
+  f.button("btnRemoveEntry")->click();
+  EXPECT_EQ(list->model()->rowCount(), 1);
+  EXPECT_FALSE(ReadEntry(w.blog().db(), int32_t(*added)));
+  EXPECT_EQ(f.titles, (std::vector<QString>{"Blog Entry", "Blog Entry"}));
+}
+
+TEST(MainWindowRecords, PicturesAndFilesFromTheirPages) {
+  RecordsWindow f;
+  BlogBuilder b(f.dir / "blog.zdb");
+  TtheMainForm& w = f.OpenWith(b);
+  lark::test::WriteFileBytes(f.dir / "p.gif", "GIF89a");
+  lark::test::WriteFileBytes(f.dir / "f.txt", "text");
+  f.fileAnswers.push_back(Q(f.dir / "p.gif"));
+  f.button("btnAddPicture")->click();
+  f.fileAnswers.push_back(Q(f.dir / "f.txt"));
+  f.button("btnAddFile")->click();
+  EXPECT_EQ(w.findChild<QTableView*>("lbPictures")->model()->rowCount(), 1);
+  EXPECT_EQ(w.findChild<QTableView*>("lbFiles")->model()->rowCount(), 1);
+  EXPECT_EQ(ReadPictureList(w.blog().db()).at(0).name, "p.gif");
+
+  f.prompt.ok().ok();
+  f.button("btnRemovePicture")->click();
+  f.button("btnRemoveFile")->click();
+  EXPECT_TRUE(ReadPictureList(w.blog().db()).empty());
+  EXPECT_TRUE(ReadFileList(w.blog().db()).empty());
+  EXPECT_EQ(f.prompt.questions.at(0).rfind("Remove Blog Picture? \n\np.gif\n\n ( Added ", 0), 0u);
+}
+
+TEST(MainWindowRecords, OpeningABlogOffersTheEditorsCopy) {
+  RecordsWindow f;
+  BlogBuilder b(f.dir / "blog.zdb");
+  b.build();
+  {
+    RecoveryCopy left(f.dir / "blog.zdb", kEntryMode, -1);
+    BlogRec rec = NewEntryRec({2008, 3, 3, 3, 3, 3});
+    rec.BlogTitle = "Typed before the crash";
+    ASSERT_TRUE(left.save(rec));
+  }
+  f.prompt.yes();
+  f.steps.push_back([](QDialog& d) { static_cast<TBlogEntryForm&>(d).btnSave->click(); });
+  TtheMainForm& w = f.OpenWith(b);
+  EXPECT_EQ(w.findChild<QTableView*>("lbEntries")->model()->rowCount(), 1);
+  EXPECT_EQ(ReadAllEntries(w.blog().db()).at(0).BlogTitle, "Typed before the crash");
+}
+
+}  // namespace
+}  // namespace lark::desk
