@@ -76,7 +76,7 @@ void FillExampleBlog(BlogBuilder& b) {
   b.entry(Entry("Lunch").at(2008, 4, 22).text("Soup.").category(food));
   b.entry(Entry("About me", kArticlePage).at(2008, 5, 1).page("about").text("Who I am."));
   b.entry(Entry("Dinner").at(2008, 5, 12, 19).text("Fish.").category(food, travel));
-  b.picture("me.jpg", std::string("\xFF\xD8\xFF\xE0 picture bytes", 20));
+  b.picture("me.jpg", std::string("\xFF\xD8\xFF\xE0 picture bytes"));
 }
 
 TEST(GenerateTest, ExampleBlogWithTheBuiltInPackageGetsExactlyItsFiles) {
