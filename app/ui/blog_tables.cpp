@@ -39,8 +39,8 @@ void TableSelection::setCurrentKey(std::optional<qint64> key) {
   emit currentChanged(key_);
 }
 
-BlogListModel::BlogListModel(ListSpec spec, QObject* parent)
-    : QAbstractTableModel(parent), spec_(std::move(spec)) {}
+BlogListModel::BlogListModel(ListSpec columnLayout, QObject* parent)
+    : QAbstractTableModel(parent), columnLayout_(std::move(columnLayout)) {}
 
 void BlogListModel::reload(lark::BlogDb* blog) {
   beginResetModel();
@@ -51,8 +51,8 @@ void BlogListModel::reload(lark::BlogDb* blog) {
   blockAge_.clear();
   if (blog_ && blog_->isOpen()) {
     // The keys alone, walked along the display index: cheap even for large tables.
-    SQLite::Statement q(blog_->db(), ("SELECT " + spec_.keyField + " FROM " + spec_.table +
-                                      " ORDER BY " + spec_.orderBy)
+    SQLite::Statement q(blog_->db(), ("SELECT " + columnLayout_.keyField + " FROM " + columnLayout_.table +
+                                      " ORDER BY " + columnLayout_.orderBy)
                                          .toStdString());
     while (q.executeStep()) keys_.push_back(q.getColumn(0).getInt64());
     rowByKey_.reserve(keys_.size());
@@ -78,12 +78,12 @@ int BlogListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int BlogListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : spec_.columns.size();
+  return parent.isValid() ? 0 : columnLayout_.columns.size();
 }
 
 int BlogListModel::columnOf(const QString& field) const {
-  for (int i = 0; i < spec_.columns.size(); ++i)
-    if (spec_.columns[i].field == field) return i;
+  for (int i = 0; i < columnLayout_.columns.size(); ++i)
+    if (columnLayout_.columns[i].field == field) return i;
   return -1;
 }
 
@@ -93,20 +93,20 @@ const std::vector<BlogListModel::Row>* BlogListModel::block(int blockIndex) cons
 
   const int first = blockIndex * kBlockRows;
   const int last = std::min<int>(first + kBlockRows, static_cast<int>(keys_.size()));
-  QStringList fields{spec_.keyField};
-  for (const ListColumn& c : spec_.columns) fields << c.field;
+  QStringList fields{columnLayout_.keyField};
+  for (const ListColumn& c : columnLayout_.columns) fields << c.field;
   QString marks;
   for (int i = first; i < last; ++i) marks += (i == first ? "?" : ",?");
-  std::vector<Row> rows(last - first, Row(spec_.columns.size()));
+  std::vector<Row> rows(last - first, Row(columnLayout_.columns.size()));
   try {
-    SQLite::Statement q(blog_->db(), ("SELECT " + fields.join(", ") + " FROM " + spec_.table +
-                                      " WHERE " + spec_.keyField + " IN (" + marks + ")")
+    SQLite::Statement q(blog_->db(), ("SELECT " + fields.join(", ") + " FROM " + columnLayout_.table +
+                                      " WHERE " + columnLayout_.keyField + " IN (" + marks + ")")
                                          .toStdString());
     for (int i = first; i < last; ++i) q.bind(i - first + 1, static_cast<int64_t>(keys_[i]));
     while (q.executeStep()) {
       const int row = rowOfKey(q.getColumn(0).getInt64());
       if (row < first || row >= last) continue;
-      for (int c = 0; c < spec_.columns.size(); ++c) rows[row - first][c] = ReadCell(q.getColumn(c + 1));
+      for (int c = 0; c < columnLayout_.columns.size(); ++c) rows[row - first][c] = ReadCell(q.getColumn(c + 1));
     }
   } catch (const std::exception&) {
     // A row that cannot be read shows empty; the list stays usable.
@@ -123,7 +123,7 @@ const std::vector<BlogListModel::Row>* BlogListModel::block(int blockIndex) cons
 
 QVariant BlogListModel::rawValue(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(keys_.size()) || column < 0 ||
-      column >= spec_.columns.size())
+      column >= columnLayout_.columns.size())
     return {};
   const auto* rows = block(row / kBlockRows);
   if (!rows) return {};
@@ -146,9 +146,9 @@ QVariant BlogListModel::cellData(int row, int column, int role) const {
 }
 
 QVariant BlogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= spec_.columns.size()) return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnLayout_.columns.size()) return {};
   if (role == Qt::DisplayRole) {
-    const ListColumn& c = spec_.columns[section];
+    const ListColumn& c = columnLayout_.columns[section];
     return c.title.isEmpty() ? c.field : c.title;
   }
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
@@ -255,7 +255,7 @@ void EntryListModel::reloadCategories() {
 }
 
 QVariant EntryListModel::cellData(int row, int column, int role) const {
-  const QString& field = spec().columns[column].field;
+  const QString& field = columnLayout().columns[column].field;
   if (field == "BlogPageType") {
     const QVariant v = rawValue(row, column);
     if (v.isNull() && frozen()) return {};
@@ -287,7 +287,7 @@ OptionListModel::OptionListModel(QObject* parent) : BlogListModel(OptionListSpec
 QVariant OptionListModel::cellData(int row, int column, int role) const {
   auto key = keyAt(row);
   const int k = key ? static_cast<int>(*key) : 0;
-  const bool optionColumn = spec().columns[column].field == "OptionName";
+  const bool optionColumn = columnLayout().columns[column].field == "OptionName";
   const OptionBand band = OptionBandOf(k);
   switch (role) {
     case CellCustomRole: return optionColumn || k > kGreyOptionRowsAbove;
@@ -373,8 +373,8 @@ void BlogTables::setFrozen(bool frozen) {
     if (m) m->setFrozen(frozen);
 }
 
-BlogListModel* BlogTables::makeModel(BlogTable table, const ListSpec& spec, QObject* parent) {
-  auto* m = new BlogListModel(spec, parent);
+BlogListModel* BlogTables::makeModel(BlogTable table, const ListSpec& columnLayout, QObject* parent) {
+  auto* m = new BlogListModel(columnLayout, parent);
   m->setFrozen(frozen_);
   m->reload(blog_);
   extraModels_.append({table, m});

@@ -76,9 +76,9 @@ enum ListRole {
 class BlogListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  BlogListModel(ListSpec spec, QObject* parent = nullptr);
+  BlogListModel(ListSpec columnLayout, QObject* parent = nullptr);
 
-  const ListSpec& spec() const { return spec_; }
+  const ListSpec& columnLayout() const { return columnLayout_; }
   // Reads the keys again and forgets the fetched rows. A null blog empties the model.
   void reload(lark::BlogDb* blog);
   // While frozen the model never touches the connection.
@@ -108,7 +108,7 @@ class BlogListModel : public QAbstractTableModel {
   using Row = std::vector<QVariant>;
   const std::vector<Row>* block(int blockIndex) const;
 
-  ListSpec spec_;
+  ListSpec columnLayout_;
   lark::BlogDb* blog_ = nullptr;
   bool frozen_ = false;
   std::vector<qint64> keys_;
@@ -199,7 +199,7 @@ class BlogTables : public QObject {
   OptionListModel* options() const { return options_; }
 
   // A model of its own columns over a table, kept up to date with the table.
-  BlogListModel* makeModel(BlogTable table, const ListSpec& spec, QObject* parent);
+  BlogListModel* makeModel(BlogTable table, const ListSpec& columnLayout, QObject* parent);
 
  signals:
   void tableReloaded(lark::desk::BlogTable table);

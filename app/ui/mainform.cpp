@@ -210,8 +210,8 @@ QTableView* TtheMainForm::makeList(const QString& name, BlogListModel* model,
   view->horizontalHeader()->setHighlightSections(false);
   view->setItemDelegate(new ListCellDelegate(view));
   BindViewToSelection(view, model, &selection);
-  for (int c = 0; c < model->spec().columns.size(); ++c)
-    if (int w = model->spec().columns[c].width; w > 0) view->setColumnWidth(c, w);
+  for (int c = 0; c < model->columnLayout().columns.size(); ++c)
+    if (int w = model->columnLayout().columns[c].width; w > 0) view->setColumnWidth(c, w);
   return view;
 }
 

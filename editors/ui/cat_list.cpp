@@ -43,11 +43,11 @@ TcatListForm::TcatListForm(EditorEnv& env, QWidget* parent) : QDialog(parent), e
   body->addLayout(buttons);
   lbCategories = new QTableView(this);
   lbCategories->setObjectName("lbCategories");
-  const ListSpec spec = CategoryListSpec(
+  const ListSpec columnLayout = CategoryListSpec(
       {{"CategoryTitle", "Category Title", 250}, {"CategoryName", "Category Page Name", 150}});
-  model_ = env.tables.makeModel(BlogTable::Category, spec, this);
+  model_ = env.tables.makeModel(BlogTable::Category, columnLayout, this);
   BindViewToSelection(lbCategories, model_, &env.tables.selection(BlogTable::Category));
-  SetUpBlogList(lbCategories, spec);
+  SetUpBlogList(lbCategories, columnLayout);
   body->addWidget(lbCategories, 1);
   outer->addLayout(body, 1);
 

@@ -14,15 +14,15 @@
 
 namespace lark::desk {
 
-void SetUpBlogList(QTableView* view, const ListSpec& spec) {
+void SetUpBlogList(QTableView* view, const ListSpec& columnLayout) {
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->verticalHeader()->hide();
   view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   view->horizontalHeader()->setStretchLastSection(false);
-  for (int i = 0; i < spec.columns.size(); ++i)
-    if (spec.columns[i].width > 0) view->setColumnWidth(i, spec.columns[i].width);
+  for (int i = 0; i < columnLayout.columns.size(); ++i)
+    if (columnLayout.columns[i].width > 0) view->setColumnWidth(i, columnLayout.columns[i].width);
 }
 
 TBlogPicker::TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
@@ -43,9 +43,9 @@ TBlogPicker::TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
   middle->setContentsMargins(8, 0, 8, 0);
   list_ = new QTableView(this);
   list_->setObjectName("lbList");
-  model_ = env.tables.makeModel(design.table, design.spec, this);
+  model_ = env.tables.makeModel(design.table, design.columnLayout, this);
   BindViewToSelection(list_, model_, &env.tables.selection(design.table));
-  SetUpBlogList(list_, design.spec);
+  SetUpBlogList(list_, design.columnLayout);
   middle->addWidget(list_, 1);
   auto* side = new QVBoxLayout;
   btnAdd_ = new QPushButton("+", this);

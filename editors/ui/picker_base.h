@@ -34,7 +34,7 @@ class TBlogPicker : public QDialog {
  protected:
   struct Design {
     BlogTable table;
-    ListSpec spec;
+    ListSpec columnLayout;
     QString windowCaption;  // the window's title
     QString barLabel;       // the title bar's label
     QString insertText;     // "Insert" or "Select"
@@ -65,6 +65,6 @@ class TBlogPicker : public QDialog {
 };
 
 // A read-only list of whole rows, one selected at a time, with the columns' widths.
-void SetUpBlogList(QTableView* view, const ListSpec& spec);
+void SetUpBlogList(QTableView* view, const ListSpec& columnLayout);
 
 }  // namespace lark::desk
