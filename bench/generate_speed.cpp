@@ -4,14 +4,10 @@
 // a clean generation into an empty output folder, a regeneration in which every page
 // changed, and an unchanged regeneration after "Mark All as Published". Prints seconds,
 // pages per second, files written and the peak memory of the generating process.
-//
-// The built-in package lists every article in the side column of every page, so with it
-// the site itself grows with the square of the number of articles (10,000 articles give
-// pages of about 700 KB each). By default the runs use that package with the article
-// list taken out ("lean"); --package builtin uses it unchanged.
+// The blogs use the built-in template package.
 //
 //   bench_generate_speed [--sizes 1000,10000,100000] [--mix articles|mixed|both]
-//                        [--package lean|builtin] [--cli PATH] [--work DIR] [--keep]
+//                        [--cli PATH] [--work DIR] [--keep]
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
@@ -38,7 +34,6 @@
 #include "store/option_defs.h"
 #include "store/step_transaction.h"
 #include "templates/builtin_package.h"
-#include "templates/package_format.h"
 
 namespace fs = std::filesystem;
 using namespace lark;
@@ -73,21 +68,6 @@ std::string Body(Lcg& rng, std::size_t bytes) {
 }
 
 enum class Mix { Mixed, Articles };
-
-// The built-in package without the side column's list of every article.
-void WriteLeanPackage(const fs::path& file) {
-  std::vector<std::string> lines =
-      SplitPackageLines(BuiltInTemplatePackageBytes());
-  SliceTable layout = SplitTemplateRecord(lines.at(1));
-  std::string& start = layout[1];
-  const std::size_t from = start.find("[%IFNOTBLANK~~[%links.articles.column%]");
-  if (from != std::string::npos) {
-    const std::size_t to = start.find("%]\r\n", start.find("[%links.articles.column.css%]", from));
-    if (to != std::string::npos) start.erase(from, to + 4 - from);
-  }
-  lines[1] = JoinTemplateRecord(layout);
-  WritePackageFile(file, lines);
-}
 
 // Writes a blog file of n entries spread evenly over 2000-01-01 .. 2009-12-31.
 void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFolder,
@@ -225,11 +205,10 @@ void Report(const char* what, const RunResult& r, std::size_t files, int written
   std::fflush(stdout);
 }
 
-bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix, bool lean) {
+bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   const std::string mixName = mix == Mix::Articles ? "articles" : "mixed";
-  std::printf("%d entries, %s, %s package\n", n,
-              mix == Mix::Articles ? "articles only" : "80 % entries, 15 % articles, 5 % static",
-              lean ? "lean" : "built-in");
+  std::printf("%d entries, %s\n", n,
+              mix == Mix::Articles ? "articles only" : "80 % entries, 15 % articles, 5 % static");
   const fs::path home = work / (mixName + "-" + std::to_string(n));
   fs::remove_all(home);
   fs::create_directories(home);
@@ -239,12 +218,7 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix, bool lean)
   }
   const fs::path blog = home / "bench.zdb";
   auto t0 = std::chrono::steady_clock::now();
-  std::string templateFile = kDefaultTemplateFileName;
-  if (lean) {
-    templateFile = "bench-lean.tem";
-    WriteLeanPackage(home / templateFile);
-  }
-  BuildBlog(blog, n, mix, home, templateFile);
+  BuildBlog(blog, n, mix, home, kDefaultTemplateFileName);
   std::printf("  (blog built in %.1f s)\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   const fs::path out = home / "HTML" / "bench";
@@ -282,7 +256,6 @@ int main(int argc, char** argv) {
   fs::path cli = ExecutableFolder() / "wrenpost-cli";
   fs::path work = fs::temp_directory_path() / "lark-bench";
   bool keep = false;
-  bool lean = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -292,8 +265,6 @@ int main(int argc, char** argv) {
       for (std::string item; std::getline(ss, item, ',');) sizes.push_back(std::stoi(item));
     } else if (a == "--mix") {
       mixes = value();
-    } else if (a == "--package") {
-      lean = value() != "builtin";
     } else if (a == "--cli") {
       cli = value();
     } else if (a == "--work") {
@@ -303,7 +274,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes 1000,10000,100000] [--mix articles|mixed|both] "
-                   "[--package lean|builtin] [--cli PATH] [--work DIR] [--keep]\n",
+                   "[--cli PATH] [--work DIR] [--keep]\n",
                    argv[0]);
       return 2;
     }
@@ -314,8 +285,8 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   for (int n : sizes) {
-    if (mixes == "both" || mixes == "articles") ok = Bench(cli, work, n, Mix::Articles, lean) && ok;
-    if (mixes == "both" || mixes == "mixed") ok = Bench(cli, work, n, Mix::Mixed, lean) && ok;
+    if (mixes == "both" || mixes == "articles") ok = Bench(cli, work, n, Mix::Articles) && ok;
+    if (mixes == "both" || mixes == "mixed") ok = Bench(cli, work, n, Mix::Mixed) && ok;
   }
   if (!keep) fs::remove_all(work);
   return ok ? 0 : 1;

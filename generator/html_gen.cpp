@@ -84,6 +84,34 @@ class GenerationRun final : public PageSink {
   }
 
   templateEntryVars record(const BlogRec& e) const { return FillEntryRecord(e, rc()); }
+
+  // The texts of the entries stay packed (as stored) for the run; an entry's text is
+  // unpacked while the entry is being rendered and let go afterwards, so a run over a
+  // large blog holds one text at a time instead of all of them.
+  class TextInUse {
+   public:
+    // entry is one of run.entries_.
+    TextInUse(GenerationRun& run, const BlogRec& entry)
+        : i_(static_cast<std::size_t>(&entry - run.entries_.data())), e_(run.entries_[i_]) {
+      const std::string& packed = run.packedTexts_[i_];
+      if (!packed.empty() && e_.BlogText.empty()) {
+        e_.BlogText = UnpackText(packed);
+        unpacked_ = true;
+      }
+    }
+    ~TextInUse() {
+      // Swapped, not assigned: assigning an empty string keeps the old buffer.
+      if (unpacked_) std::string().swap(e_.BlogText);
+    }
+    TextInUse(const TextInUse&) = delete;
+    TextInUse& operator=(const TextInUse&) = delete;
+
+   private:
+    std::size_t i_;
+    BlogRec& e_;
+    bool unpacked_ = false;
+  };
+
   std::string templatePage(int templateNo, const templateEntryVars& entry) const;
   void writeIndexPage(const std::string& name, const std::string& title, const std::string& body,
                       const templateGlobalVars& site);
@@ -116,6 +144,7 @@ class GenerationRun final : public PageSink {
 
   templateGlobalVars site_;
   std::vector<BlogRec> entries_;  // newest first, the display order
+  std::vector<std::string> packedTexts_;  // by entry, see TextInUse
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -153,13 +182,19 @@ bool GenerationRun::run(SiteLocation* lastRun) {
   if (lastRun) *lastRun = {outputFolder_, plan_->prefix(), plan_->extension()};
 
   site_ = BuildSiteRecord(o_, *plan_);
-  entries_ = ReadAllEntries(db_);
+  entries_ = ReadAllEntries(db_, &packedTexts_);
   categories_ = ReadCategoryRows(db_);
   for (std::size_t i = 0; i < categories_.size(); ++i)
     categoryIndex_.emplace(categories_[i].CategoryKey, i);
 
   SiteLists lists(rc(), site_);
-  for (const BlogRec& e : entries_) lists.addEntry(e);
+  for (const BlogRec& e : entries_) {
+    // Of the texts, the lists only look at those of static pages (a page without text
+    // can be a menu entry that leads to another site).
+    std::optional<TextInUse> text;
+    if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
+    lists.addEntry(e);
+  }
   lists.finish(categories_);
   checkCancel();
 
@@ -266,10 +301,14 @@ void GenerationRun::secondPass() {
   // A blog without entries has no period to archive; it gets no archive page.
   if (entries_.empty()) return;
   ArchivePages archive(rc(), package_, site_, *this);
-  archive.begin(entries_.back(), record(entries_.back()));
+  {
+    const TextInUse text(*this, entries_.back());
+    archive.begin(entries_.back(), record(entries_.back()));
+  }
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     const BlogRec& e = *it;
     checkCancel();
+    const TextInUse text(*this, e);
     std::optional<templateEntryVars> r;
     if (IsListedEntry(e.BlogPageType)) {
       r = record(e);
@@ -296,6 +335,7 @@ void GenerationRun::secondPass() {
       default: break;
     }
   }
+  const TextInUse text(*this, entries_.front());
   archive.end(record(entries_.front()));
 }
 
@@ -391,8 +431,13 @@ void GenerationRun::thirdPass() {
   feeds.StartFeeds(entries_.empty() ? DateTime{} : entries_.front().BlogDateTime);
   const int feedLimit = feeds.itemLimit();
 
-  const templateEntryVars home = homeHead_ ? record(*homeHead_) : templateEntryVars{};
-  const templateEntryVars recent = recentHead_ ? record(*recentHead_) : templateEntryVars{};
+  auto headRecord = [this](const BlogRec* head) {
+    if (!head) return templateEntryVars{};
+    const TextInUse text(*this, *head);
+    return record(*head);
+  };
+  const templateEntryVars home = headRecord(homeHead_);
+  const templateEntryVars recent = headRecord(recentHead_);
   std::string homeText, recentText;
   AppendSlice(homeText, package_, kHomePageTemplate, kStartOfPage, home);
   if (!home.text.empty()) AppendSlice(homeText, package_, kHomePageTemplate, kArticleSlice, home);
@@ -408,6 +453,7 @@ void GenerationRun::thirdPass() {
   for (const BlogRec& e : entries_) {
     // Past the home page's entries and the feeds' items nothing else is listed.
     if (homeCount > v && fed >= feedLimit) break;
+    const TextInUse text(*this, e);
     if (v >= homeCount) homePrior = PeriodOf(kind, e.BlogDateTime, names_);
     const bool listed = IsListedEntry(e.BlogPageType);
     std::optional<templateEntryVars> r;

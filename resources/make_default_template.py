@@ -33,9 +33,9 @@ SIDE_BOTTOM = (243, 247, 250)
 
 DESCRIPTION = (
     "Larkpage Default Layout\r\n"
-    "A clean two-column layout: the blog's title across the top, the navigation, "
-    "articles and categories in a narrow column on the left, and the page itself on "
-    "the right. It adapts to small screens, so your blog reads well on a phone.\r\n"
+    "A clean two-column layout: the blog's title across the top, the navigation and "
+    "the categories in a narrow column on the left, and the page itself on the "
+    "right. It adapts to small screens, so your blog reads well on a phone.\r\n"
     "\r\n"
     "This package is built into Larkpage and is used whenever no other package can be "
     "loaded. To give your blog a look of its own, open another template package in the "
@@ -64,7 +64,6 @@ START_OF_PAGE = """<!DOCTYPE html>
 <nav class="navbar">
 [%links.navbar.column%]
 </nav>
-[%IFNOTBLANK~~[%links.articles.column%]~~<h4>Articles</h4><div class="sidelist">[%links.articles.column.css%]</div>%]
 [%IFNOTBLANK~~[%links.by.category.column%]~~<h4>Categories</h4><div class="sidelist">[%links.by.category.column.css%]</div>%]
 [%IFNOTBLANK~~[%ISHOMEPAGE%]~~<p class="feed"><a href="[%linkto.rss20.href%]"><img src="xml.gif" width="36" height="14" alt="RSS 2.0 feed"></a></p>%]
 <img src="clear.gif" width="170" height="1" alt="" class="spacer">

@@ -53,12 +53,20 @@ void BindEntryFields(SQLite::Statement& s, const BlogRec& e) {
 
 }  // namespace
 
-BlogRec ReadEntryRow(SQLite::Statement& q) {
+namespace {
+
+// Reads a row; with packedText given, a compressed BlogText is left in it instead.
+BlogRec ReadRow(SQLite::Statement& q, std::string* packedText) {
   BlogRec e;
   e.BlogKey = ReadInt(q.getColumn(0));
   e.BlogDateTime = DateTime::fromStorage(ReadText(q.getColumn(1))).value_or(DateTime{});
   e.BlogTitle = ReadText(q.getColumn(2));
-  e.BlogText = ReadMemo(q.getColumn(3));
+  const SQLite::Column text = q.getColumn(3);
+  if (packedText && text.isBlob() && text.getBytes() > 0)
+    packedText->assign(static_cast<const char*>(text.getBlob()),
+                       static_cast<std::size_t>(text.getBytes()));
+  else
+    e.BlogText = ReadMemo(text);
   e.BlogCategory = ReadCategory(q.getColumn(4));
   e.BlogCoolURL = ReadText(q.getColumn(5));
   e.BlogPageType = ReadInt(q.getColumn(6));
@@ -75,6 +83,10 @@ BlogRec ReadEntryRow(SQLite::Statement& q) {
   e.BlogCategory3 = ReadCategory(q.getColumn(17));
   return e;
 }
+
+}  // namespace
+
+BlogRec ReadEntryRow(SQLite::Statement& q) { return ReadRow(q, nullptr); }
 
 std::optional<BlogRec> ReadEntry(SQLite::Database& db, int32_t key) {
   SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns + " FROM tblBlog WHERE BlogKey = ?");
@@ -113,12 +125,31 @@ void DeleteEntry(SQLite::Database& db, int32_t key) {
   s.exec();
 }
 
-std::vector<BlogRec> ReadAllEntries(SQLite::Database& db) {
+std::vector<BlogRec> ReadAllEntries(SQLite::Database& db, std::vector<std::string>* packedTexts) {
   std::vector<BlogRec> all;
+  // Reserved up front: growing by doubling would touch twice the memory of the list,
+  // which on a large blog costs more than counting the rows.
+  const auto rows = static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM tblBlog").getInt64());
+  all.reserve(rows);
+  if (packedTexts) {
+    packedTexts->clear();
+    packedTexts->reserve(rows);
+  }
   SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns +
                               " FROM tblBlog ORDER BY BlogDateTime DESC, BlogKey DESC");
-  while (q.executeStep()) all.push_back(ReadEntryRow(q));
+  while (q.executeStep()) {
+    if (!packedTexts) {
+      all.push_back(ReadRow(q, nullptr));
+      continue;
+    }
+    packedTexts->emplace_back();
+    all.push_back(ReadRow(q, &packedTexts->back()));
+  }
   return all;
+}
+
+std::string UnpackText(const std::string& packed) {
+  return packed.empty() ? std::string() : ZlibInflate(packed.data(), packed.size());
 }
 
 }  // namespace lark

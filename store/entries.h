@@ -19,7 +19,13 @@ std::optional<BlogRec> ReadEntry(SQLite::Database& db, int32_t key);
 int32_t InsertEntry(SQLite::Database& db, const BlogRec& entry);
 void UpdateEntry(SQLite::Database& db, const BlogRec& entry);
 void DeleteEntry(SQLite::Database& db, int32_t key);
-// All entries in display order (newest first).
-std::vector<BlogRec> ReadAllEntries(SQLite::Database& db);
+// All entries in display order (newest first). With packedTexts, a BlogText that is
+// stored compressed is left empty and its stored bytes are put at the entry's place in
+// packedTexts (which is empty where the text was read): a generation run over a large
+// blog then holds each text only while it renders that entry (see UnpackText).
+std::vector<BlogRec> ReadAllEntries(SQLite::Database& db,
+                                    std::vector<std::string>* packedTexts = nullptr);
+// The text left packed by ReadAllEntries.
+std::string UnpackText(const std::string& packed);
 
 }  // namespace lark

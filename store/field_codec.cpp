@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "app/core/errors.h"
 
 namespace lark {
@@ -17,30 +19,53 @@ std::string ZlibCompress(const std::string& bytes) {
   return out;
 }
 
+namespace {
+
+// Every entry body of a generation run is inflated, so one stream per thread is kept
+// and reset instead of allocating zlib's state and window for each field.
+class Inflater {
+ public:
+  Inflater() {
+    if (inflateInit(&zs_) != Z_OK) throw LarkError("Could not start zlib inflate");
+  }
+  ~Inflater() { inflateEnd(&zs_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  std::string inflateAll(const void* data, std::size_t size) {
+    if (inflateReset(&zs_) != Z_OK) throw LarkError("Could not start zlib inflate");
+    zs_.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data));
+    zs_.avail_in = static_cast<uInt>(size);
+    // Texts usually shrink to a third or less; start there and double as needed.
+    std::string out(std::max<std::size_t>(size * 4, 256), '\0');
+    std::size_t used = 0;
+    for (;;) {
+      zs_.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+      zs_.avail_out = static_cast<uInt>(out.size() - used);
+      const int rc = inflate(&zs_, Z_NO_FLUSH);
+      used = out.size() - zs_.avail_out;
+      if (rc == Z_STREAM_END) break;
+      if (rc != Z_OK && rc != Z_BUF_ERROR)
+        throw LarkError("A compressed field of the blog file is damaged");
+      if (zs_.avail_out != 0) {
+        // Room was left, so the input ran out before the stream's end.
+        throw LarkError("A compressed field of the blog file is cut short");
+      }
+      out.resize(out.size() * 2);
+    }
+    out.resize(used);
+    return out;
+  }
+
+ private:
+  z_stream zs_{};
+};
+
+}  // namespace
+
 std::string ZlibInflate(const void* data, std::size_t size) {
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) throw LarkError("Could not start zlib inflate");
-  zs.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data));
-  zs.avail_in = static_cast<uInt>(size);
-  std::string out;
-  char buffer[65536];
-  int rc;
-  do {
-    zs.next_out = reinterpret_cast<Bytef*>(buffer);
-    zs.avail_out = sizeof buffer;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) {
-      inflateEnd(&zs);
-      throw LarkError("A compressed field of the blog file is damaged");
-    }
-    out.append(buffer, sizeof buffer - zs.avail_out);
-    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-      inflateEnd(&zs);
-      throw LarkError("A compressed field of the blog file is cut short");
-    }
-  } while (rc != Z_STREAM_END);
-  inflateEnd(&zs);
-  return out;
+  thread_local Inflater inflater;
+  return inflater.inflateAll(data, size);
 }
 
 void BindMemo(SQLite::Statement& statement, int index, const std::string& text) {

@@ -525,5 +525,46 @@ TEST(GenerateTest, FeedsListTheNewestEntries) {
   EXPECT_EQ(Count(s.page("index.rss"), "<item>"), 2);
 }
 
+// Long texts are stored compressed and unpacked only while their entry is rendered; each
+// must still reach every page that shows it, however often and in whichever pass.
+TEST(GenerateTest, CompressedTextsReachEveryPageThatShowsThem) {
+  Site s;
+  s.blog.options([](BlogOptionsRec& o) {
+    o.RecentEntriesOnHomePage = 1;
+    o.IndexEntries = 9;
+  });
+  auto longText = [](const std::string& marker) {
+    std::string text = marker;
+    for (int i = 0; i < 200; ++i) text += " filler words repeat";
+    return text;
+  };
+  s.blog.entry(Entry("Head", kHomePage).at(2008, 3, 1).text(longText("HOME-TEXT")));
+  s.blog.entry(Entry("April", kBlogEntry).at(2008, 4, 2).text(longText("APRIL-TEXT")));
+  s.blog.entry(Entry("Essay", kArticlePage).at(2008, 5, 1).page("essay").text(longText("ESSAY-TEXT")));
+  s.blog.entry(Entry("Contact", kStaticPage).at(2008, 5, 2).page("contact").text(longText("STATIC-TEXT")));
+  s.blog.entry(Entry("Raw", kFreeFormatPage).at(2008, 5, 3).page("raw").text(longText("RAW-TEXT")));
+  s.blog.entry(Entry("May", kBlogEntry).at(2008, 5, 4).text(longText("MAY-TEXT")));
+  s.run();
+  {
+    SQLite::Database db(s.blogFile.string());
+    SQLite::Statement q(db, "SELECT count(*) FROM tblBlog WHERE typeof(BlogText) = 'blob'");
+    ASSERT_TRUE(q.executeStep());
+    ASSERT_EQ(q.getColumn(0).getInt(), 6) << "the texts must be stored compressed";
+  }
+  EXPECT_TRUE(Contains(s.page("essay.html"), longText("ESSAY-TEXT")));
+  EXPECT_TRUE(Contains(s.page("contact.html"), longText("STATIC-TEXT")));
+  EXPECT_EQ(s.page("raw.html"), longText("RAW-TEXT"));
+  const std::string april = s.page("200804.html"), may = s.page("200805.html");
+  EXPECT_TRUE(Contains(april, longText("APRIL-TEXT")));
+  EXPECT_TRUE(Contains(may, longText("MAY-TEXT")));
+  EXPECT_TRUE(Contains(may, "ESSAY-TEXT"));
+  const std::string home = s.page("index.html");
+  EXPECT_TRUE(Contains(home, longText("HOME-TEXT")));
+  EXPECT_TRUE(Contains(home, longText("MAY-TEXT")));
+  EXPECT_TRUE(Contains(home, longText("APRIL-TEXT")));
+  EXPECT_TRUE(Contains(s.page("recent.html"), longText("MAY-TEXT")));
+  EXPECT_TRUE(Contains(s.page("rss.xml"), "MAY-TEXT"));
+}
+
 }  // namespace
 }  // namespace lark::test

@@ -252,6 +252,31 @@ TEST_F(BlogFileTest, LongTextsRoundTripInBothStoredForms) {
   EXPECT_EQ(all[0].BlogTeaser, shortText);
 }
 
+TEST_F(BlogFileTest, TextsCanBeLeftPackedUntilNeeded) {
+  test::BlogBuilder b(dir / "packed.zdb");
+  const std::string longText(5000, 'x');
+  b.entry(test::Entry("plain").at(2008, 1, 1).text("stored as typed"));
+  b.entry(test::Entry("packed").at(2008, 2, 1).text(longText));
+  b.entry(test::Entry("empty").at(2008, 3, 1));
+  b.build();
+  ScriptedPrompt prompt;
+  blog.OpenBlogFile(dir / "packed.zdb", prompt);
+  std::vector<std::string> packed = {"left over from an earlier read"};
+  auto all = ReadAllEntries(blog.db(), &packed);
+  ASSERT_EQ(all.size(), 3u);
+  ASSERT_EQ(packed.size(), 3u);
+  // Newest first: empty, packed, plain.
+  EXPECT_EQ(all[0].BlogText, "");
+  EXPECT_EQ(packed[0], "");
+  EXPECT_EQ(all[1].BlogText, "");
+  EXPECT_FALSE(packed[1].empty());
+  EXPECT_LT(packed[1].size(), longText.size());
+  EXPECT_EQ(UnpackText(packed[1]), longText);
+  EXPECT_EQ(all[2].BlogText, "stored as typed");
+  EXPECT_EQ(packed[2], "");
+  EXPECT_EQ(UnpackText(packed[2]), "");
+}
+
 TEST_F(BlogFileTest, PictureNamesAreLookedUpWithoutRegardToCase) {
   test::BlogBuilder b(dir / "pic.zdb");
   b.picture("Photo.JPG", "bytes");
