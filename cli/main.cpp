@@ -2,9 +2,11 @@
 
 #include <iostream>
 
+#include "app/core/heap_tuning.h"
 #include "cli/cli_app.h"
 
 int main(int argc, char** argv) {
+  lark::KeepFreedHeapForReuse();
   std::vector<std::string> args(argv, argv + argc);
   return lark::cli::RunCli(args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
 }

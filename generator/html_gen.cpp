@@ -14,6 +14,7 @@
 #include "generator/output_folder.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
+#include "generator/texts_ahead.h"
 #include "generator/site_lists.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
@@ -95,7 +96,7 @@ class GenerationRun final : public PageSink {
         : i_(static_cast<std::size_t>(&entry - run.entries_.data())), e_(run.entries_[i_]) {
       const std::string& packed = run.packedTexts_[i_];
       if (!packed.empty() && e_.BlogText.empty()) {
-        e_.BlogText = UnpackText(packed);
+        e_.BlogText = run.ahead_ ? run.ahead_->take(i_) : UnpackText(packed);
         unpacked_ = true;
       }
     }
@@ -145,6 +146,8 @@ class GenerationRun final : public PageSink {
   templateGlobalVars site_;
   std::vector<BlogRec> entries_;  // newest first, the display order
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
+  std::vector<std::size_t> secondPassWalk_;
+  std::optional<TextsAhead> ahead_;  // while the second pass runs
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -301,6 +304,10 @@ void GenerationRun::secondPass() {
   // A blog without entries has no period to archive; it gets no archive page.
   if (entries_.empty()) return;
   ArchivePages archive(rc(), package_, site_, *this);
+  // Oldest first, the order of the walk below.
+  secondPassWalk_.resize(entries_.size());
+  for (std::size_t p = 0; p < entries_.size(); ++p) secondPassWalk_[p] = entries_.size() - 1 - p;
+  ahead_.emplace(packedTexts_, secondPassWalk_);
   {
     const TextInUse text(*this, entries_.back());
     archive.begin(entries_.back(), record(entries_.back()));
@@ -337,6 +344,7 @@ void GenerationRun::secondPass() {
   }
   const TextInUse text(*this, entries_.front());
   archive.end(record(entries_.front()));
+  ahead_.reset();
 }
 
 void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) const {
