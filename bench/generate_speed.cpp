@@ -2,8 +2,9 @@
 // years, 20 categories, bodies of about 2 KB; one blog of mixed entries (80 % blog
 // entries, 15 % articles, 5 % static pages) and one of articles only. For each blog:
 // a clean generation into an empty output folder, a regeneration in which every page
-// changed, and an unchanged regeneration after "Mark All as Published". Prints seconds,
-// pages per second, files written and the peak memory of the generating process.
+// changed, and an unchanged regeneration after "Mark All as Published" (repeated, with the
+// best, middle and worst of the repeats). Prints seconds, pages per second, files written
+// and the peak memory of the generating process.
 // The blogs use the built-in template package.
 //
 //   bench_generate_speed [--sizes 1000,10000,100000] [--mix articles|mixed|both]
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +207,8 @@ void Report(const char* what, const RunResult& r, std::size_t files, int written
   std::fflush(stdout);
 }
 
+constexpr int kUnchangedRepeats = 5;
+
 bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   const std::string mixName = mix == Mix::Articles ? "articles" : "mixed";
   std::printf("%d entries, %s\n", n,
@@ -245,7 +249,21 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   RunResult unchanged = RunCli(cli, generate);
   Report("unchanged, after Mark All as Published", unchanged, files, WrittenSince(before, out));
   std::printf("    %s\n", SummaryLine(unchanged.output).c_str());
-  return clean.exitCode == 0 && changed.exitCode == 0 && unchanged.exitCode == 0;
+
+  // An unchanged run leaves everything as it found it, so it can be repeated: on a shared
+  // machine the best and the middle of several runs say more than any one of them.
+  std::vector<double> walls = {unchanged.seconds};
+  bool repeatsOk = true;
+  for (int i = 1; i < kUnchangedRepeats; ++i) {
+    RunResult again = RunCli(cli, generate);
+    repeatsOk = repeatsOk && again.exitCode == 0;
+    walls.push_back(again.seconds);
+  }
+  std::sort(walls.begin(), walls.end());
+  std::printf("    unchanged, %d runs: best %.3f s, median %.3f s, worst %.3f s; no file written: %s\n",
+              kUnchangedRepeats, walls.front(), walls[walls.size() / 2], walls.back(),
+              WrittenSince(before, out) == 0 ? "yes" : "NO");
+  return clean.exitCode == 0 && changed.exitCode == 0 && unchanged.exitCode == 0 && repeatsOk;
 }
 
 }  // namespace

@@ -521,20 +521,27 @@ std::string SubstitutePageVariables(std::string_view text, const templatePageVar
   return out;
 }
 
-std::string ResolveCommandsWith(std::string_view text, int randomNumber) {
-  std::string s(text);
+namespace {
+
+std::string ResolveCommandsIn(std::string s, int randomNumber) {
   ReplaceAllInPlace(s, "[%RANDOM%]", std::to_string(randomNumber));
-  s = Sweep(s);
-  s = Sweep(s);
+  // A sweep gives a text without any "[%" back unchanged; most pages need only one.
+  for (int sweep = 0; sweep < 2 && s.find("[%") != std::string::npos; ++sweep) s = Sweep(s);
   ReplaceAllInPlace(s, "**[**%", "[%");
   ReplaceAllInPlace(s, "**%**]", "%]");
   return s;
 }
 
-std::string ResolveCommands(std::string_view text) {
+}  // namespace
+
+std::string ResolveCommandsWith(std::string_view text, int randomNumber) {
+  return ResolveCommandsIn(std::string(text), randomNumber);
+}
+
+std::string ResolveCommands(std::string text) {
   // Draw only when a page asks for it: the draw itself is the costly part.
-  if (text.find("[%RANDOM%]") == std::string_view::npos) return ResolveCommandsWith(text, 0);
-  return ResolveCommandsWith(text, DrawRandomNumber());
+  const bool random = text.find("[%RANDOM%]") != std::string::npos;
+  return ResolveCommandsIn(std::move(text), random ? DrawRandomNumber() : 0);
 }
 
 std::string EvaluateCommand(std::string_view keyword, std::string_view argument) {

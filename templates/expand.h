@@ -37,7 +37,7 @@ std::string SubstitutePageVariables(std::string_view text, const templatePageVar
 
 // The command pass: the random number, two sweeps of commands, then the escapes
 // "**[**%" -> "[%" and "**%**]" -> "%]".
-std::string ResolveCommands(std::string_view text);
+std::string ResolveCommands(std::string text);
 // The same with a given number for "[%RANDOM%]" (0 to 999998).
 std::string ResolveCommandsWith(std::string_view text, int randomNumber);
 
