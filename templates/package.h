@@ -70,15 +70,11 @@ void LoadTemplatePackageForRun(TemplatePackage& package,
                                const std::filesystem::path& programFolder,
                                const std::string& templateFile, Log& log, Prompt& prompt);
 
-// Writes the package's attached files into the output folder with change tracking in
-// tblPages. A blog picture or extra file of the same name wins over the template's
-// file; a name that would leave the output folder is refused with a red line.
-// Returns the number of files that were new or changed (for the run's summary).
-int ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
-                         const std::filesystem::path& outputFolder, Log& log,
-                         Prompt& prompt);
-// The same through the generation run's tracker of the page table, which writes each
-// file whole before its row is saved and counts the changed files with the others.
+// Writes the package's attached files into the output folder through the generation
+// run's tracker of the page table, which writes each file whole before its row is saved
+// and counts the changed files with the others. A blog picture or extra file of the same
+// name wins over the template's file; a name that would leave the output folder is
+// refused with a red line; a file that cannot be decoded or written is reported.
 void ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
                           TrackedFiles& out, Log& log, Prompt& prompt);
 

@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include "generator/page_tracking.h"
 #include "store/crc32.h"
 #include "templates/builtin_package.h"
 #include "templates/hex.h"
@@ -187,9 +188,15 @@ class Extraction : public ::testing::Test {
     pkg.lines.push_back(AttachedFileRecord("style.css", BytesToHex(css)));
     pkg.lines.push_back(AttachedFileRecord("dot.gif", BytesToHex(gif)));
   }
+  // One run's share of generation: the tracker's marks cleared, the files extracted
+  // through it, its rows saved. Returns the number of files counted as changed.
   int run() {
     log.lines.clear();
-    return ExtractTemplateFiles(pkg, blog.db(), out, log, prompt);
+    PageTracker tracker(blog.db(), out, log);
+    tracker.ClearGeneratedMarks();
+    ExtractTemplateFiles(pkg, blog.db(), tracker, log, prompt);
+    tracker.flush();
+    return tracker.counts().filesChanged;
   }
 
   TempDir dir;
@@ -288,25 +295,26 @@ TEST_F(Extraction, NamesThatLeaveTheOutputFolderAreRefused) {
   EXPECT_TRUE(fs::is_empty(out));
 }
 
-TEST_F(Extraction, BadHexIsReportedAndTrackedAsEmpty) {
+TEST_F(Extraction, BadHexIsReportedAndClaimsNoVersion) {
   pkg.lines.push_back(AttachedFileRecord("broken.png", "89504EZZ"));
   pkg.lines.push_back(std::string("A\x01\x01\x01"));  // no name, no content: skipped
   pkg.lines.push_back("Z\x01ignored.txt\x01" "4142\x01");
-  EXPECT_EQ(run(), 3);
+  EXPECT_EQ(run(), 2);
   EXPECT_EQ(prompt.errors, (Lines{"Error extracting broken.png from template package. Sorry."}));
   EXPECT_FALSE(fs::exists(out / "broken.png"));
-  EXPECT_EQ(Row(blog.db(), "broken.png"), (PageRow{0, 0, 0}));
+  EXPECT_FALSE(Row(blog.db(), "broken.png"));
   EXPECT_FALSE(Row(blog.db(), "ignored.txt"));
-  EXPECT_EQ(RowCount(blog.db()), 3);
+  EXPECT_EQ(RowCount(blog.db()), 2);
 }
 
-TEST_F(Extraction, AnUnwritableOutputFolderIsReportedPerFile) {
+// No row may claim a file that is not there: a failed write leaves none.
+TEST_F(Extraction, AnUnwritableOutputFolderIsReportedPerFileAndLeavesNoRow) {
   fs::remove_all(out);
   test::WriteFileBytes(out, "a file where the folder should be");
-  EXPECT_EQ(run(), 2);
+  run();
   EXPECT_EQ(prompt.errors, (Lines{"Error extracting style.css from template package. Sorry.",
                                   "Error extracting dot.gif from template package. Sorry."}));
-  EXPECT_EQ(RowCount(blog.db()), 2);
+  EXPECT_EQ(RowCount(blog.db()), 0);
 }
 
 // ---- The built-in package -------------------------------------------------------------
