@@ -119,90 +119,46 @@ TOptAdvancedForm::TOptAdvancedForm(const OptionDialogEnv& env, QWidget* parent)
   parentSite->addRow(tr("Link Caption"), edBlogParentSiteCaption);
 
   bodyLayout()->addStretch(1);
-}
 
-void TOptAdvancedForm::fillControls(const BlogOptionsRec& o) {
-  ShowListPosition(cbHTMLFormatting, o.HtmlFormatting);
-  ShowListPosition(cbBlogHTMLextension, o.HtmlExtension);
-  edPageNamePrefix->setStored(o.PageNamePrefix);
+  bind(cbHTMLFormatting, &BlogOptionsRec::HtmlFormatting);
+  bind(cbBlogHTMLextension, &BlogOptionsRec::HtmlExtension);
+  bind(edPageNamePrefix, &BlogOptionsRec::PageNamePrefix);
 
-  edBlogIndexName->setStored(o.IndexPageName);
-  edBlogIndexCaption->setStored(o.IndexPageCaption);
-  ShowTick(cbBlogRecentEntriesOnHomePage, o.RecentEntriesOnHomePage);
+  bind(edBlogIndexName, &BlogOptionsRec::IndexPageName);
+  bind(edBlogIndexCaption, &BlogOptionsRec::IndexPageCaption);
+  bind(cbBlogRecentEntriesOnHomePage, &BlogOptionsRec::RecentEntriesOnHomePage);
 
-  edBlogRecentEntriesName->setStored(o.RecentEntriesPageName);
-  edBlogRecentEntriesCaption->setStored(o.RecentEntriesLinkCaption);
-  edBlogTitleRecentEntries->setStored(o.RecentEntriesPageTitle);
-  ShowTick(cbBlogRecentEntriesPageNavbar, o.RecentEntriesInNavBar);
+  bind(edBlogRecentEntriesName, &BlogOptionsRec::RecentEntriesPageName);
+  bind(edBlogRecentEntriesCaption, &BlogOptionsRec::RecentEntriesLinkCaption);
+  bind(edBlogTitleRecentEntries, &BlogOptionsRec::RecentEntriesPageTitle);
+  bind(cbBlogRecentEntriesPageNavbar, &BlogOptionsRec::RecentEntriesInNavBar);
 
-  edBlogIndexByMonthName->setStored(o.ArchiveIndexPageName);
-  edBlogByMonthCaption->setStored(o.ArchiveIndexCaption);
-  edBlogTitleArchiveByMonth->setStored(o.TitleArchiveByMonth);
-  edBlogTitleDailyEntries->setStored(o.TitleDailyEntries);
-  edBlogTitleWeeklyEntries->setStored(o.TitleWeeklyEntries);
-  ShowTick(cbIncludeMetaDescOnArchivePages, o.ArchiveMetaDescription);
+  bind(edBlogIndexByMonthName, &BlogOptionsRec::ArchiveIndexPageName);
+  bind(edBlogByMonthCaption, &BlogOptionsRec::ArchiveIndexCaption);
+  bind(edBlogTitleArchiveByMonth, &BlogOptionsRec::TitleArchiveByMonth);
+  bind(edBlogTitleDailyEntries, &BlogOptionsRec::TitleDailyEntries);
+  bind(edBlogTitleWeeklyEntries, &BlogOptionsRec::TitleWeeklyEntries);
+  bind(cbIncludeMetaDescOnArchivePages, &BlogOptionsRec::ArchiveMetaDescription);
 
-  edBlogIndexArticleName->setStored(o.ArticleIndexPageName);
-  edBlogArticleCaption->setStored(o.ArticleIndexCaption);
-  edBlogTitleArticleIndex->setStored(o.TitleArticleIndex);
-  ShowListPosition(cbArticleListStyle, o.ArticleListStyle);
-  ShowTick(cbArticleIndexNavBar, o.ArticleIndexLink);
-  ShowTick(cbShowArticlesByMonth, o.ArticleIndexGrouping);
-  ShowTick(cbIncludeArticleTeasers, o.ArticleIndexTeasers);
+  bind(edBlogIndexArticleName, &BlogOptionsRec::ArticleIndexPageName);
+  bind(edBlogArticleCaption, &BlogOptionsRec::ArticleIndexCaption);
+  bind(edBlogTitleArticleIndex, &BlogOptionsRec::TitleArticleIndex);
+  bind(cbArticleListStyle, &BlogOptionsRec::ArticleListStyle);
+  bind(cbArticleIndexNavBar, &BlogOptionsRec::ArticleIndexLink);
+  bind(cbShowArticlesByMonth, &BlogOptionsRec::ArticleIndexGrouping);
+  bind(cbIncludeArticleTeasers, &BlogOptionsRec::ArticleIndexTeasers);
 
-  edBlogIndexCategoryName->setStored(o.CategoryIndexPageName);
-  edBlogCategoryCaption->setStored(o.CategoryIndexCaption);
-  edBlogTitleCategoryIndex->setStored(o.TitleCategoryIndex);
-  ShowListPosition(cbCategoryListStyle, o.CategoryListStyle);
-  ShowTick(cbCategoryIndexNavBar, o.CategoryIndexInNavBar);
-  ShowTick(cbIncludeCategoryTeasers, o.CategoryIndexTeasers);
+  bind(edBlogIndexCategoryName, &BlogOptionsRec::CategoryIndexPageName);
+  bind(edBlogCategoryCaption, &BlogOptionsRec::CategoryIndexCaption);
+  bind(edBlogTitleCategoryIndex, &BlogOptionsRec::TitleCategoryIndex);
+  bind(cbCategoryListStyle, &BlogOptionsRec::CategoryListStyle);
+  bind(cbCategoryIndexNavBar, &BlogOptionsRec::CategoryIndexInNavBar);
+  bind(cbIncludeCategoryTeasers, &BlogOptionsRec::CategoryIndexTeasers);
 
-  edBlogReadThisArticleCaption->setStored(o.ReadArticleCaption);
-  edBlogCoolLinkCaption->setStored(o.CoolLinkCaption);
-  edBlogParentSiteURL->setStored(o.ParentSiteUrl);
-  edBlogParentSiteCaption->setStored(o.ParentSiteCaption);
-}
-
-void TOptAdvancedForm::readControls(BlogOptionsRec& o) {
-  o.HtmlFormatting = StoredListPosition(cbHTMLFormatting);
-  o.HtmlExtension = StoredListPosition(cbBlogHTMLextension);
-  o.PageNamePrefix = edPageNamePrefix->stored();
-
-  o.IndexPageName = edBlogIndexName->stored();
-  o.IndexPageCaption = edBlogIndexCaption->stored();
-  o.RecentEntriesOnHomePage = StoredTick(cbBlogRecentEntriesOnHomePage);
-
-  o.RecentEntriesPageName = edBlogRecentEntriesName->stored();
-  o.RecentEntriesLinkCaption = edBlogRecentEntriesCaption->stored();
-  o.RecentEntriesPageTitle = edBlogTitleRecentEntries->stored();
-  o.RecentEntriesInNavBar = StoredTick(cbBlogRecentEntriesPageNavbar);
-
-  o.ArchiveIndexPageName = edBlogIndexByMonthName->stored();
-  o.ArchiveIndexCaption = edBlogByMonthCaption->stored();
-  o.TitleArchiveByMonth = edBlogTitleArchiveByMonth->stored();
-  o.TitleDailyEntries = edBlogTitleDailyEntries->stored();
-  o.TitleWeeklyEntries = edBlogTitleWeeklyEntries->stored();
-  o.ArchiveMetaDescription = StoredTick(cbIncludeMetaDescOnArchivePages);
-
-  o.ArticleIndexPageName = edBlogIndexArticleName->stored();
-  o.ArticleIndexCaption = edBlogArticleCaption->stored();
-  o.TitleArticleIndex = edBlogTitleArticleIndex->stored();
-  o.ArticleListStyle = StoredListPosition(cbArticleListStyle);
-  o.ArticleIndexLink = StoredTick(cbArticleIndexNavBar);
-  o.ArticleIndexGrouping = StoredTick(cbShowArticlesByMonth);
-  o.ArticleIndexTeasers = StoredTick(cbIncludeArticleTeasers);
-
-  o.CategoryIndexPageName = edBlogIndexCategoryName->stored();
-  o.CategoryIndexCaption = edBlogCategoryCaption->stored();
-  o.TitleCategoryIndex = edBlogTitleCategoryIndex->stored();
-  o.CategoryListStyle = StoredListPosition(cbCategoryListStyle);
-  o.CategoryIndexInNavBar = StoredTick(cbCategoryIndexNavBar);
-  o.CategoryIndexTeasers = StoredTick(cbIncludeCategoryTeasers);
-
-  o.ReadArticleCaption = edBlogReadThisArticleCaption->stored();
-  o.CoolLinkCaption = edBlogCoolLinkCaption->stored();
-  o.ParentSiteUrl = edBlogParentSiteURL->stored();
-  o.ParentSiteCaption = edBlogParentSiteCaption->stored();
+  bind(edBlogReadThisArticleCaption, &BlogOptionsRec::ReadArticleCaption);
+  bind(edBlogCoolLinkCaption, &BlogOptionsRec::CoolLinkCaption);
+  bind(edBlogParentSiteURL, &BlogOptionsRec::ParentSiteUrl);
+  bind(edBlogParentSiteCaption, &BlogOptionsRec::ParentSiteCaption);
 }
 
 bool EditAdvancedOptions(QWidget* parent, BlogOptionsRec& options,

@@ -51,10 +51,6 @@ class TOptAdvancedForm : public TOptionsFrame {
   TStoredLineEdit* edBlogCoolLinkCaption = nullptr;
   TStoredLineEdit* edBlogParentSiteURL = nullptr;
   TStoredLineEdit* edBlogParentSiteCaption = nullptr;
-
- protected:
-  void fillControls(const BlogOptionsRec& options) override;
-  void readControls(BlogOptionsRec& options) override;
 };
 
 bool EditAdvancedOptions(QWidget* parent, BlogOptionsRec& options,

@@ -62,27 +62,15 @@ TOptBasicForm::TOptBasicForm(const OptionDialogEnv& env, QWidget* parent)
   memBlogAbout = MakeMemo(b, "memBlogAbout");
   memBlogAbout->setMinimumHeight(120);
   bodyLayout()->addWidget(memBlogAbout, 1);
-}
 
-void TOptBasicForm::fillControls(const BlogOptionsRec& o) {
-  edBlogTitle->setStored(o.BlogTitle);
-  edBlogURL->setStored(o.BlogUrl);
+  bind(edBlogTitle, &BlogOptionsRec::BlogTitle);
+  bind(edBlogURL, &BlogOptionsRec::BlogUrl);
   // The list holds "1" to "25" and stores the position, so 5 shows as "6".
-  ShowListPosition(cbBlogIndexEntries, o.IndexEntries);
-  ShowListPosition(cbBlogPagePer, o.ArchiveByDate);
-  ShowListPosition(cbCategory, o.ArchiveByCategory);
-  ShowListPosition(cbBlogEntryDateFormat, o.EntryDateFormat);
-  memBlogAbout->setStored(o.About);
-}
-
-void TOptBasicForm::readControls(BlogOptionsRec& o) {
-  o.BlogTitle = edBlogTitle->stored();
-  o.BlogUrl = edBlogURL->stored();
-  o.IndexEntries = StoredListPosition(cbBlogIndexEntries);
-  o.ArchiveByDate = StoredListPosition(cbBlogPagePer);
-  o.ArchiveByCategory = StoredListPosition(cbCategory);
-  o.EntryDateFormat = StoredListPosition(cbBlogEntryDateFormat);
-  o.About = memBlogAbout->stored();
+  bind(cbBlogIndexEntries, &BlogOptionsRec::IndexEntries);
+  bind(cbBlogPagePer, &BlogOptionsRec::ArchiveByDate);
+  bind(cbCategory, &BlogOptionsRec::ArchiveByCategory);
+  bind(cbBlogEntryDateFormat, &BlogOptionsRec::EntryDateFormat);
+  bind(memBlogAbout, &BlogOptionsRec::About);
 }
 
 bool EditBasicOptions(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,

@@ -18,10 +18,6 @@ class TOptBasicForm : public TOptionsFrame {
   QComboBox* cbCategory = nullptr;
   QComboBox* cbBlogEntryDateFormat = nullptr;
   TStoredMemo* memBlogAbout = nullptr;
-
- protected:
-  void fillControls(const BlogOptionsRec& options) override;
-  void readControls(BlogOptionsRec& options) override;
 };
 
 // Edits the basic options of `options`; after "Save" the edited copy replaces them and

@@ -10,6 +10,7 @@
 
 #include "app/ui/desk_services.h"
 #include "app/ui/tiled_title_bar.h"
+#include "options/ui/opt_widgets.h"
 
 namespace lark::desk {
 
@@ -100,7 +101,40 @@ TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QStri
 
 void TOptionsFrame::setOptionsRec(const BlogOptionsRec& options) {
   options_ = options;
-  fillControls(options_);
+  for (const Binding& b : bindings_) b.fill(options_);
+}
+
+template <class Stored>
+void TOptionsFrame::bindStored(Stored* control, std::string BlogOptionsRec::*field) {
+  bind([control, field](const BlogOptionsRec& o) { control->setStored(o.*field); },
+       [control, field](BlogOptionsRec& o) { o.*field = control->stored(); });
+}
+
+void TOptionsFrame::bind(TStoredLineEdit* edit, std::string BlogOptionsRec::*field) {
+  bindStored(edit, field);
+}
+
+void TOptionsFrame::bind(TStoredMemo* memo, std::string BlogOptionsRec::*field) {
+  bindStored(memo, field);
+}
+
+void TOptionsFrame::bind(TStoredLabel* label, std::string BlogOptionsRec::*field) {
+  bindStored(label, field);
+}
+
+void TOptionsFrame::bind(QComboBox* list, int32_t BlogOptionsRec::*field) {
+  bind([list, field](const BlogOptionsRec& o) { ShowListPosition(list, o.*field); },
+       [list, field](BlogOptionsRec& o) { o.*field = StoredListPosition(list); });
+}
+
+void TOptionsFrame::bind(QCheckBox* box, int32_t BlogOptionsRec::*field, CheckRule rule) {
+  bind([box, field, rule](const BlogOptionsRec& o) { ShowTick(box, o.*field, rule); },
+       [box, field](BlogOptionsRec& o) { o.*field = StoredTick(box); });
+}
+
+void TOptionsFrame::bind(std::function<void(const BlogOptionsRec&)> fill,
+                         std::function<void(BlogOptionsRec&)> read) {
+  bindings_.push_back({std::move(fill), std::move(read)});
 }
 
 QFormLayout* TOptionsFrame::addSection(const QString& caption) {
@@ -117,7 +151,7 @@ void TOptionsFrame::showEvent(QShowEvent* event) {
 }
 
 void TOptionsFrame::save() {
-  readControls(options_);
+  for (const Binding& b : bindings_) b.read(options_);
   result_ = 1;
   QDialog::done(QDialog::Accepted);
 }

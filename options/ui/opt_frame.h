@@ -11,9 +11,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "options/option_lists.h"
 #include "store/blog_options_rec.h"
 
+class QCheckBox;
+class QComboBox;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -109,9 +113,18 @@ class TOptionsFrame : public QDialog {
   QPushButton* btnSave = nullptr;
 
  protected:
-  virtual void fillControls(const BlogOptionsRec& options) = 0;
-  // Fields without a control pass through: the copy already holds them.
-  virtual void readControls(BlogOptionsRec& options) = 0;
+  // Ties a control to the option field it shows: the control is filled from the copy
+  // before the dialog shows and read back into it on "Save", so that a field cannot be
+  // shown and then forgotten, or the reverse. Fields without a control pass through.
+  void bind(TStoredLineEdit* edit, std::string BlogOptionsRec::*field);
+  void bind(TStoredMemo* memo, std::string BlogOptionsRec::*field);
+  void bind(TStoredLabel* label, std::string BlogOptionsRec::*field);
+  // By position in the list (-1: none chosen).
+  void bind(QComboBox* list, int32_t BlogOptionsRec::*field);
+  void bind(QCheckBox* box, int32_t BlogOptionsRec::*field, CheckRule rule = CheckRule::ExactlyOne);
+  // A field with rules of its own.
+  void bind(std::function<void(const BlogOptionsRec&)> fill,
+            std::function<void(BlogOptionsRec&)> read);
 
   // The controls' widget inside the scrolling area, with a vertical layout.
   QWidget* body() const { return body_; }
@@ -125,7 +138,14 @@ class TOptionsFrame : public QDialog {
 
  private:
   void save();
+  template <class Stored>
+  void bindStored(Stored* control, std::string BlogOptionsRec::*field);
 
+  struct Binding {
+    std::function<void(const BlogOptionsRec&)> fill;
+    std::function<void(BlogOptionsRec&)> read;
+  };
+  std::vector<Binding> bindings_;
   OptionDialogEnv env_;
   QString helpTopic_;
   BlogOptionsRec options_;

@@ -54,6 +54,21 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
   bodyLayout()->addStretch(1);
 
   connect(btnSetFileDestination, &QPushButton::clicked, this, &TOptFTPForm::setFileDestination);
+
+  bind([this](const BlogOptionsRec& o) {
+         cbBlogPublishingLocation->setCurrentIndex(PublishingLocationPosition(o.PublishingLocation));
+       },
+       [this](BlogOptionsRec& o) {
+         o.PublishingLocation = StoredListPosition(cbBlogPublishingLocation);
+       });
+  bind(edFTPHost, &BlogOptionsRec::FtpSite);
+  bind(edFTPPort, &BlogOptionsRec::FtpPort);
+  bind(edFTPDirectory, &BlogOptionsRec::FtpTargetDirectory);
+  bind(edFTPUserid, &BlogOptionsRec::FtpUserid);
+  bind(edFTPPassword, &BlogOptionsRec::FtpPassword);
+  bind(cbPassiveMode, &BlogOptionsRec::FtpPassiveMode, CheckRule::Positive);
+  bind(cbShowResponses, &BlogOptionsRec::ShowFtpConversation, CheckRule::NonZero);
+  bind(lblBlogFileCopyTargetDirectory, &BlogOptionsRec::FileCopyDestination);
 }
 
 void TOptFTPForm::setFileDestination() {
@@ -65,30 +80,6 @@ void TOptFTPForm::setFileDestination() {
           ? env().chooseFolder(this, caption, start)
           : QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
   if (!chosen.isEmpty()) lblBlogFileCopyTargetDirectory->setText(chosen);
-}
-
-void TOptFTPForm::fillControls(const BlogOptionsRec& o) {
-  cbBlogPublishingLocation->setCurrentIndex(PublishingLocationPosition(o.PublishingLocation));
-  edFTPHost->setStored(o.FtpSite);
-  edFTPPort->setStored(o.FtpPort);
-  edFTPDirectory->setStored(o.FtpTargetDirectory);
-  edFTPUserid->setStored(o.FtpUserid);
-  edFTPPassword->setStored(o.FtpPassword);
-  ShowTick(cbPassiveMode, o.FtpPassiveMode, CheckRule::Positive);
-  ShowTick(cbShowResponses, o.ShowFtpConversation, CheckRule::NonZero);
-  lblBlogFileCopyTargetDirectory->setStored(o.FileCopyDestination);
-}
-
-void TOptFTPForm::readControls(BlogOptionsRec& o) {
-  o.PublishingLocation = StoredListPosition(cbBlogPublishingLocation);
-  o.FtpSite = edFTPHost->stored();
-  o.FtpPort = edFTPPort->stored();
-  o.FtpTargetDirectory = edFTPDirectory->stored();
-  o.FtpUserid = edFTPUserid->stored();
-  o.FtpPassword = edFTPPassword->stored();
-  o.FtpPassiveMode = StoredTick(cbPassiveMode);
-  o.ShowFtpConversation = StoredTick(cbShowResponses);
-  o.FileCopyDestination = lblBlogFileCopyTargetDirectory->stored();
 }
 
 bool EditPublishingOptions(QWidget* parent, BlogOptionsRec& options,

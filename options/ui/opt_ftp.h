@@ -24,10 +24,6 @@ class TOptFTPForm : public TOptionsFrame {
   QPushButton* btnSetFileDestination = nullptr;
   TStoredLabel* lblBlogFileCopyTargetDirectory = nullptr;
 
- protected:
-  void fillControls(const BlogOptionsRec& options) override;
-  void readControls(BlogOptionsRec& options) override;
-
  private:
   void setFileDestination();
 };

@@ -42,28 +42,20 @@ TOptRSSForm::TOptRSSForm(const OptionDialogEnv& env, QWidget* parent)
   memRssDescription = MakeMemo(b, "memRssDescription");
   memRssDescription->setMinimumHeight(100);
   bodyLayout()->addWidget(memRssDescription, 1);
-}
 
-void TOptRSSForm::fillControls(const BlogOptionsRec& o) {
-  edRss20Page->setStored(o.Rss20PageName);
-  edRss091Page->setStored(o.Rss091PageName);
-  ShowTick(cbBlogRSSSuppress091, o.Rss091Feed);
-  edRssChannelTitle->setStored(o.RssChannelTitle);
-  edRSSChannelDesc->setStored(o.RssChannelLink);
-  ShowListPosition(cbBlogRSSItemText, o.RssItemText);
-  cbBlogRSSNumberOfItems->setCurrentIndex(RssItemCountPosition(o.RssItemEntries));
-  memRssDescription->setStored(o.RssDescription);
-}
-
-void TOptRSSForm::readControls(BlogOptionsRec& o) {
-  o.Rss20PageName = edRss20Page->stored();
-  o.Rss091PageName = edRss091Page->stored();
-  o.Rss091Feed = StoredTick(cbBlogRSSSuppress091);
-  o.RssChannelTitle = edRssChannelTitle->stored();
-  o.RssChannelLink = edRSSChannelDesc->stored();
-  o.RssItemText = StoredListPosition(cbBlogRSSItemText);
-  o.RssItemEntries = RssItemCountFromPosition(cbBlogRSSNumberOfItems->currentIndex());
-  o.RssDescription = memRssDescription->stored();
+  bind(edRss20Page, &BlogOptionsRec::Rss20PageName);
+  bind(edRss091Page, &BlogOptionsRec::Rss091PageName);
+  bind(cbBlogRSSSuppress091, &BlogOptionsRec::Rss091Feed);
+  bind(edRssChannelTitle, &BlogOptionsRec::RssChannelTitle);
+  bind(edRSSChannelDesc, &BlogOptionsRec::RssChannelLink);
+  bind(cbBlogRSSItemText, &BlogOptionsRec::RssItemText);
+  bind([this](const BlogOptionsRec& o) {
+         cbBlogRSSNumberOfItems->setCurrentIndex(RssItemCountPosition(o.RssItemEntries));
+       },
+       [this](BlogOptionsRec& o) {
+         o.RssItemEntries = RssItemCountFromPosition(cbBlogRSSNumberOfItems->currentIndex());
+       });
+  bind(memRssDescription, &BlogOptionsRec::RssDescription);
 }
 
 bool EditRssOptions(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,

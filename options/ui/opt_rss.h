@@ -20,10 +20,6 @@ class TOptRSSForm : public TOptionsFrame {
   QComboBox* cbBlogRSSItemText = nullptr;
   QComboBox* cbBlogRSSNumberOfItems = nullptr;
   TStoredMemo* memRssDescription = nullptr;
-
- protected:
-  void fillControls(const BlogOptionsRec& options) override;
-  void readControls(BlogOptionsRec& options) override;
 };
 
 bool EditRssOptions(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,

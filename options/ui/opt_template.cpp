@@ -85,6 +85,22 @@ TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
   QSignalBlocker quiet(cbTemplateList);
   for (const TemplateCatalog::Item& item : catalog_.items()) listItem(item);
   cbTemplateList->setCurrentIndex(-1);
+
+  bind(
+      [this](const BlogOptionsRec& o) {
+        edCurrentTemplate->setText(FromName(o.TemplateFile));
+        QSignalBlocker quiet(cbTemplateList);
+        int position = catalog_.positionOf(o.TemplateFile);
+        cbTemplateList->setCurrentIndex(position);
+        showDescription(position);
+      },
+      [this](BlogOptionsRec& o) {
+        int position = cbTemplateList->currentIndex();
+        if (position < 0) return;  // nothing chosen: the blog keeps its package
+        int number = cbTemplateList->itemData(position).toInt();
+        // The catalog holds the name as the folder spelled it, byte for byte.
+        o.TemplateFile = catalog_.items()[static_cast<size_t>(number - 1)].name;
+      });
 }
 
 TOptTemplateForm::~TOptTemplateForm() = default;
@@ -98,22 +114,6 @@ void TOptTemplateForm::showDescription(int position) {
   if (position < 0) return;
   int number = cbTemplateList->itemData(position).toInt();
   memTemplateDesc->setPlainText(FromName(catalog_.description(number)));
-}
-
-void TOptTemplateForm::fillControls(const BlogOptionsRec& o) {
-  edCurrentTemplate->setText(FromName(o.TemplateFile));
-  QSignalBlocker quiet(cbTemplateList);
-  int position = catalog_.positionOf(o.TemplateFile);
-  cbTemplateList->setCurrentIndex(position);
-  showDescription(position);
-}
-
-void TOptTemplateForm::readControls(BlogOptionsRec& o) {
-  int position = cbTemplateList->currentIndex();
-  if (position < 0) return;  // nothing chosen: the blog keeps its package
-  int number = cbTemplateList->itemData(position).toInt();
-  // The catalog holds the name as the folder spelled it, byte for byte.
-  o.TemplateFile = catalog_.items()[static_cast<size_t>(number - 1)].name;
 }
 
 void TOptTemplateForm::addNewTemplates() {

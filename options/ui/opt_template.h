@@ -25,10 +25,6 @@ class TOptTemplateForm : public TOptionsFrame {
 
   const TemplateCatalog& catalog() const { return catalog_; }
 
- protected:
-  void fillControls(const BlogOptionsRec& options) override;
-  void readControls(BlogOptionsRec& options) override;
-
  private:
   void listItem(const TemplateCatalog::Item& item);
   void showDescription(int position);

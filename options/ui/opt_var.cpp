@@ -46,20 +46,15 @@ TOptCustomVariables::TOptCustomVariables(const OptionDialogEnv& env, QWidget* pa
     addLabelled(tr("Custom Tag %1").arg(i + 6), edCustomTagMemo[i]);
   }
   column->addStretch(1);
-}
 
-void TOptCustomVariables::fillControls(const BlogOptionsRec& o) {
-  edDefaultKeywordsMetaTag->setStored(o.DefaultKeywords);
-  edDefaultDescriptionMetaTag->setStored(o.DefaultDescription);
-  for (int i = 0; i < 5; ++i) edCustomTagLine[i]->setStored(o.CustomTags[i]);
-  for (int i = 0; i < 5; ++i) edCustomTagMemo[i]->setStored(o.CustomTags[i + 5]);
-}
-
-void TOptCustomVariables::readControls(BlogOptionsRec& o) {
-  o.DefaultKeywords = edDefaultKeywordsMetaTag->stored();
-  o.DefaultDescription = edDefaultDescriptionMetaTag->stored();
-  for (int i = 0; i < 5; ++i) o.CustomTags[i] = edCustomTagLine[i]->stored();
-  for (int i = 0; i < 5; ++i) o.CustomTags[i + 5] = edCustomTagMemo[i]->stored();
+  bind(edDefaultKeywordsMetaTag, &BlogOptionsRec::DefaultKeywords);
+  bind(edDefaultDescriptionMetaTag, &BlogOptionsRec::DefaultDescription);
+  for (int i = 0; i < 5; ++i) {
+    bind([this, i](const BlogOptionsRec& o) { edCustomTagLine[i]->setStored(o.CustomTags[i]); },
+         [this, i](BlogOptionsRec& o) { o.CustomTags[i] = edCustomTagLine[i]->stored(); });
+    bind([this, i](const BlogOptionsRec& o) { edCustomTagMemo[i]->setStored(o.CustomTags[i + 5]); },
+         [this, i](BlogOptionsRec& o) { o.CustomTags[i + 5] = edCustomTagMemo[i]->stored(); });
+  }
 }
 
 bool EditCustomVariables(QWidget* parent, BlogOptionsRec& options,

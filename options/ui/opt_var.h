@@ -15,10 +15,6 @@ class TOptCustomVariables : public TOptionsFrame {
   TStoredLineEdit* edDefaultDescriptionMetaTag = nullptr;
   std::array<TStoredLineEdit*, 5> edCustomTagLine{};   // "Custom Tag 1" to "Custom Tag 5"
   std::array<TStoredMemo*, 5> edCustomTagMemo{};       // "Custom Tag 6" to "Custom Tag 10"
-
- protected:
-  void fillControls(const BlogOptionsRec& options) override;
-  void readControls(BlogOptionsRec& options) override;
 };
 
 bool EditCustomVariables(QWidget* parent, BlogOptionsRec& options,
