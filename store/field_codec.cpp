@@ -111,13 +111,9 @@ std::string ReadMemo(const SQLite::Column& column) {
 }
 
 std::string ReadBlob(const SQLite::Column& column) {
-  if (column.isNull()) return {};
-  if (column.isBlob()) {
-    int size = column.getBytes();
-    if (size == 0) return {};
-    return ZlibInflate(column.getBlob(), static_cast<std::size_t>(size));
-  }
-  return column.getString();
+  // Written always as a zlib stream; read like a MEMO, so that a value some other tool
+  // stored as plain text still comes back.
+  return ReadMemo(column);
 }
 
 std::string ReadText(const SQLite::Column& column) {
