@@ -4,6 +4,7 @@
 #pragma once
 #include <QPointer>
 #include <QTextEdit>
+#include <memory>
 
 #include "app/core/log.h"
 
@@ -11,14 +12,19 @@ namespace lark::desk {
 
 class PublishLog final : public lark::Log {
  public:
-  explicit PublishLog(QTextEdit* box) : box_(box) {}
+  explicit PublishLog(QTextEdit* box);
+  ~PublishLog() override;
   void line(LogColor color, const std::string& text) override;
   void clear() override;
 
   static QColor ColorOf(LogColor color);
 
  private:
-  QPointer<QTextEdit> box_;
+  // Lines wait in a queue shared with the window thread, which takes what has gathered
+  // a batch at a time: a run of ten thousand pages writes ten thousand lines, and one
+  // event, layout and scroll for each would keep the window from everything else.
+  struct Queue;
+  std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace lark::desk
