@@ -67,7 +67,14 @@ void TStatusForm::setStatusMessage(const QString& text) {
 
 QString TStatusForm::statusMessage() const { return lblMessage_->text(); }
 
+std::shared_ptr<DesktopStatus::Pending> DesktopStatus::newPending() {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  pending_ = std::make_shared<Pending>();
+  return pending_;
+}
+
 void DesktopStatus::show(const std::string& caption) {
+  newPending();
   PostToGuiThread([this, caption] {
     // The previous window is left to close itself; only the newest is written to.
     if (current_) current_->deleteLater();
@@ -79,12 +86,34 @@ void DesktopStatus::show(const std::string& caption) {
 }
 
 void DesktopStatus::message(const std::string& text) {
-  PostToGuiThread([this, text] {
+  if (OnGuiThread()) {
     if (current_) current_->setStatusMessage(QString::fromStdString(text));
+    return;
+  }
+  std::shared_ptr<Pending> pending;
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pending = pending_;
+  }
+  {
+    std::lock_guard<std::mutex> lock(pending->mutex);
+    pending->text = text;
+    if (pending->posted) return;  // the call on its way will show this one
+    pending->posted = true;
+  }
+  PostToGuiThread([this, pending] {
+    QString newest;
+    {
+      std::lock_guard<std::mutex> lock(pending->mutex);
+      newest = QString::fromStdString(pending->text);
+      pending->posted = false;
+    }
+    if (current_) current_->setStatusMessage(newest);
   });
 }
 
 void DesktopStatus::close() {
+  newPending();
   PostToGuiThread([this] {
     if (!current_) return;
     current_->close();

@@ -4,6 +4,9 @@
 #pragma once
 #include <QDialog>
 #include <QPointer>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "app/core/status.h"
 
@@ -40,7 +43,9 @@ class TStatusForm : public QDialog {
 
 // The status window as the core sees it. show() makes a new window centred on the
 // owner and forgets the previous one; the calls may come from a job's worker thread
-// and are then carried to the window thread in order.
+// and are then carried to the window thread in order. Of the messages a worker writes
+// faster than the window shows them, only the newest is shown: a job over ten thousand
+// rows writes ten thousand, and painting each would keep the window from everything else.
 class DesktopStatus final : public lark::Status {
  public:
   void show(const std::string& caption) override;
@@ -52,8 +57,19 @@ class DesktopStatus final : public lark::Status {
   void setOwner(QWidget* owner) { owner_ = owner; }
 
  private:
+  // The newest message not yet shown, for the window of one show(): a message written
+  // after a later show() or close() goes to a new one, so none lands on the wrong window.
+  struct Pending {
+    std::mutex mutex;
+    std::string text;
+    bool posted = false;
+  };
+  std::shared_ptr<Pending> newPending();
+
   QPointer<QWidget> owner_;
   QPointer<TStatusForm> current_;
+  std::mutex pendingMutex_;
+  std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
 
 }  // namespace lark::desk
