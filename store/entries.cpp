@@ -137,14 +137,8 @@ std::vector<BlogRec> ReadAllEntries(SQLite::Database& db, std::vector<std::strin
   }
   SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns +
                               " FROM tblBlog ORDER BY BlogDateTime DESC, BlogKey DESC");
-  while (q.executeStep()) {
-    if (!packedTexts) {
-      all.push_back(ReadRow(q, nullptr));
-      continue;
-    }
-    packedTexts->emplace_back();
-    all.push_back(ReadRow(q, &packedTexts->back()));
-  }
+  while (q.executeStep())
+    all.push_back(ReadRow(q, packedTexts ? &packedTexts->emplace_back() : nullptr));
   return all;
 }
 

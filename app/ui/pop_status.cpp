@@ -67,10 +67,9 @@ void TStatusForm::setStatusMessage(const QString& text) {
 
 QString TStatusForm::statusMessage() const { return lblMessage_->text(); }
 
-std::shared_ptr<DesktopStatus::Pending> DesktopStatus::newPending() {
+void DesktopStatus::newPending() {
   std::lock_guard<std::mutex> lock(pendingMutex_);
   pending_ = std::make_shared<Pending>();
-  return pending_;
 }
 
 void DesktopStatus::show(const std::string& caption) {

@@ -64,7 +64,7 @@ class DesktopStatus final : public lark::Status {
     std::string text;
     bool posted = false;
   };
-  std::shared_ptr<Pending> newPending();
+  void newPending();
 
   QPointer<QWidget> owner_;
   QPointer<TStatusForm> current_;

@@ -88,17 +88,21 @@ void RecordCommands::removeCategory() {
   });
 }
 
-void RecordCommands::addPicture(const QString& given) {
+void RecordCommands::addStored(const QString& given, const QString& caption,
+                               const QString& filter, AddStoredFn add, BlogTable table) {
   guarded([&] {
-    QString path = given.isEmpty() ? env_.openFileName(window_, QObject::tr("Add a Picture"),
-                                                       env_.programFolder(), PictureFilter())
-                                   : given;
+    QString path =
+        given.isEmpty() ? env_.openFileName(window_, caption, env_.programFolder(), filter) : given;
     if (path.isEmpty()) return;
-    AddResult r = AddPicture(env_.records, path.toStdString());
+    AddResult r = add(env_.records, path.toStdString());
     if (r.outcome != AddOutcome::Added) return;
-    env_.tables.refresh(BlogTable::Pictures);
-    env_.tables.selection(BlogTable::Pictures).setCurrentKey(r.key);
+    env_.tables.refresh(table);
+    env_.tables.selection(table).setCurrentKey(r.key);
   });
+}
+
+void RecordCommands::addPicture(const QString& given) {
+  addStored(given, QObject::tr("Add a Picture"), PictureFilter(), AddPicture, BlogTable::Pictures);
 }
 
 void RecordCommands::removePicture() {
@@ -109,16 +113,7 @@ void RecordCommands::removePicture() {
 }
 
 void RecordCommands::addFile(const QString& given) {
-  guarded([&] {
-    QString path = given.isEmpty() ? env_.openFileName(window_, QObject::tr("Add a File"),
-                                                       env_.programFolder(), ExtraFileFilter())
-                                   : given;
-    if (path.isEmpty()) return;
-    AddResult r = AddFile(env_.records, path.toStdString());
-    if (r.outcome != AddOutcome::Added) return;
-    env_.tables.refresh(BlogTable::Files);
-    env_.tables.selection(BlogTable::Files).setCurrentKey(r.key);
-  });
+  addStored(given, QObject::tr("Add a File"), ExtraFileFilter(), AddFile, BlogTable::Files);
 }
 
 void RecordCommands::saveFileAs() {

@@ -5,7 +5,11 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
+
+#include "app/ui/blog_tables.h"
+#include "store/stored_files.h"
 
 namespace lark::desk {
 
@@ -34,6 +38,11 @@ class RecordCommands {
  private:
   // Runs one command at the boundary where unexpected failures are shown.
   void guarded(const std::function<void()>& command);
+  // A picture or extra file: asked for unless given, stored by add, then made the
+  // current row of its table.
+  using AddStoredFn = AddResult (*)(RecordContext&, const std::filesystem::path&);
+  void addStored(const QString& given, const QString& caption, const QString& filter,
+                 AddStoredFn add, BlogTable table);
 
   EditorEnv& env_;
   QPointer<QWidget> window_;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "app/ui/blog_tables.h"
 #include "editors/ui/editor_env.h"
@@ -20,20 +21,29 @@
 
 namespace lark::desk::test {
 
+using DialogStep = std::function<void(QDialog&)>;
+
+// A runDialog that notes each dialog's title and answers it with the next queued step;
+// a dialog that finds no step is a test failure (and is rejected).
+inline std::function<int(QDialog&)> AnswerFrom(std::deque<DialogStep>& steps,
+                                               std::vector<QString>& titles) {
+  return [&steps, &titles](QDialog& d) {
+    titles.push_back(d.windowTitle());
+    if (steps.empty()) {
+      ADD_FAILURE() << "nobody answers " << d.windowTitle().toStdString();
+      return int(QDialog::Rejected);
+    }
+    DialogStep step = std::move(steps.front());
+    steps.pop_front();
+    step(d);
+    return d.result();
+  };
+}
+
 class EditorFixture : public ::testing::Test {
  protected:
   EditorFixture() {
-    env.runDialog = [this](QDialog& d) {
-      shown.push_back(d.windowTitle());
-      if (steps.empty()) {
-        ADD_FAILURE() << "nobody answers " << d.windowTitle().toStdString();
-        return int(QDialog::Rejected);
-      }
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      step(d);
-      return d.result();
-    };
+    env.runDialog = AnswerFrom(steps, shown);
     env.openFileName = [this](QWidget*, const QString& title, const QString& folder,
                               const QString& filter) {
       fileDialogs.push_back({title, folder, filter});

@@ -13,6 +13,7 @@
 #include "store/recovery.h"
 #include "store/stored_files.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/editor_fixture.h"
 #include "tests/support/blog_builder.h"
 
 namespace lark::desk {
@@ -28,17 +29,7 @@ struct RecordsWindow : test::DesktopFixture {
   TtheMainForm& OpenWith(BlogBuilder& b) {
     b.build();
     TtheMainForm& w = make();
-    w.editorEnv().runDialog = [this](QDialog& d) {
-      titles.push_back(d.windowTitle());
-      if (steps.empty()) {
-        ADD_FAILURE() << "nobody answers " << d.windowTitle().toStdString();
-        return int(QDialog::Rejected);
-      }
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      step(d);
-      return d.result();
-    };
+    w.editorEnv().runDialog = test::AnswerFrom(steps, titles);
     fileAnswers.push_back(Q(dir / "blog.zdb"));
     button("btnOpenBlog")->click();
     EXPECT_TRUE(w.blogOpen());
