@@ -1,7 +1,7 @@
 // wrenpost: the desktop program.
 #include <QApplication>
 
-#include "app/core/heap_tuning.h"
+#include "base/heap_tuning.h"
 #include "app/ui/program_run.h"
 
 int main(int argc, char** argv) {

@@ -18,8 +18,8 @@
 #include <random>
 #include <string>
 
-#include "app/core/prompt.h"
-#include "app/ui/blog_tables.h"
+#include "base/prompt.h"
+#include "widgets/blog_tables.h"
 #include "store/blog_db.h"
 #include "store/blog_schema.h"
 

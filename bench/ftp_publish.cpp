@@ -18,8 +18,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/core/clock.h"
-#include "app/core/job_context.h"
+#include "base/clock.h"
+#include "base/job_context.h"
 #include "generator/output_folder.h"
 #include "publish/ftp_blog.h"
 #include "store/blog_db.h"

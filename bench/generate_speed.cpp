@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/program_folder.h"
+#include "base/program_folder.h"
 #include "store/blog_options.h"
 #include "store/blog_schema.h"
 #include "store/entries.h"

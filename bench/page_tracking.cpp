@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/log.h"
-#include "app/core/prompt.h"
-#include "app/core/status.h"
+#include "base/log.h"
+#include "base/prompt.h"
+#include "base/status.h"
 #include "generator/page_tracking.h"
 #include "store/blog_options_rec.h"
 #include "store/blog_schema.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/core/errors.h"
-#include "app/core/program_folder.h"
+#include "base/errors.h"
+#include "base/program_folder.h"
 #include "templates/builtin_package.h"
 
 namespace lark::cli {

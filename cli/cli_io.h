@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "app/core/log.h"
-#include "app/core/prompt.h"
-#include "app/core/status.h"
+#include "base/log.h"
+#include "base/prompt.h"
+#include "base/status.h"
 
 namespace lark::cli {
 

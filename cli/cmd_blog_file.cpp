@@ -1,7 +1,7 @@
 // Commands on the blog file itself: making a new one and reading or setting options.
 #include <iomanip>
 
-#include "app/core/clock.h"
+#include "base/clock.h"
 #include "cli/cli_app.h"
 #include "store/blog_db.h"
 #include "store/option_defs.h"

@@ -1,6 +1,6 @@
 // Command: generate.
-#include "app/core/clock.h"
-#include "app/core/job_context.h"
+#include "base/clock.h"
+#include "base/job_context.h"
 #include "cli/cli_app.h"
 #include "generator/html_gen.h"
 #include "store/blog_db.h"

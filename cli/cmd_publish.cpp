@@ -1,6 +1,6 @@
 // Commands: publish.
-#include "app/core/clock.h"
-#include "app/core/job_context.h"
+#include "base/clock.h"
+#include "base/job_context.h"
 #include "cli/cli_app.h"
 #include "publish/ftp_blog.h"
 #include "store/blog_db.h"

@@ -1,6 +1,6 @@
 // Commands: add-picture, add-file. The question before a replacement is printed with
 // its answer: OK with --yes, else Cancel.
-#include "app/core/clock.h"
+#include "base/clock.h"
 #include "cli/cli_app.h"
 #include "store/blog_db.h"
 #include "store/stored_files.h"

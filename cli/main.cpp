@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/core/heap_tuning.h"
+#include "base/heap_tuning.h"
 #include "cli/cli_app.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 # Run by the build: stops with an error naming every core file that includes Qt.
-set(dirs app/core store generator templates publish options export update updater)
+string(REPLACE "," ";" dirs "${CORE_DIRS}")
 set(files)
 foreach(dir IN LISTS dirs)
   file(GLOB found "${SOURCE_DIR}/${dir}/*.cpp" "${SOURCE_DIR}/${dir}/*.h")

@@ -1,5 +1,6 @@
 # Source discovery by folder convention: core files at a folder's root, window
-# files in its ui/ sub-folder.
+# files in its ui/ sub-folder; widgets/ is desktop code through and through, so its
+# files sit at its root.
 
 function(lark_core_sources out)
   set(result)
@@ -15,6 +16,11 @@ endfunction()
 function(lark_ui_sources out)
   set(result)
   foreach(dir IN LISTS ARGN)
+    if(dir STREQUAL "widgets")
+      file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/widgets/*.cpp ${CMAKE_SOURCE_DIR}/widgets/*.h)
+      list(APPEND result ${found})
+      continue()
+    endif()
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/${dir}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/ui/*.h)
     list(APPEND result ${found})
@@ -31,6 +37,7 @@ endfunction()
 # Fails the build when a core source or header includes a Qt header. The core must
 # stay usable by the command line and the tests without a window system.
 function(lark_forbid_qt_in_core target)
+  list(JOIN LARK_CORE_DIRS "," dirs)
   add_custom_target(${target}_no_qt
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoQt.cmake
     COMMENT "Checking that the core includes no Qt header" VERBATIM)

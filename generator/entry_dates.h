@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "app/core/date_time.h"
+#include "base/date_time.h"
 #include "generator/locale_names.h"
 
 namespace lark {

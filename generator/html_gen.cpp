@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "generator/archive_pages.h"
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"

@@ -9,7 +9,7 @@
 #pragma once
 #include <filesystem>
 
-#include "app/core/job_context.h"
+#include "base/job_context.h"
 #include "generator/page_plan.h"
 #include "store/blog_db.h"
 

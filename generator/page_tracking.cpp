@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
-#include "app/core/safe_name.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/safe_name.h"
 #include "store/crc32.h"
 #include "store/field_codec.h"
 #include "store/step_transaction.h"

@@ -45,10 +45,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/core/log.h"
-#include "app/core/prompt.h"
-#include "app/core/status.h"
-#include "app/core/tracked_files.h"
+#include "base/log.h"
+#include "base/prompt.h"
+#include "base/status.h"
+#include "base/tracked_files.h"
 
 namespace lark {
 

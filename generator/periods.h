@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/core/date_time.h"
+#include "base/date_time.h"
 #include "generator/locale_names.h"
 
 namespace lark {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/clock.h"
-#include "app/core/date_time.h"
-#include "app/core/log.h"
+#include "base/clock.h"
+#include "base/date_time.h"
+#include "base/log.h"
 #include "store/blog_options_rec.h"
 #include "store/blog_rec.h"
 

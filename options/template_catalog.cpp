@@ -4,7 +4,7 @@
 #include <cctype>
 #include <system_error>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "templates/package_format.h"
 
 namespace lark {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prompt.h"
-#include "app/core/status.h"
+#include "base/prompt.h"
+#include "base/status.h"
 
 namespace lark {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
+#include "base/errors.h"
+#include "base/file_io.h"
 #include "publish/ftp_blog.h"
 
 namespace lark {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/core/job_context.h"
+#include "base/job_context.h"
 #include "publish/page_walk.h"
 #include "store/blog_db.h"
 

@@ -11,7 +11,7 @@
 #include <regex>
 #include <utility>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace lark {
 

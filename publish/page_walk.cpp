@@ -2,7 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "app/core/safe_name.h"
+#include "base/safe_name.h"
 
 namespace lark {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/log.h"
+#include "base/log.h"
 
 namespace lark {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "store/blog_options.h"
 #include "store/blog_schema.h"
 #include "store/entries.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/clock.h"
-#include "app/core/prompt.h"
+#include "base/clock.h"
+#include "base/prompt.h"
 #include "store/blog_options_rec.h"
 #include "store/password_vault.h"
 

@@ -2,7 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace lark {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace lark {
 

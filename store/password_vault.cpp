@@ -11,7 +11,7 @@
 #include <iterator>
 #include <memory>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace lark {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/clock.h"
-#include "app/core/prompt.h"
-#include "app/core/status.h"
+#include "base/clock.h"
+#include "base/prompt.h"
+#include "base/status.h"
 #include "store/blog_rec.h"
 
 namespace lark {

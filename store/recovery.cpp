@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
+#include "base/errors.h"
+#include "base/file_io.h"
 #include "store/blog_db.h"
 #include "store/entries.h"
 #include "store/step_transaction.h"

@@ -7,9 +7,9 @@
 #include <cctype>
 #include <system_error>
 
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
-#include "app/core/safe_name.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/safe_name.h"
 #include "store/blog_db.h"
 #include "store/blog_schema.h"
 #include "store/crc32.h"

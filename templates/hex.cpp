@@ -1,8 +1,8 @@
 // Hexadecimal content of attached files.
 #include "templates/hex.h"
 
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
+#include "base/errors.h"
+#include "base/file_io.h"
 
 namespace lark {
 

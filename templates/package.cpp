@@ -1,7 +1,7 @@
 // Loading the template package, its slice tables and the run's fallbacks.
 #include "templates/package.h"
 
-#include "app/core/safe_name.h"
+#include "base/safe_name.h"
 #include "templates/builtin_package.h"
 #include "templates/package_format.h"
 

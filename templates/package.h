@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/log.h"
-#include "app/core/prompt.h"
-#include "app/core/tracked_files.h"
+#include "base/log.h"
+#include "base/prompt.h"
+#include "base/tracked_files.h"
 
 namespace lark {
 

@@ -3,8 +3,8 @@
 
 #include <system_error>
 
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
+#include "base/errors.h"
+#include "base/file_io.h"
 #include "store/text_cut.h"
 
 namespace lark {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/core/safe_name.h"
+#include "base/safe_name.h"
 #include "store/crc32.h"
 #include "templates/hex.h"
 #include "templates/package.h"

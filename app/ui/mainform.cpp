@@ -19,19 +19,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
-#include "app/core/safe_name.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/safe_name.h"
 #include "generator/output_folder.h"
 #include "store/field_codec.h"
 #include <SQLiteCpp/Statement.h>
-#include "app/ui/desk_services.h"
-#include "app/ui/desktop_prompt.h"
-#include "app/ui/job_runner.h"
-#include "app/ui/list_delegate.h"
-#include "app/ui/pop_status.h"
+#include "widgets/desk_services.h"
+#include "widgets/desktop_prompt.h"
+#include "widgets/job_runner.h"
+#include "widgets/list_delegate.h"
+#include "widgets/pop_status.h"
+#include "widgets/qt_text.h"
 #include "app/ui/publish_log.h"
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/tiled_title_bar.h"
 #include "generator/html_gen.h"
 #include "generator/page_tracking.h"
 #include "publish/ftp_blog.h"
@@ -72,8 +73,6 @@ const char* const kLockedWhileBusy[] = {
     "btnGeneratePages", "btnPreviewPages", "btnPublishToWeb", "btnPublishNext10", "btnMarkAllAsNew",
     "btnMarkAllAsPublished"};
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
 QSize DesktopSize() {
   if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
   return {1024, 768};
@@ -100,10 +99,10 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   }
 
   chooseOpenFile = [this](const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(this, title, Q(programFolder_), filter);
+    return QFileDialog::getOpenFileName(this, title, PathToQ(programFolder_), filter);
   };
   chooseSaveFile = [this](const QString& title, const QString& filter, const QString& suffix) {
-    QFileDialog dialog(this, title, Q(programFolder_), filter);
+    QFileDialog dialog(this, title, PathToQ(programFolder_), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     // An existing name is refused by the blog store with its own message.
@@ -595,7 +594,7 @@ void TtheMainForm::previewPages() {
   if (busy() || !blogOpen() || !lastRun_) return;
   const fs::path address = PreviewAddress(lastRun_->outputFolder, lastRun_->pageNamePrefix,
                                           blog_->options().IndexPageName, lastRun_->pageExtension);
-  PreviewPages(address, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(Q(file))); });
+  PreviewPages(address, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(PathToQ(file))); });
 }
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
@@ -638,7 +637,7 @@ void TtheMainForm::viewPicture() {
     }
     const fs::path file = folder / name;
     WriteFileAtomically(file, ReadBlob(q.getColumn(1)));
-    openUrl(QUrl::fromLocalFile(Q(file)));
+    openUrl(QUrl::fromLocalFile(PathToQ(file)));
   } catch (const std::exception& e) {
     prompt_->error(e.what());
   }

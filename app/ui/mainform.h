@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/clock.h"
-#include "app/core/job_context.h"
-#include "app/ui/blog_tables.h"
-#include "app/ui/font_description.h"
-#include "app/ui/program_settings.h"
+#include "base/clock.h"
+#include "base/job_context.h"
+#include "widgets/blog_tables.h"
+#include "widgets/font_description.h"
+#include "widgets/program_settings.h"
 #include "generator/page_plan.h"
 
 class QLabel;

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <csignal>
 
-#include "app/core/program_folder.h"
+#include "base/program_folder.h"
 #include "app/ui/mainform.h"
 #include "app/ui/wqonlyone.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/ui/gui_thread.h"
+#include "widgets/gui_thread.h"
 
 namespace lark::desk {
 

@@ -6,7 +6,7 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "app/core/log.h"
+#include "base/log.h"
 
 namespace lark::desk {
 

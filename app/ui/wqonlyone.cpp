@@ -9,7 +9,7 @@
 #include <QLockFile>
 #include <QThread>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace lark::desk {
 

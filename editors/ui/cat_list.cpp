@@ -5,9 +5,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/desk_services.h"
-#include "app/ui/font_description.h"
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/desk_services.h"
+#include "widgets/font_description.h"
+#include "widgets/tiled_title_bar.h"
 #include "editors/ui/editor_env.h"
 #include "editors/ui/entry_form.h"
 #include "editors/ui/picker_base.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/ui/blog_tables.h"
+#include "widgets/blog_tables.h"
 #include "editors/ui/html_bar.h"
 #include "store/records.h"
 

@@ -14,9 +14,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ui/desk_services.h"
-#include "app/ui/font_description.h"
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/desk_services.h"
+#include "widgets/font_description.h"
+#include "widgets/tiled_title_bar.h"
+#include "widgets/qt_text.h"
 #include "editors/ui/editor_env.h"
 #include "editors/ui/get_cat.h"
 #include "editors/ui/get_file.h"
@@ -61,7 +62,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text,
 }
 
 std::string Std(const QString& s) { return s.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -316,16 +316,16 @@ void TBlogEntryForm::setMyBlogFunction(int mode) {
 
 void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
   rec_ = rec;
-  edTitle->setText(Q(rec.BlogTitle));
+  edTitle->setText(ToQ(rec.BlogTitle));
   edText->setPlainText(TextForBox(rec.BlogText));
-  edURL->setText(Q(rec.BlogCoolURL));
-  edArticlePageName->setText(Q(rec.BlogPageName));
-  edBlogKeywords->setText(Q(rec.BlogKeywords));
-  edBlogMetaDesc->setText(Q(rec.BlogMetaDesc));
+  edURL->setText(ToQ(rec.BlogCoolURL));
+  edArticlePageName->setText(ToQ(rec.BlogPageName));
+  edBlogKeywords->setText(ToQ(rec.BlogKeywords));
+  edBlogMetaDesc->setText(ToQ(rec.BlogMetaDesc));
   memBlogTeaser->setPlainText(TextForBox(rec.BlogTeaser));
   memBlogSidebar->setPlainText(TextForBox(rec.BlogSidebar));
-  edBlogTitle1->setText(Q(rec.BlogTitle1));
-  edBlogTitle2->setText(Q(rec.BlogTitle2));
+  edBlogTitle1->setText(ToQ(rec.BlogTitle1));
+  edBlogTitle2->setText(ToQ(rec.BlogTitle2));
   memBlogExtra1->setPlainText(TextForBox(rec.BlogExtra1));
   memBlogExtra2->setPlainText(TextForBox(rec.BlogExtra2));
 
@@ -375,14 +375,14 @@ void TBlogEntryForm::entryTypeChosen(int index) {
   const bool named = HasPageName(index);
   edArticlePageName->setEnabled(named);
   if (named && edArticlePageName->text().isEmpty())
-    edArticlePageName->setText(Q(env_.records.clock.now().toCompact()));
+    edArticlePageName->setText(ToQ(env_.records.clock.now().toCompact()));
 }
 
 void TBlogEntryForm::save() {
   const int type = cbEntryType->currentIndex();
   if (HasPageName(type)) {
     if (edArticlePageName->text().size() < 2)
-      edArticlePageName->setText(Q(env_.records.clock.now().toCompact()));
+      edArticlePageName->setText(ToQ(env_.records.clock.now().toCompact()));
   } else if (type >= 0) {
     edArticlePageName->clear();
   }
@@ -395,10 +395,10 @@ void TBlogEntryForm::showCategory(int which) {
   if (keys_[which] > 0 && env_.records.blog.isOpen())
     title = CategoryTitleByKey(env_.records.blog.db(), keys_[which]);
   if (which == 0)
-    cbCategory->setText(title ? Q(*title) : QString());
+    cbCategory->setText(title ? ToQ(*title) : QString());
   else
     (which == 1 ? btnAlternateCategory2 : btnAlternateCategory3)
-        ->setText(title ? Q(*title) : QString("..."));
+        ->setText(title ? ToQ(*title) : QString("..."));
 }
 
 void TBlogEntryForm::chooseCategory(int which) {

@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/desk_services.h"
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/desk_services.h"
+#include "widgets/tiled_title_bar.h"
 #include "editors/ui/editor_env.h"
 
 namespace lark::desk {

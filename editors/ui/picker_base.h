@@ -5,7 +5,7 @@
 #pragma once
 #include <QDialog>
 
-#include "app/ui/blog_tables.h"
+#include "widgets/blog_tables.h"
 
 class QGridLayout;
 class QPushButton;

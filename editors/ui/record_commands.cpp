@@ -2,7 +2,7 @@
 
 #include <SQLiteCpp/Exception.h>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "editors/ui/cat_list.h"
 #include "editors/ui/editor_env.h"
 #include "editors/ui/entry_form.h"

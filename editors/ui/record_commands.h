@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/ui/blog_tables.h"
+#include "widgets/blog_tables.h"
 #include "store/stored_files.h"
 
 namespace lark::desk {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/desk_services.h"
+#include "widgets/desk_services.h"
 
 namespace lark::desk {
 

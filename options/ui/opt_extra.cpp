@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ui/desk_services.h"
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/desk_services.h"
+#include "widgets/tiled_title_bar.h"
 
 namespace lark::desk {
 

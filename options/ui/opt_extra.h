@@ -6,7 +6,7 @@
 #include <QFont>
 #include <functional>
 
-#include "app/ui/font_description.h"
+#include "widgets/font_description.h"
 
 class QComboBox;
 class QLabel;

@@ -8,21 +8,20 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/ui/desk_services.h"
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/desk_services.h"
+#include "widgets/tiled_title_bar.h"
+#include "widgets/qt_text.h"
 #include "options/ui/opt_widgets.h"
 
 namespace lark::desk {
 
 namespace {
 
-QString FromStored(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 void TStoredLineEdit::setStored(const std::string& text) {
   stored_ = text;
-  setText(FromStored(text));
+  setText(ToQ(text));
   shown_ = this->text();
 }
 
@@ -32,7 +31,7 @@ std::string TStoredLineEdit::stored() const {
 
 void TStoredMemo::setStored(const std::string& text) {
   stored_ = text;
-  setPlainText(FromStored(text));
+  setPlainText(ToQ(text));
   shown_ = toPlainText();
 }
 
@@ -50,7 +49,7 @@ TStoredLabel::TStoredLabel(QWidget* parent) : QLabel(parent) {
 
 void TStoredLabel::setStored(const std::string& text) {
   stored_ = text;
-  setText(FromStored(text));
+  setText(ToQ(text));
   shown_ = this->text();
 }
 

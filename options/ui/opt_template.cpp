@@ -9,9 +9,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/core/status.h"
-#include "app/ui/desk_services.h"
-#include "app/ui/desktop_prompt.h"
+#include "base/status.h"
+#include "widgets/desk_services.h"
+#include "widgets/desktop_prompt.h"
+#include "widgets/qt_text.h"
 #include "options/maker_site.h"
 #include "options/ui/opt_widgets.h"
 #include "store/blog_db.h"
@@ -21,12 +22,6 @@ namespace lark::desk {
 namespace {
 
 const char kTemplateFilter[] = "Larkpage Templates|*.tem|All Files|*.*";
-
-QString FromName(const std::string& name) { return QString::fromStdString(name); }
-
-std::filesystem::path ToPath(const QString& text) {
-  return std::filesystem::path(QFile::encodeName(text).toStdString());
-}
 
 }  // namespace
 
@@ -88,7 +83,7 @@ TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
 
   bind(
       [this](const BlogOptionsRec& o) {
-        edCurrentTemplate->setText(FromName(o.TemplateFile));
+        edCurrentTemplate->setText(ToQ(o.TemplateFile));
         QSignalBlocker quiet(cbTemplateList);
         int position = catalog_.positionOf(o.TemplateFile);
         cbTemplateList->setCurrentIndex(position);
@@ -106,14 +101,14 @@ TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
 TOptTemplateForm::~TOptTemplateForm() = default;
 
 void TOptTemplateForm::listItem(const TemplateCatalog::Item& item) {
-  cbTemplateList->addItem(FromName(item.name), item.number);
+  cbTemplateList->addItem(ToQ(item.name), item.number);
 }
 
 void TOptTemplateForm::showDescription(int position) {
   memTemplateDesc->clear();
   if (position < 0) return;
   int number = cbTemplateList->itemData(position).toInt();
-  memTemplateDesc->setPlainText(FromName(catalog_.description(number)));
+  memTemplateDesc->setPlainText(ToQ(catalog_.description(number)));
 }
 
 void TOptTemplateForm::addNewTemplates() {
@@ -125,7 +120,7 @@ void TOptTemplateForm::addNewTemplates() {
                                                       QtFileFilter(kTemplateFilter));
   if (chosen.isEmpty()) return;
   size_t before = catalog_.items().size();
-  if (AddNewTemplate(ToPath(chosen), env().programFolder, catalog_, *prompt_) &&
+  if (AddNewTemplate(QToPath(chosen), env().programFolder, catalog_, *prompt_) &&
       catalog_.items().size() > before) {
     QSignalBlocker quiet(cbTemplateList);  // the new package is listed, not chosen
     listItem(catalog_.items().back());

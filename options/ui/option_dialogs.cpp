@@ -1,6 +1,6 @@
 #include "options/ui/option_dialogs.h"
 
-#include "app/ui/desktop_prompt.h"
+#include "widgets/desktop_prompt.h"
 
 namespace lark::desk {
 

@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/core/date_time.h"
-#include "app/core/errors.h"
-#include "app/core/file_io.h"
-#include "app/core/program_folder.h"
-#include "app/core/safe_name.h"
+#include "base/date_time.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/program_folder.h"
+#include "base/safe_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace lark {

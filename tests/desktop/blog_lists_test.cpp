@@ -9,7 +9,7 @@
 #include <QListView>
 #include <QTableView>
 
-#include "app/ui/blog_tables.h"
+#include "widgets/blog_tables.h"
 #include "store/blog_db.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/ui/blog_tables.h"
+#include "widgets/blog_tables.h"
 #include "editors/ui/editor_env.h"
 #include "store/blog_db.h"
 #include "tests/support/blog_builder.h"

@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "app/ui/desk_services.h"
+#include "widgets/desk_services.h"
 #include "editors/ui/entry_form.h"
 #include "editors/ui/wqDateEdit.h"
 #include "editors/ui/wqTimeEdit.h"

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "app/ui/font_description.h"
+#include "widgets/font_description.h"
 
 namespace lark::desk {
 namespace {

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <thread>
 
-#include "app/core/errors.h"
-#include "app/ui/desk_services.h"
-#include "app/ui/job_runner.h"
-#include "app/ui/pop_status.h"
+#include "base/errors.h"
+#include "widgets/desk_services.h"
+#include "widgets/job_runner.h"
+#include "widgets/pop_status.h"
 #include "store/blog_db.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/blog_builder.h"

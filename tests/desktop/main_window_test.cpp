@@ -7,9 +7,9 @@
 #include <QTableView>
 #include <QTextEdit>
 
-#include "app/ui/desk_services.h"
-#include "app/ui/pop_status.h"
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/desk_services.h"
+#include "widgets/pop_status.h"
+#include "widgets/tiled_title_bar.h"
 #include "store/blog_db.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/blog_builder.h"

@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "app/ui/desk_services.h"
+#include "widgets/desk_services.h"
 #include "options/ui/opt_extra.h"
 #include "tests/desktop/desktop_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/tiled_title_bar.h"
 #include "options/ui/opt_adv.h"
 #include "options/ui/opt_basic.h"
 #include "options/ui/opt_ftp.h"

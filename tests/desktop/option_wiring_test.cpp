@@ -4,8 +4,8 @@
 
 #include <QPushButton>
 
-#include "app/ui/blog_tables.h"
-#include "app/ui/desktop_prompt.h"
+#include "widgets/blog_tables.h"
+#include "widgets/desktop_prompt.h"
 #include "app/ui/mainform.h"
 #include "options/ui/option_dialogs.h"
 #include "store/blog_db.h"

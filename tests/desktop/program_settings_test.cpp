@@ -4,7 +4,7 @@
 
 #include <QSettings>
 
-#include "app/ui/program_settings.h"
+#include "widgets/program_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace lark::desk {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/ui/pop_status.h"
+#include "widgets/pop_status.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace lark::desk {

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <set>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "generator/html_gen.h"
 #include "generator/output_folder.h"
 #include "generator/page_tracking.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "generator/page_tracking.h"
 #include "store/crc32.h"
 #include "store/field_codec.h"

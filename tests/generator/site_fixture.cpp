@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/core/job_context.h"
+#include "base/job_context.h"
 #include "generator/html_gen.h"
 #include "store/blog_db.h"
 #include "templates/hex.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "store/field_codec.h"
 
 namespace lark {

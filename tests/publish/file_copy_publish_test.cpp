@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "tests/publish/publish_fixture.h"
 
 namespace lark::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/core/job_context.h"
+#include "base/job_context.h"
 #include "generator/output_folder.h"
 #include "publish/ftp_blog.h"
 #include "store/blog_db.h"

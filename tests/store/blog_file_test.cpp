@@ -3,7 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "store/blog_db.h"
 #include "store/blog_schema.h"
 #include "store/entries.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace lark {
 namespace {

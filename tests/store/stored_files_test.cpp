@@ -4,7 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "store/blog_db.h"
 #include "store/crc32.h"
 #include "tests/support/blog_builder.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/clock.h"
-#include "app/core/log.h"
-#include "app/core/prompt.h"
-#include "app/core/status.h"
+#include "base/clock.h"
+#include "base/log.h"
+#include "base/prompt.h"
+#include "base/status.h"
 #include "store/blog_options_rec.h"
 
 namespace lark::test {

@@ -1,8 +1,8 @@
-#include "app/ui/desktop_prompt.h"
+#include "widgets/desktop_prompt.h"
 
 #include <QMessageBox>
 
-#include "app/ui/gui_thread.h"
+#include "widgets/gui_thread.h"
 #include "store/blog_options_rec.h"
 
 namespace lark::desk {

@@ -1,4 +1,4 @@
-#include "app/ui/font_description.h"
+#include "widgets/font_description.h"
 
 #include <QPalette>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/ui/blog_tables.h"
+#include "widgets/blog_tables.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -6,7 +6,7 @@
 #include <QItemSelectionModel>
 #include <algorithm>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "store/blog_db.h"
 
 namespace lark::desk {

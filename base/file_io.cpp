@@ -1,4 +1,4 @@
-#include "app/core/file_io.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace lark {
 

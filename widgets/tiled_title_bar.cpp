@@ -1,9 +1,9 @@
-#include "app/ui/tiled_title_bar.h"
+#include "widgets/tiled_title_bar.h"
 
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/ui/desk_services.h"
+#include "widgets/desk_services.h"
 
 namespace lark::desk {
 

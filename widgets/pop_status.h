@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/core/status.h"
+#include "base/status.h"
 
 class QLabel;
 class QPushButton;

@@ -1,12 +1,12 @@
-#include "app/ui/job_runner.h"
+#include "widgets/job_runner.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QThread>
 
-#include "app/ui/desktop_prompt.h"
-#include "app/ui/gui_thread.h"
+#include "widgets/desktop_prompt.h"
+#include "widgets/gui_thread.h"
 
 namespace lark::desk {
 

@@ -1,4 +1,4 @@
-#include "app/ui/pop_status.h"
+#include "widgets/pop_status.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/ui/gui_thread.h"
+#include "widgets/gui_thread.h"
 
 namespace lark::desk {
 

@@ -1,4 +1,4 @@
-#include "app/ui/gui_thread.h"
+#include "widgets/gui_thread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,8 +1,8 @@
-#include "app/ui/desk_services.h"
+#include "widgets/desk_services.h"
 
 #include <QMessageBox>
 
-#include "app/ui/pop_status.h"
+#include "widgets/pop_status.h"
 
 // The pictures live in the desktop library, which is static: their registration has
 // to be asked for, or the linker drops it.

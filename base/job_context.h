@@ -3,10 +3,10 @@
 #pragma once
 #include <atomic>
 
-#include "app/core/clock.h"
-#include "app/core/log.h"
-#include "app/core/prompt.h"
-#include "app/core/status.h"
+#include "base/clock.h"
+#include "base/log.h"
+#include "base/prompt.h"
+#include "base/status.h"
 
 namespace lark {
 

@@ -1,4 +1,4 @@
-#include "app/core/safe_name.h"
+#include "base/safe_name.h"
 
 namespace lark {
 

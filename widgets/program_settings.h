@@ -6,7 +6,7 @@
 #include <QString>
 #include <filesystem>
 
-#include "app/ui/desk_services.h"
+#include "widgets/desk_services.h"
 
 namespace lark::desk {
 

@@ -1,4 +1,4 @@
-#include "app/core/program_folder.h"
+#include "base/program_folder.h"
 
 #include <unistd.h>
 

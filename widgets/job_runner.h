@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/clock.h"
-#include "app/core/job_context.h"
+#include "base/clock.h"
+#include "base/job_context.h"
 
 class QThread;
 

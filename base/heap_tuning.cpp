@@ -1,4 +1,4 @@
-#include "app/core/heap_tuning.h"
+#include "base/heap_tuning.h"
 
 #include <cstdlib>  // defines __GLIBC__ on the C library that has mallopt
 

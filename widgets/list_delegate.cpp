@@ -1,8 +1,8 @@
-#include "app/ui/list_delegate.h"
+#include "widgets/list_delegate.h"
 
 #include <QPainter>
 
-#include "app/ui/blog_tables.h"
+#include "widgets/blog_tables.h"
 
 namespace lark::desk {
 

@@ -1,14 +1,13 @@
-#include "app/ui/program_settings.h"
+#include "widgets/program_settings.h"
 
 #include <QSettings>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
+#include "widgets/qt_text.h"
 
 namespace lark::desk {
 
 namespace {
-
-QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 // An integer key; the default stays when the key is missing or not a number.
 int ReadInt(const QSettings& s, const QString& key, int fallback) {
@@ -42,7 +41,7 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolde
 
 ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize desktop) {
   ProgramSettings out;
-  QSettings s(Q(file), QSettings::IniFormat);
+  QSettings s(PathToQ(file), QSettings::IniFormat);
   auto present = [&s](const QString& key, int& value) {
     bool ok = false;
     value = s.value(key).toString().trimmed().toInt(&ok);
@@ -74,7 +73,7 @@ ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize des
 
 void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettings& st,
                           bool maximised) {
-  QSettings s(Q(file), QSettings::IniFormat);
+  QSettings s(PathToQ(file), QSettings::IniFormat);
   if (!maximised) {
     s.setValue("Form/Top", st.top);
     s.setValue("Form/Left", st.left);

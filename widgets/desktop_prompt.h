@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/core/prompt.h"
+#include "base/prompt.h"
 
 namespace lark::desk {
 

@@ -1,6 +1,6 @@
 // The clock the core reads "now" from, so that tests can fix the time.
 #pragma once
-#include "app/core/date_time.h"
+#include "base/date_time.h"
 
 namespace lark {
 

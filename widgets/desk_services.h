@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/ui/font_description.h"
+#include "widgets/font_description.h"
 
 namespace lark {
 class Status;
