@@ -4,7 +4,7 @@
 
 #include "generator/entry_dates.h"
 #include "generator/entry_text.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 

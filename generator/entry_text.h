@@ -6,9 +6,6 @@
 
 namespace lark {
 
-// Removes spaces and control characters at both ends.
-std::string Trim(std::string_view text);
-
 // With HTML formatting on, CR LF CR LF becomes "<P>" and every other CR LF "<BR>";
 // with it off the text is returned unchanged.
 std::string FormatEntryText(std::string_view text, bool htmlFormatting);
@@ -19,8 +16,5 @@ std::string SummarizeText(std::string_view text);
 
 // Replaces every occurrence of `from` (not empty) with `to` in one left-to-right sweep.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
-
-// ASCII case-insensitive equality, for page names.
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace lark

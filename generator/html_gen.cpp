@@ -18,7 +18,7 @@
 #include "generator/texts_ahead.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 #include "templates/expand.h"
 #include "templates/package.h"
 
@@ -358,19 +358,19 @@ void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) c
 
 bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
   const std::string name = Trim(e.BlogPageName);
-  if (SameTextIgnoringCase(name, o_.IndexPageName)) {
+  if (EqualsNoCase(name, o_.IndexPageName)) {
     page.pageKind = kPageKindHome;
     homeOverwritten_ = true;
     log_.green("*** This page will overwrite the Blog Index Page ***");
     return true;
   }
   if (e.BlogPageType != kArticlePage) return false;
-  if (SameTextIgnoringCase(name, o_.ArchiveIndexPageName)) {
+  if (EqualsNoCase(name, o_.ArchiveIndexPageName)) {
     page.pageKind = kPageKindIndex;
     log_.green("*** This page will overwrite the Blog Index by Month Page ***");
     return true;
   }
-  if (SameTextIgnoringCase(name, o_.ArticleIndexPageName)) {
+  if (EqualsNoCase(name, o_.ArticleIndexPageName)) {
     page.pageKind = kPageKindIndex;
     log_.green("*** This page will overwrite the Blog Article Index Page ***");
     return true;

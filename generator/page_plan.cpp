@@ -1,6 +1,7 @@
 #include "generator/page_plan.h"
 
 #include "generator/entry_text.h"
+#include "base/text.h"
 
 namespace lark {
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "generator/page_tracking.h"
+#include "base/text.h"
 
 namespace lark {
 
@@ -36,34 +37,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b = at(i);
-  std::size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) n = 2;
-  else if (b == 0xE0) n = 3, lo = 0xA0;
-  else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) n = 3;
-  else if (b == 0xED) n = 3, hi = 0x9F;
-  else if (b == 0xF0) n = 4, lo = 0x90;
-  else if (b >= 0xF1 && b <= 0xF3) n = 4;
-  else if (b == 0xF4) n = 4, hi = 0x8F;
-  else return 0;
-  if (i + n > s.size()) return 0;
-  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  return n;
-}
-
-std::string Trimmed(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 bool LooksLikeHttpAddress(const std::string& s) {
   if (s.size() <= 1) return false;
@@ -166,7 +139,7 @@ void RssFeeds::StartFeeds(const DateTime& newestEntryDate) {
   rss20_.clear();
   itemCount_ = 0;
 
-  const std::string url = Trimmed(options_.BlogUrl);
+  const std::string url = Trim(options_.BlogUrl);
   base_ = url;
   if (base_.size() > 1 && base_.back() != '/') base_ += '/';
   channelTitle_ = options_.RssChannelTitle.empty() ? options_.BlogTitle : options_.RssChannelTitle;

@@ -1,7 +1,7 @@
 #include "generator/site_lists.h"
 
 #include "generator/entry_text.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 
@@ -12,7 +12,7 @@ bool IsListedEntry(int32_t type) { return type == kBlogEntry || type == kArticle
 bool EndsWithBreakIgnoringCase(const std::string& s) {
   static const std::string kEnd = "<br>\n";
   return s.size() >= kEnd.size() &&
-         SameTextIgnoringCase(std::string_view(s).substr(s.size() - kEnd.size()), kEnd);
+         EqualsNoCase(std::string_view(s).substr(s.size() - kEnd.size()), kEnd);
 }
 
 }  // namespace

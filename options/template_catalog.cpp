@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "templates/package_format.h"
+#include "base/text.h"
 
 namespace lark {
 
@@ -13,13 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-bool HasTemExtension(const fs::path& path) { return Lower(path.extension().string()) == ".tem"; }
+bool HasTemExtension(const fs::path& path) { return AsciiLower(path.extension().string()) == ".tem"; }
 
 // The description a package shows: its first line, decoded. A package without lines
 // has none.
@@ -34,7 +29,7 @@ std::string ComparableFolder(const fs::path& folder) {
   if (ec) full = folder;
   std::string text = full.lexically_normal().string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return Lower(text);
+  return AsciiLower(text);
 }
 
 }  // namespace
@@ -55,9 +50,9 @@ std::string TemplateCatalog::description(int number) const {
 }
 
 int TemplateCatalog::positionOf(const std::string& name) const {
-  std::string wanted = Lower(name);
+  std::string wanted = AsciiLower(name);
   for (size_t i = 0; i < items_.size(); ++i)
-    if (Lower(items_[i].name) == wanted) return static_cast<int>(i);
+    if (AsciiLower(items_[i].name) == wanted) return static_cast<int>(i);
   return -1;
 }
 
@@ -76,7 +71,7 @@ TemplateCatalog FindTemplatePackages(const fs::path& programFolder, Status& stat
   // The order of a folder listing is the file system's whim; an alphabetical list is
   // what the person expects to read.
   std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
-    std::string la = Lower(a.filename().string()), lb = Lower(b.filename().string());
+    std::string la = AsciiLower(a.filename().string()), lb = AsciiLower(b.filename().string());
     return la != lb ? la < lb : a.filename().string() < b.filename().string();
   });
 

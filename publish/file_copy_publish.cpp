@@ -11,18 +11,13 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "publish/ftp_blog.h"
+#include "base/text.h"
 
 namespace lark {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TrimSpaces(const std::string& text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool Exists(const fs::path& path) {
   std::error_code ec;

@@ -4,17 +4,11 @@
 
 #include "generator/output_folder.h"
 #include "publish/ftp_client.h"
+#include "base/text.h"
 
 namespace lark {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-  const char* space = " \t\r\n";
-  std::size_t first = text.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 std::string WithoutSlashes(std::string text) {
   std::erase_if(text, [](char c) { return c == '/' || c == '\\'; });
@@ -25,15 +19,6 @@ std::string EraseAll(std::string text, const std::string& part) {
   if (part.empty()) return text;
   for (std::size_t pos; (pos = text.find(part)) != std::string::npos;) text.erase(pos, part.size());
   return text;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 bool HasControlCharacter(const std::string& name) {
@@ -69,7 +54,7 @@ class PasswordScrubbingLog final : public Log {
 
 bool LandedInTarget(const std::string& landed, const std::string& logonDirectory,
                     const std::string& target) {
-  return SameIgnoringCase(WithoutSlashes(EraseAll(Trim(landed), logonDirectory)),
+  return EqualsNoCase(WithoutSlashes(EraseAll(Trim(landed), logonDirectory)),
                           WithoutSlashes(Trim(target)));
 }
 

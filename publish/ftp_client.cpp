@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/text.h"
 
 namespace lark {
 
@@ -63,11 +64,7 @@ bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string UpperWord(const std::string& line) {
-  std::string word = line.substr(0, line.find(' '));
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return word;
-}
+std::string UpperWord(const std::string& line) { return AsciiUpper(line.substr(0, line.find(' '))); }
 
 }  // namespace
 

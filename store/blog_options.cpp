@@ -8,7 +8,7 @@
 #include "store/blog_schema.h"
 #include "store/field_codec.h"
 #include "store/option_defs.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 

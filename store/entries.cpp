@@ -2,7 +2,7 @@
 
 #include "store/blog_schema.h"
 #include "store/field_codec.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 

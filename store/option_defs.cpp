@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 

@@ -8,7 +8,7 @@
 #include "store/field_codec.h"
 #include "store/recovery.h"
 #include "store/step_transaction.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 

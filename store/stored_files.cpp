@@ -16,7 +16,7 @@
 #include "store/field_codec.h"
 #include "store/image_size.h"
 #include "store/step_transaction.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 
@@ -63,10 +63,7 @@ std::optional<Found> FindByName(SQLite::Database& db, const StoredTable& t,
 }
 
 std::string LowerExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
+  return AsciiLower(path.extension().string());
 }
 
 // Height and width by the name's extension; -1 and -1 for kinds that are not measured.

@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "templates/package.h"
+#include "base/text.h"
 
 namespace lark {
 
@@ -418,25 +419,6 @@ void ReplaceAllInPlace(std::string& text, std::string_view from, std::string_vie
   text.swap(out);
 }
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // One sweep: every outermost command is evaluated; its result goes in unevaluated.
 std::string Sweep(std::string_view in) {
   std::string out;
@@ -547,8 +529,8 @@ std::string ResolveCommands(std::string text) {
 std::string EvaluateCommand(std::string_view keyword, std::string_view argument) {
   std::string_view value = argument, text;
   if (std::size_t split = argument.find("~~"); split != std::string_view::npos) {
-    value = Trim(argument.substr(0, split));
-    text = Trim(argument.substr(split + 2));
+    value = TrimView(argument.substr(0, split));
+    text = TrimView(argument.substr(split + 2));
   }
   if (EqualsNoCase(keyword, "IFNOTBLANK")) return value.empty() ? std::string() : std::string(text);
   if (EqualsNoCase(keyword, "IFBLANK")) return value.empty() ? std::string(text) : std::string();

@@ -5,7 +5,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
-#include "store/text_cut.h"
+#include "base/text.h"
 
 namespace lark {
 

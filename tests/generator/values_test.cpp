@@ -7,6 +7,7 @@
 #include "generator/locale_names.h"
 #include "generator/page_plan.h"
 #include "generator/periods.h"
+#include "base/text.h"
 
 namespace lark {
 namespace {
