@@ -10,6 +10,7 @@
 #include "app/core/errors.h"
 #include "store/blog_options.h"
 #include "store/blog_schema.h"
+#include "store/contract_indexes.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
 #include "store/option_defs.h"
@@ -340,11 +341,22 @@ void BlogDb::ReplaceCategoryTable() {
 
 void BlogDb::UpgradeBlogFile(Prompt& prompt) {
   const int v = FileVersion();
-  if (v == kCurrentFileVersion) return;
+  if (v == kCurrentFileVersion) {
+    // A current file may still lack an index (written by a tool that copies tables
+    // only, or upgraded by an earlier build): it gets them back, and nothing else.
+    StepTransaction repair(db());
+    for (const std::string& note : RestoreContractIndexes(db())) prompt.information(note);
+    repair.commit();
+    return;
+  }
 
   // The whole upgrade is one unit: an unexpected failure leaves the file as it was.
   StepTransaction upgrade(db());
   CreateMissingTables();
+  // Before any step writes option or page rows, so that the keys are unique from here
+  // on; a category table of an earlier layout waits for its replacement below.
+  for (const std::string& note : RestoreContractIndexes(db(), MissingColumns::Skip))
+    prompt.information(note);
 
   // Files up to version 80 kept the custom tags in OptionValue. They are read before
   // any step saves the options, since a save rewrites those rows from OptionMemo.
@@ -418,6 +430,8 @@ void BlogDb::UpgradeBlogFile(Prompt& prompt) {
     LoadOptions();
     SaveOptions();
   }
+  // Every step above keeps or makes its table's indexes; this holds it for the file.
+  for (const std::string& note : RestoreContractIndexes(db())) prompt.information(note);
   WriteVersionRow();
   upgrade.commit();
 }
