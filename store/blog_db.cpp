@@ -345,8 +345,9 @@ void BlogDb::UpgradeBlogFile(Prompt& prompt) {
     // A current file may still lack an index (written by a tool that copies tables
     // only, or upgraded by an earlier build): it gets them back, and nothing else.
     StepTransaction repair(db());
-    for (const std::string& note : RestoreContractIndexes(db())) prompt.information(note);
+    const std::vector<std::string> notes = RestoreContractIndexes(db());
     repair.commit();
+    for (const std::string& note : notes) prompt.information(note);
     return;
   }
 
@@ -355,8 +356,8 @@ void BlogDb::UpgradeBlogFile(Prompt& prompt) {
   CreateMissingTables();
   // Before any step writes option or page rows, so that the keys are unique from here
   // on; a category table of an earlier layout waits for its replacement below.
-  for (const std::string& note : RestoreContractIndexes(db(), MissingColumns::Skip))
-    prompt.information(note);
+  // What was set aside is told once the upgrade has been committed.
+  std::vector<std::string> notes = RestoreContractIndexes(db(), MissingColumns::Skip);
 
   // Files up to version 80 kept the custom tags in OptionValue. They are read before
   // any step saves the options, since a save rewrites those rows from OptionMemo.
@@ -431,9 +432,10 @@ void BlogDb::UpgradeBlogFile(Prompt& prompt) {
     SaveOptions();
   }
   // Every step above keeps or makes its table's indexes; this holds it for the file.
-  for (const std::string& note : RestoreContractIndexes(db())) prompt.information(note);
+  for (std::string& note : RestoreContractIndexes(db())) notes.push_back(std::move(note));
   WriteVersionRow();
   upgrade.commit();
+  for (const std::string& note : notes) prompt.information(note);
 }
 
 void BlogDb::RecreatePageTable() {
