@@ -591,7 +591,7 @@ TEST_F(OptionDialogsOnBlogTest, SavedPublishingOptionsReachTheFileAndTheRecord) 
 TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
   struct Case {
     std::string BlogOptionsRec::*field;
-    TStoredLineEdit* desk::TOptFTPForm::*edit;
+    desk::TStoredLineEdit* desk::TOptFTPForm::*edit;
     const char* option;
   };
   const Case cases[] = {
@@ -621,7 +621,7 @@ TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
               0u)
         << prompt.errors[0];
     EXPECT_EQ(prompt.errors[0].find("DELE"), std::string::npos);
-    EXPECT_EQ(QApplication::focusWidget(), form.*c.edit);
+    EXPECT_EQ(form.focusWidget(), form.*c.edit);
 
     (form.*c.edit)->setText("clean");
     Click(form.btnSave);
