@@ -193,11 +193,11 @@ TEST_F(FtpPublishTest, ControlCharactersInFtpValuesAreRefusedBeforeConnecting) {
       {503, "site\tx", "FTP Target Directory"},
   };
   newPage("index.html", "home");
-  WriteFileBytes(serverRoot_ / "keep.html", "keep");
   serve({.user = "bob", .password = "s3cret"});
   const BlogOptionsRec clean = blog().options();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
+    WriteFileBytes(serverRoot_ / "keep.html", "keep");
     blog().options() = clean;
     blog().options().*FindOptionDef(c.key)->text = c.value;
 
