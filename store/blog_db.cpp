@@ -238,6 +238,11 @@ void BlogDb::OpenBlogFile(const fs::path& path, Prompt& prompt) {
     path_.clear();
     throw;
   }
+  // Said once, here, so that the person knows before anything needs the password.
+  std::string why;
+  if (!options_.FtpPasswordUnreadable.empty() &&
+      !vault_.Reveal(options_.FtpPasswordUnreadable, &why))
+    prompt.information(UnreadablePasswordMessage(why));
 }
 
 void BlogDb::CreateMissingTables() {
