@@ -5,6 +5,9 @@
 #include "app/ui/program_run.h"
 
 int main(int argc, char** argv) {
+  // First of all: a session that ends while the program starts must still find a
+  // program that closes cleanly and writes its settings.
+  lark::desk::CatchTerminationSignals();
   lark::KeepFreedHeapForReuse();
   QApplication app(argc, argv);
   return lark::desk::RunProgram(app);

@@ -2,13 +2,24 @@
 
 namespace lark {
 
+namespace {
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+}  // namespace
+
 bool IsSafeLeafName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name == "." || name == ".." || name.size() > kLongestLeafName) return false;
   for (char c : name)
-    if (c == '/' || c == '\\' || c == '\0') return false;
+    if (c == '/' || c == '\\' || IsControl(c)) return false;
   if (name.find("..") != std::string::npos) return false;
   if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
   return true;
+}
+
+std::string PrintableName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (IsControl(c)) c = '?';
+  return out;
 }
 
 }  // namespace lark

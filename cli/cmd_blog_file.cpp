@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "cli/cli_app.h"
+#include "publish/ftp_values.h"
 #include "store/blog_db.h"
 #include "store/option_defs.h"
 
@@ -25,7 +26,9 @@ int RunNew(CliContext& c) {
 }
 
 std::string ShownValue(const BlogOptionsRec& options, const OptionDef& def) {
-  if (def.key == 505) return options.FtpPassword.empty() ? "" : "(entered)";
+  if (def.key == 505)
+    return options.FtpPassword.empty() && options.FtpPasswordUnreadable.empty() ? ""
+                                                                               : "(entered)";
   return OptionValueText(options, def);
 }
 
@@ -54,10 +57,16 @@ int RunOptions(CliContext& c) {
     c.out << ShownValue(blog.options(), *def) << '\n';
     return kOk;
   }
+  if (std::string refusal = FtpValueRefusal(key, c.args[2]); !refusal.empty()) {
+    c.err << "wrenpost-cli: " << refusal << '\n';
+    return kUsage;
+  }
   if (!SetOptionFromText(blog.options(), *def, c.args[2])) {
     c.err << "wrenpost-cli: option " << key << " takes a number\n";
     return kUsage;
   }
+  // A password given here replaces one that this account could not open.
+  if (key == 505) blog.options().FtpPasswordUnreadable.clear();
   blog.SaveOptions();
   c.out << def->key << '\t' << def->name << '\t' << ShownValue(blog.options(), *def) << '\n';
   return kOk;

@@ -33,7 +33,7 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 void RefuseName(Log& log, const std::string& name) {
-  log.red("*** Error: \"" + name + "\" is not a plain file name; it was skipped ***");
+  log.red("*** Error: \"" + PrintableName(name) + "\" is not a plain file name; it was skipped ***");
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
 }
 
 void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text) {
-  log_.plain("...building page " + name);
+  log_.plain("...building page " + PrintableName(name));
   // Written straight from the caller's text: pages can be large, and most are not copied.
   TrackOutcome outcome =
       track(name, CalculateCRC32String(text), TrackCounter::Pages,
@@ -254,7 +254,7 @@ void PageTracker::copyBlobRows(const BlobTable& table, const std::string& homePa
   SQLite::Statement data(db_, std::string("SELECT ") + table.dataColumn + " FROM " +
                                   table.table + " WHERE " + table.keyColumn + " = ?");
   for (const Item& item : items) {
-    log_.plain(table.logPrefix + item.name);
+    log_.plain(table.logPrefix + PrintableName(item.name));
     if (!homePageFileName.empty() && EqualsIgnoringCase(item.name, homePageFileName))
       log_.green("*** This page will overwrite the Blog Index Page ***");
     // The bytes are read and inflated only when the file has to be written, so an
@@ -293,7 +293,7 @@ void PageTracker::RemoveOrphanPages() {
   // The page table's own order, as publishing walks it.
   std::sort(orphans.begin(), orphans.end());
   for (const std::string& name : orphans) {
-    log_.plain("...Removing orphan page " + name);
+    log_.plain("...Removing orphan page " + PrintableName(name));
     if (!IsSafeLeafName(name)) {
       RefuseName(log_, name);
       continue;

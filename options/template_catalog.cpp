@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "base/safe_name.h"
 #include "templates/package_format.h"
 #include "base/text.h"
 
@@ -112,6 +113,16 @@ bool AddNewTemplate(const fs::path& chosen, const fs::path& programFolder,
         "choose again.");
     return false;
   }
+  fs::path copy = programFolder / chosen.filename();
+  copy.replace_extension(".tem");
+  // The copy's name becomes the option "Template File", which generation takes only as
+  // a plain file name: a package it could never load is not copied at all.
+  if (!IsSafeLeafName(copy.filename().string())) {
+    prompt.error("Error. Template Package " + PrintableName(chosen.string()) +
+                 " can not be used: \"" + PrintableName(copy.filename().string()) +
+                 "\" is not a plain file name. Rename the file and choose it again.");
+    return false;
+  }
   std::vector<std::string> lines;
   try {
     lines = ReadPackageFile(chosen);
@@ -124,8 +135,6 @@ bool AddNewTemplate(const fs::path& chosen, const fs::path& programFolder,
     prompt.error(OptionsCheckMessage(check, chosen.string()));
     return false;
   }
-  fs::path copy = programFolder / chosen.filename();
-  copy.replace_extension(".tem");
   try {
     WritePackageFile(copy, lines);
   } catch (const LarkError& e) {

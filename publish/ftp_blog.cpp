@@ -1,10 +1,14 @@
 #include "publish/ftp_blog.h"
 
 #include <cctype>
+#include <optional>
+#include <vector>
 
 #include "generator/output_folder.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
+#include "publish/ftp_values.h"
+#include "store/password_vault.h"
 
 namespace lark {
 
@@ -31,24 +35,41 @@ bool HasControlCharacter(const std::string& name) {
 // even when a server echoes it back.
 class PasswordScrubbingLog final : public Log {
  public:
-  PasswordScrubbingLog(Log& inner, std::string password)
-      : inner_(inner), password_(std::move(password)) {}
+  PasswordScrubbingLog(Log& inner, std::vector<std::string> passwords) : inner_(inner) {
+    for (std::string& p : passwords)
+      if (!p.empty()) passwords_.push_back(std::move(p));
+  }
   void line(LogColor color, const std::string& text) override {
-    if (password_.empty() || text.find(password_) == std::string::npos) {
-      inner_.line(color, text);
-      return;
-    }
     std::string scrubbed = text;
-    for (std::size_t pos; (pos = scrubbed.find(password_)) != std::string::npos;)
-      scrubbed.replace(pos, password_.size(), "********");
+    for (const std::string& password : passwords_)
+      for (std::size_t pos; (pos = scrubbed.find(password)) != std::string::npos;)
+        scrubbed.replace(pos, password.size(), "********");
     inner_.line(color, scrubbed);
   }
   void clear() override { inner_.clear(); }
 
  private:
   Log& inner_;
-  std::string password_;
+  std::vector<std::string> passwords_;
 };
+
+// The password to log on with: the one typed, or a kept one that this account can
+// open after all (its key has been mended since the blog was opened). Empty with the
+// reason in `refusal` when the stored one still cannot be opened.
+std::string LogonPassword(const BlogDb& blog, std::string& refusal) {
+  const BlogOptionsRec& options = blog.options();
+  if (options.FtpUserid.empty()) return {};  // anonymous: the client makes its own
+  if (!options.FtpPassword.empty() || options.FtpPasswordUnreadable.empty())
+    return options.FtpPassword;
+  std::string why;
+  std::optional<std::string> plain = blog.vault().Reveal(options.FtpPasswordUnreadable, &why);
+  if (!plain) {
+    refusal = UnreadablePasswordMessage(why);
+    return {};
+  }
+  refusal = FtpValueRefusal(505, *plain);
+  return refusal.empty() ? *plain : std::string();
+}
 
 }  // namespace
 
@@ -61,18 +82,26 @@ bool LandedInTarget(const std::string& landed, const std::string& logonDirectory
 PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFolder, int limit,
                             JobContext& job) {
   const BlogOptionsRec& options = blog.options();
-  PasswordScrubbingLog log(job.log, options.FtpPassword);
   PublishSummary summary;
 
   std::string host = Trim(options.FtpSite);
   if (host.size() <= 2) {
-    log.red("*** Warning: Can not upload files yet - FTP information required.");
-    log.red(
+    job.log.red("*** Warning: Can not upload files yet - FTP information required.");
+    job.log.red(
         "*** Please visit the OPTIONS page for PUBLISHING OPTIONS and enter your FTP "
         "information before trying to upload.");
     return summary;
   }
-  log.plain("Publishing using FTP");
+  job.log.plain("Publishing using FTP");
+  // Checked again here, not only where the values are set: the blog file may have been
+  // written by another program.
+  std::string refusal = FtpOptionsRefusal(options);
+  std::string password = refusal.empty() ? LogonPassword(blog, refusal) : std::string();
+  if (!refusal.empty()) {
+    job.log.red(refusal);
+    return summary;
+  }
+  PasswordScrubbingLog log(job.log, {options.FtpPassword, password});
   std::string port = Trim(options.FtpPort);
   if (port.empty()) port = "21";
 
@@ -80,17 +109,18 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   settings.host = host;
   settings.port = port;
   settings.user = options.FtpUserid;
-  if (!settings.user.empty()) settings.password = options.FtpPassword;
+  settings.password = password;
   settings.passive = options.FtpPassiveMode != 0;
   FtpClient client(settings);
   client.setCancelFlag(job.cancel);
   if (options.ShowFtpConversation == 1)
     client.setStatusHandler([&log](bool, const std::string& text) { log.blue("  FTP = " + text); });
-  auto errorDump = [&] {
-    for (const std::string& line : client.fullResult()) log.red("  FTP  = " + line);
+  auto dumpLines = [&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) log.red("  FTP  = " + line);
     log.red("  FTP Data IP/Port     = " + client.dataIp() + " / " +
             std::to_string(client.dataPort()));
   };
+  auto errorDump = [&] { dumpLines(client.fullResult()); };
   auto release = [&] { client.setStatusHandler(nullptr); };
   auto logOutAndRelease = [&] {
     client.logout();
@@ -152,13 +182,25 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     }
     return ok;
   };
+  std::vector<std::string> deleteReply;  // of the refused deletion, for its dump
   actions.remove = [&](const PageRow& row) {
     log.plain("...Deleting " + row.key);
-    return client.deleteFile(RemotePath(landed, row.key));
+    const std::string path = RemotePath(landed, row.key);
+    if (client.deleteFile(path)) return true;
+    deleteReply = client.fullResult();
+    // A deletion that reached the server in a run stopped before the row was dropped
+    // leaves its row behind; when the file is indeed gone, the deletion is done. A
+    // file still there (the server may not let it go) keeps its row.
+    if (row.existing != 0 && client.replyCode() == 550 &&
+        client.probeFile(path, landed) == FtpClient::Presence::Absent) {
+      log.plain("..." + row.key + " is no longer on the server.");
+      return true;
+    }
+    return false;
   };
   actions.reportNotDeleted = [&](const PageRow& row) {
     log.plain("..." + row.key + " not deleted.");
-    errorDump();
+    dumpLines(deleteReply);
   };
   WalkPages(blog.db(), limit, log, job.cancel, actions, summary);
 

@@ -44,6 +44,12 @@ bool HasLineBreak(const std::string& text) {
   return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
+bool HasControlCharacter(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
 // Six comma-separated numbers as PORT and PASV carry them: h1,h2,h3,h4,p1,p2.
 bool ParseHostPort(const std::string& text, std::string& ip, int& port) {
   static const std::regex pattern(R"((\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}))");
@@ -176,6 +182,11 @@ std::string FtpClient::MaskCommand(const std::string& line) {
 
 bool FtpClient::logon() {
   exchanges_.clear();
+  if (HasControlCharacter(settings_.host) || HasControlCharacter(settings_.user) ||
+      HasControlCharacter(settings_.password)) {
+    fullResult_ = {"A log-on value with a control character was not sent."};
+    return false;
+  }
   std::string port = settings_.port.empty() ? "21" : settings_.port;
   bool portOk = !port.empty() && port.size() <= 5 &&
                 port.find_first_not_of("0123456789") == std::string::npos &&
@@ -282,6 +293,28 @@ bool FtpClient::makeDirectory(const std::string& dir) { return sendCommand("MKD 
 bool FtpClient::parentDirectory() { return sendCommand("CDUP"); }
 bool FtpClient::deleteFile(const std::string& remotePath) {
   return sendCommand("DELE " + remotePath);
+}
+
+int FtpClient::replyCode() const { return ReplyCode(fullResult_); }
+
+FtpClient::Presence FtpClient::probeFile(const std::string& remotePath,
+                                         const std::string& directory) {
+  const std::string folder = directory.empty() ? "." : directory;
+  std::vector<std::string> reply;
+  sendCommand("MLST " + remotePath, &reply);
+  int code = ReplyCode(reply);
+  if (code / 100 == 2) return Presence::Present;
+  if (code == 550) return sendCommand("MLST " + folder) ? Presence::Absent : Presence::Unknown;
+  // Anything but "not understood" or "not implemented" leaves the question open.
+  if (code != 500 && code != 502) return Presence::Unknown;
+  // Some servers refuse SIZE in ASCII type with 550, which must not read as absence.
+  if (!sendCommand("TYPE I")) return Presence::Unknown;
+  reply.clear();
+  sendCommand("SIZE " + remotePath, &reply);
+  code = ReplyCode(reply);
+  if (code == 213) return Presence::Present;
+  if (code == 550) return changeDirectory(folder) ? Presence::Absent : Presence::Unknown;
+  return Presence::Unknown;
 }
 
 bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::path& localFile) {

@@ -9,6 +9,8 @@
 //   make libcurl drop the connection; the reply is read from the conversation.
 // - The password never leaves this class: the PASS command is handed to the status
 //   handler with its argument masked.
+// - No log-on value and no command holds a control character: one would end the
+//   protocol line early and send the rest as a command of its own.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -54,11 +56,19 @@ class FtpClient {
   // confirmed the transfer of every byte.
   bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile);
   bool deleteFile(const std::string& remotePath);
+  // Whether a file is on the server, asked after a refused deletion: MLST, or SIZE in
+  // image type where the server does not know MLST. A 550 counts as "absent" only when
+  // `directory`, the folder that holds the file, can be looked at the same way, so that
+  // a server that shows nothing is never taken for one that has nothing.
+  enum class Presence { Present, Absent, Unknown };
+  Presence probeFile(const std::string& remotePath, const std::string& directory);
   // QUIT and close; later calls reconnect.
   void logout();
 
   // The lines of the last reply, or what went wrong when no reply tells it.
   const std::vector<std::string>& fullResult() const { return fullResult_; }
+  // The code of the last reply, 0 when none came.
+  int replyCode() const;
   const std::string& dataIp() const { return dataIp_; }
   int dataPort() const { return dataPort_; }
 

@@ -6,18 +6,6 @@
 
 namespace lark {
 
-namespace {
-
-// A name shown in the log on one line, whatever bytes the table holds.
-std::string Printable(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return out;
-}
-
-}  // namespace
-
 std::vector<PageRow> ReadPageRows(SQLite::Database& db) {
   std::vector<PageRow> rows;
   SQLite::Statement q(db,
@@ -59,7 +47,7 @@ void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool
       continue;
     }
     if (!IsSafeLeafName(row.key) || (actions.acceptsName && !actions.acceptsName(row.key))) {
-      log.red("..." + Printable(row.key) + " refused: the name would reach outside " +
+      log.red("..." + PrintableName(row.key) + " refused: the name would reach outside " +
               actions.destinationWords + ".");
       ++summary.errors;
       continue;

@@ -10,6 +10,7 @@
 #include "base/errors.h"
 #include "store/blog_options.h"
 #include "store/blog_schema.h"
+#include "store/contract_indexes.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
 #include "store/option_defs.h"
@@ -237,6 +238,11 @@ void BlogDb::OpenBlogFile(const fs::path& path, Prompt& prompt) {
     path_.clear();
     throw;
   }
+  // Said once, here, so that the person knows before anything needs the password.
+  std::string why;
+  if (!options_.FtpPasswordUnreadable.empty() &&
+      !vault_.Reveal(options_.FtpPasswordUnreadable, &why))
+    prompt.information(UnreadablePasswordMessage(why));
 }
 
 void BlogDb::CreateMissingTables() {
@@ -340,11 +346,23 @@ void BlogDb::ReplaceCategoryTable() {
 
 void BlogDb::UpgradeBlogFile(Prompt& prompt) {
   const int v = FileVersion();
-  if (v == kCurrentFileVersion) return;
+  if (v == kCurrentFileVersion) {
+    // A current file may still lack an index (written by a tool that copies tables
+    // only, or upgraded by an earlier build): it gets them back, and nothing else.
+    StepTransaction repair(db());
+    const std::vector<std::string> notes = RestoreContractIndexes(db());
+    repair.commit();
+    for (const std::string& note : notes) prompt.information(note);
+    return;
+  }
 
   // The whole upgrade is one unit: an unexpected failure leaves the file as it was.
   StepTransaction upgrade(db());
   CreateMissingTables();
+  // Before any step writes option or page rows, so that the keys are unique from here
+  // on; a category table of an earlier layout waits for its replacement below.
+  // What was set aside is told once the upgrade has been committed.
+  std::vector<std::string> notes = RestoreContractIndexes(db(), MissingColumns::Skip);
 
   // Files up to version 80 kept the custom tags in OptionValue. They are read before
   // any step saves the options, since a save rewrites those rows from OptionMemo.
@@ -418,8 +436,11 @@ void BlogDb::UpgradeBlogFile(Prompt& prompt) {
     LoadOptions();
     SaveOptions();
   }
+  // Every step above keeps or makes its table's indexes; this holds it for the file.
+  for (std::string& note : RestoreContractIndexes(db())) notes.push_back(std::move(note));
   WriteVersionRow();
   upgrade.commit();
+  for (const std::string& note : notes) prompt.information(note);
 }
 
 void BlogDb::RecreatePageTable() {

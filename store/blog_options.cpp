@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include "store/step_transaction.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "store/blog_schema.h"
@@ -14,7 +15,20 @@ namespace lark {
 
 namespace {
 constexpr std::size_t kValueSize = 250;
+
+// A password that this account cannot open is kept as it was stored, never dropped:
+// the next save must not write an empty password over it.
+void ReadPassword(const std::string& stored, const PasswordVault& vault,
+                  BlogOptionsRec& options) {
+  if (std::optional<std::string> plain = vault.Reveal(stored)) {
+    options.FtpPassword = std::move(*plain);
+    options.FtpPasswordUnreadable.clear();
+  } else {
+    options.FtpPassword.clear();
+    options.FtpPasswordUnreadable = stored;
+  }
 }
+}  // namespace
 
 void SetDefaultOptions(BlogOptionsRec& options, const std::filesystem::path& programFolder) {
   options = BlogOptionsRec{};
@@ -47,7 +61,7 @@ void LoadOptions(SQLite::Database& db, BlogOptionsRec& options,
         if (def->customTag)
           options.CustomTags[def->customTag - 1] = memo;
         else if (def->key == 505)
-          options.FtpPassword = vault.Reveal(memo).value_or(std::string());
+          ReadPassword(memo, vault, options);
         else
           options.*def->text = memo;
         break;
@@ -84,9 +98,11 @@ void SaveOptions(SQLite::Database& db, const BlogOptionsRec& options, const Pass
         const std::string& text =
             def.customTag ? options.CustomTags[def.customTag - 1] : options.*def.text;
         if (def.key == 505) {
-          BindNullable(ins, 3, text.empty() ? std::string() : std::string("(entered)"));
+          // A typed password replaces a kept one; without one, the kept one stays.
+          bool keep = text.empty() && !options.FtpPasswordUnreadable.empty();
+          BindNullable(ins, 3, text.empty() && !keep ? std::string() : std::string("(entered)"));
           ins.bind(4);
-          BindNullable(ins, 5, vault.Protect(text));
+          BindNullable(ins, 5, keep ? options.FtpPasswordUnreadable : vault.Protect(text));
         } else {
           BindNullable(ins, 3, CutToChars(LongTextPreview(text), kValueSize));
           ins.bind(4);

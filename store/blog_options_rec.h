@@ -35,6 +35,9 @@ struct BlogOptionsRec {
   std::string FtpTargetDirectory;
   std::string FtpUserid;
   std::string FtpPassword;  // plain in memory; protected in the blog file
+  // The stored form of a password that cannot be opened on this account (FtpPassword
+  // is then empty). Saves write it back unchanged until a new password is typed.
+  std::string FtpPasswordUnreadable;
   int32_t FtpPassiveMode = 0;
   int32_t ShowFtpConversation = 0;
   std::string Rss091PageName;

@@ -144,10 +144,12 @@ void CreateTable(SQLite::Database& db, const TableDef& table) {
   }
   sql += ")";
   db.exec(sql);
-  for (const IndexDef& index : table.indexes) {
-    db.exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " + index.name +
-            " ON " + table.name + " (" + index.columns + ")");
-  }
+  for (const IndexDef& index : table.indexes) db.exec(CreateIndexSql(table, index));
+}
+
+std::string CreateIndexSql(const TableDef& table, const IndexDef& index) {
+  return std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " + index.name +
+         " ON " + table.name + " (" + index.columns + ")";
 }
 
 void DropTable(SQLite::Database& db, const std::string& table) {

@@ -43,6 +43,7 @@ bool TableExists(SQLite::Database& db, const std::string& table);
 std::vector<std::string> TableColumns(SQLite::Database& db, const std::string& table);
 // Creates the table with its fields and indexes; the caller holds the transaction.
 void CreateTable(SQLite::Database& db, const TableDef& table);
+std::string CreateIndexSql(const TableDef& table, const IndexDef& index);
 void DropTable(SQLite::Database& db, const std::string& table);
 // Size of a STRING field, 0 for other fields.
 int StringFieldSize(const TableDef& table, const std::string& field);

@@ -6,9 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <memory>
 
 #include "base/errors.h"
@@ -51,13 +52,15 @@ using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 }  // namespace
 
 fs::path PasswordVault::DefaultKeyPath() {
+  // A relative value is passed over, as the XDG rules ask. Without a private folder
+  // there is no key: a shared temporary folder would give it to everyone.
   fs::path base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute())
     base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
+  else if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute())
     base = fs::path(home) / ".config";
   else
-    base = fs::temp_directory_path();
+    return {};
   return base / "larkpage" / "password.key";
 }
 
@@ -67,30 +70,76 @@ bool PasswordVault::IsProtected(const std::string& stored) {
   return stored.compare(0, kPrefix.size(), kPrefix) == 0;
 }
 
-std::string PasswordVault::LoadOrCreateKey() const {
+// The key is written under a temporary name and linked into place, so that a crash
+// never leaves a short key behind, and two programs starting at once agree on one key.
+void PasswordVault::CreateKey() const {
+  const fs::path folder = keyPath_.parent_path();
   std::error_code ec;
-  fs::create_directories(keyPath_.parent_path(), ec);
-  int fd = ::open(keyPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (fd >= 0) {
-    unsigned char key[kKeySize];
-    bool ok = RAND_bytes(key, kKeySize) == 1 &&
-              ::write(fd, key, kKeySize) == kKeySize && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
-      fs::remove(keyPath_, ec);
-      throw LarkError("Could not create the password key " + keyPath_.string());
-    }
+  fs::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw LarkError("the folder " + folder.string() + " for the password key cannot be made (" +
+                    std::strerror(errno) + ")");
+  struct stat st {};
+  if (::lstat(keyPath_.c_str(), &st) == 0) return;
+
+  std::string temp = keyPath_.string() + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());  // mode 0600
+  if (fd < 0)
+    throw LarkError("the password key " + keyPath_.string() + " cannot be made (" +
+                    std::strerror(errno) + ")");
+  unsigned char key[kKeySize];
+  bool written = RAND_bytes(key, kKeySize) == 1 && ::write(fd, key, kKeySize) == kKeySize &&
+                 ::fsync(fd) == 0;
+  int err = errno;
+  written = ::close(fd) == 0 && written;
+  bool linked = written && (::link(temp.c_str(), keyPath_.c_str()) == 0 || errno == EEXIST);
+  if (written && !linked) err = errno;
+  ::unlink(temp.c_str());
+  if (!linked)
+    throw LarkError("the password key " + keyPath_.string() + " cannot be made (" +
+                    std::strerror(err) + ")");
+}
+
+std::string PasswordVault::LoadKey(bool create) const {
+  if (keyPath_.empty())
+    throw LarkError(
+        "neither XDG_CONFIG_HOME nor HOME names a private folder for the password key");
+  if (create) CreateKey();
+  const std::string name = "the password key " + keyPath_.string();
+  int fd = ::open(keyPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) throw LarkError(name + " is missing");
+    if (errno == ELOOP) throw LarkError(name + " is a symbolic link, not a plain file");
+    throw LarkError(name + " cannot be read (" + std::strerror(errno) + ")");
   }
-  std::ifstream in(keyPath_, std::ios::binary);
-  std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (key.size() != kKeySize)
-    throw LarkError("The password key " + keyPath_.string() + " is damaged");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw LarkError(name + " is not a plain file");
+  if (st.st_uid != ::geteuid()) throw LarkError(name + " belongs to another user");
+  if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    throw LarkError(name + " can be read or changed by other users (mode " + mode +
+                    "), so it is not used; make it private with: chmod 600 " + keyPath_.string());
+  }
+  std::string key(kKeySize + 1, '\0');
+  ssize_t n = ::read(fd, key.data(), key.size());
+  if (n != kKeySize) throw LarkError(name + " is damaged");
+  key.resize(kKeySize);
   return key;
 }
 
 std::string PasswordVault::Protect(const std::string& plain) const {
   if (plain.empty()) return {};
-  std::string key = LoadOrCreateKey();
+  std::string key;
+  try {
+    key = LoadKey(true);
+  } catch (const LarkError& e) {
+    throw LarkError(std::string("The FTP password cannot be stored: ") + e.what() + ".");
+  }
   unsigned char nonce[kNonceSize];
   if (RAND_bytes(nonce, kNonceSize) != 1) throw LarkError("No random numbers for the password");
   Ctx ctx(EVP_CIPHER_CTX_new());
@@ -110,15 +159,20 @@ std::string PasswordVault::Protect(const std::string& plain) const {
   return kPrefix + Base64Encode(blob);
 }
 
-std::optional<std::string> PasswordVault::Reveal(const std::string& stored) const {
+std::optional<std::string> PasswordVault::Reveal(const std::string& stored,
+                                                 std::string* why) const {
   if (!IsProtected(stored)) return stored;
+  auto refuse = [why](const std::string& reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
   auto blob = Base64Decode(stored.substr(kPrefix.size()));
-  if (!blob || blob->size() < kNonceSize + kTagSize) return std::nullopt;
+  if (!blob || blob->size() < kNonceSize + kTagSize) return refuse("its stored form is damaged");
   std::string key;
   try {
-    key = LoadOrCreateKey();
-  } catch (const LarkError&) {
-    return std::nullopt;
+    key = LoadKey(false);
+  } catch (const LarkError& e) {
+    return refuse(e.what());
   }
   const auto* data = reinterpret_cast<const unsigned char*>(blob->data());
   std::size_t cipherSize = blob->size() - kNonceSize - kTagSize;
@@ -133,9 +187,17 @@ std::optional<std::string> PasswordVault::Reveal(const std::string& stored) cons
       EVP_DecryptUpdate(ctx.get(), out, &len, data + kNonceSize, static_cast<int>(cipherSize)) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
       EVP_DecryptFinal_ex(ctx.get(), out + len, &fin) != 1)
-    return std::nullopt;
+    return refuse(
+        "it was protected with another key than this account's (another user's, or a key "
+        "made since)");
   plain.resize(static_cast<std::size_t>(len + fin));
   return plain;
+}
+
+std::string UnreadablePasswordMessage(const std::string& why) {
+  return "The FTP password stored in this blog cannot be read on this account: " + why +
+         ". Type the password again in the Publishing Options; until then the stored one is "
+         "kept unchanged.";
 }
 
 }  // namespace lark

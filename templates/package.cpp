@@ -49,7 +49,7 @@ void LoadTemplatePackageForRun(TemplatePackage& package, const fs::path& program
   bool loaded = IsSafeLeafName(templateFile) &&
                 LoadTemplatePackage(package, programFolder / templateFile, prompt);
   if (!loaded) {
-    log.red("Error opening template package: " + templateFile);
+    log.red("Error opening template package: " + PrintableName(templateFile));
     if (!LoadTemplatePackage(package, programFolder / kDefaultTemplateFileName, prompt)) {
       log.red(std::string("Error opening default template package: ") +
               kDefaultTemplateFileName);

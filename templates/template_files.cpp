@@ -35,7 +35,7 @@ void ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
     if (!file) continue;
     const std::string& name = file->name;
     if (!IsSafeLeafName(name)) {
-      log.red("*** Error: template file name \"" + name +
+      log.red("*** Error: template file name \"" + PrintableName(name) +
               "\" is not a plain file name; it is not extracted ***");
       continue;
     }

@@ -632,7 +632,7 @@ void TtheMainForm::viewPicture() {
     const std::string name = ReadText(q.getColumn(0));
     // The name comes from the blog file: it must not lead the write out of the folder.
     if (!IsSafeLeafName(name)) {
-      prompt_->error("The picture name \"" + name + "\" is not a plain file name.");
+      prompt_->error("The picture name \"" + PrintableName(name) + "\" is not a plain file name.");
       return;
     }
     const fs::path file = folder / name;

@@ -19,10 +19,20 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 
-void OnTerminationSignal(int) {
+void OnTerminationSignal(int signo) {
   // Only async-signal-safe work here: one byte into the pipe wakes the window thread.
-  const char byte = 1;
+  const char byte = static_cast<char>(signo);
   [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+}
+
+// Without a window there is nothing to close cleanly: the signals act as they would
+// have without the program's handler, including one that came already.
+void StopCatchingTerminationSignals() {
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  char signo = 0;
+  if (gSignalPipe[0] >= 0 && ::recv(gSignalPipe[0], &signo, 1, MSG_DONTWAIT) == 1)
+    std::raise(signo);
 }
 
 }  // namespace
@@ -39,11 +49,26 @@ StartedProgram StartProgram(const std::filesystem::path& programFolder, const QS
   TtheMainForm* window = started.window.get();
   QObject::connect(started.guard.get(), &TwqOnlyOne::activationRequested, window,
                    [window] { window->bringToFront(); });
+  started.guard->listen();
   return started;
 }
 
+void CatchTerminationSignals() {
+  if (gSignalPipe[0] >= 0) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
 void CloseOnTerminationSignals(TtheMainForm* window) {
-  if (gSignalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
+  CatchTerminationSignals();
+  if (gSignalPipe[0] < 0) return;
+  // A byte already waiting (a signal during start-up) wakes the notifier as soon as the
+  // event loop runs.
   auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
     char buffer[16];
@@ -57,12 +82,6 @@ void CloseOnTerminationSignals(TtheMainForm* window) {
     }
     QTimer::singleShot(0, window, [window] { window->close(); });
   });
-  struct sigaction action {};
-  action.sa_handler = OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
 }
 
 int RunProgram(QApplication& app) {
@@ -71,6 +90,7 @@ int RunProgram(QApplication& app) {
   try {
     started = StartProgram(folder, InstanceName(folder));
   } catch (const std::exception& e) {
+    StopCatchingTerminationSignals();
     QMessageBox::critical(nullptr, "Larkpage", e.what());
     return 1;
   }

@@ -35,10 +35,15 @@ TwqOnlyOne::TwqOnlyOne(const QString& name, QObject* parent) : QObject(parent), 
                         .toStdString());
   }
   first_ = true;
+}
+
+bool TwqOnlyOne::listen() {
+  if (!first_) return false;
+  if (server_) return server_->isListening();
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(name);  // a socket file left by a crashed copy
-  if (!server_->listen(name)) return;  // still the only copy; just not reachable
+  QLocalServer::removeServer(name_);  // a socket file left by a crashed copy
+  if (!server_->listen(name_)) return false;
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
       connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
@@ -48,6 +53,7 @@ TwqOnlyOne::TwqOnlyOne(const QString& name, QObject* parent) : QObject(parent), 
       connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
     }
   });
+  return true;
 }
 
 TwqOnlyOne::~TwqOnlyOne() {

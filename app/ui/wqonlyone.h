@@ -1,6 +1,6 @@
-// The single-instance guard: the first running copy of the program holds a lock and
-// listens on a local socket; a later copy finds the lock, asks the first copy to come
-// to the front and ends without touching anything else.
+// The single-instance guard: the first running copy of the program holds a lock and,
+// once its window is up, listens on a local socket; a later copy finds the lock, asks
+// the first copy to come to the front and ends without touching anything else.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -25,6 +25,10 @@ class TwqOnlyOne : public QObject {
   ~TwqOnlyOne() override;
 
   bool isFirst() const { return first_; }
+  // In the first copy, once it can act on a request: from now on later copies reach
+  // it. False when the socket could not be made (still the only copy, just not
+  // reachable).
+  bool listen();
   // From a later copy: asks the first copy to come to the front. False when it could
   // not be reached.
   bool activateFirst();

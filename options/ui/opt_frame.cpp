@@ -150,7 +150,10 @@ void TOptionsFrame::showEvent(QShowEvent* event) {
 }
 
 void TOptionsFrame::save() {
-  for (const Binding& b : bindings_) b.read(options_);
+  BlogOptionsRec edited = options_;
+  for (const Binding& b : bindings_) b.read(edited);
+  if (!acceptValues(edited)) return;
+  options_ = std::move(edited);
   result_ = 1;
   QDialog::done(QDialog::Accepted);
 }

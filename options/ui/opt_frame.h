@@ -133,6 +133,10 @@ class TOptionsFrame : public QDialog {
   QFormLayout* addSection(const QString& caption);
   const OptionDialogEnv& env() const { return env_; }
 
+  // Called on "Save" with the values read back from the controls; false keeps the
+  // dialog open and hands nothing out (the form has said why).
+  virtual bool acceptValues(const BlogOptionsRec&) { return true; }
+
   void showEvent(QShowEvent* event) override;
   void done(int r) override;
 

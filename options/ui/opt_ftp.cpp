@@ -5,15 +5,24 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "widgets/desktop_prompt.h"
 #include "options/option_lists.h"
 #include "options/ui/opt_widgets.h"
+#include "publish/ftp_values.h"
 #include "store/blog_db.h"
+#include "store/option_defs.h"
 
 namespace lark::desk {
 
 TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
     : TOptionsFrame(tr("FTP Options"), tr("FTP Options"), "OptionsFTP", env, parent) {
   setObjectName("TOptFTPForm");
+  if (env.prompt) {
+    prompt_ = env.prompt;
+  } else {
+    ownPrompt_ = std::make_unique<DesktopPrompt>(this);
+    prompt_ = ownPrompt_.get();
+  }
   QWidget* b = body();
 
   auto* top = new QFormLayout();
@@ -65,10 +74,36 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
   bind(edFTPPort, &BlogOptionsRec::FtpPort);
   bind(edFTPDirectory, &BlogOptionsRec::FtpTargetDirectory);
   bind(edFTPUserid, &BlogOptionsRec::FtpUserid);
-  bind(edFTPPassword, &BlogOptionsRec::FtpPassword);
+  // A stored password that this account cannot open is shown as an empty field that
+  // says so; it is kept unless the person types in the field.
+  bind(
+      [this](const BlogOptionsRec& o) {
+        edFTPPassword->setStored(o.FtpPassword);
+        edFTPPassword->setPlaceholderText(
+            o.FtpPasswordUnreadable.empty()
+                ? QString()
+                : tr("stored password cannot be read on this account - type it again"));
+      },
+      [this](BlogOptionsRec& o) {
+        o.FtpPassword = edFTPPassword->stored();
+        if (edFTPPassword->isModified()) o.FtpPasswordUnreadable.clear();
+      });
   bind(cbPassiveMode, &BlogOptionsRec::FtpPassiveMode, CheckRule::Positive);
   bind(cbShowResponses, &BlogOptionsRec::ShowFtpConversation, CheckRule::NonZero);
   bind(lblBlogFileCopyTargetDirectory, &BlogOptionsRec::FileCopyDestination);
+}
+
+bool TOptFTPForm::acceptValues(const BlogOptionsRec& options) {
+  const std::pair<int, TStoredLineEdit*> fields[] = {
+      {501, edFTPHost}, {504, edFTPUserid}, {505, edFTPPassword}, {503, edFTPDirectory}};
+  for (const auto& [key, edit] : fields) {
+    std::string refusal = FtpValueRefusal(key, options.*FindOptionDef(key)->text);
+    if (refusal.empty()) continue;
+    prompt_->error(refusal);
+    edit->setFocus();
+    return false;
+  }
+  return true;
 }
 
 void TOptFTPForm::setFileDestination() {

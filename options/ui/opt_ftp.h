@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <memory>
 
+#include "base/prompt.h"
 #include "options/ui/opt_frame.h"
 
 namespace lark::desk {
@@ -24,8 +26,15 @@ class TOptFTPForm : public TOptionsFrame {
   QPushButton* btnSetFileDestination = nullptr;
   TStoredLabel* lblBlogFileCopyTargetDirectory = nullptr;
 
+ protected:
+  // Host, user, password and target folder go into FTP command lines: a control
+  // character in one of them is refused here, with the field to mend in focus.
+  bool acceptValues(const BlogOptionsRec& options) override;
+
  private:
   void setFileDestination();
+  std::unique_ptr<Prompt> ownPrompt_;  // message boxes, when the caller gave no prompt
+  Prompt* prompt_ = nullptr;
 };
 
 bool EditPublishingOptions(QWidget* parent, BlogOptionsRec& options,

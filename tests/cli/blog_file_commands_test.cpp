@@ -48,6 +48,48 @@ TEST(CliBlogFile, OptionsListReadAndSetWithoutShowingThePassword) {
   EXPECT_NE(list.out.find("101\tBlog Title\tField Notes\n"), std::string::npos);
 }
 
+// Host, user, password and target folder go into FTP command lines: a control
+// character there would end the line and start a command of the value's choosing.
+TEST(CliBlogFile, FtpValuesWithControlCharactersAreRefused) {
+  test::TempDir home;
+  std::string blog = (home / "b.zdb").string();
+  ASSERT_EQ(Cli(home, {"new", blog}).rc, 0);
+  const std::pair<const char*, const char*> clean[] = {
+      {"501", "ftp.example.org"}, {"503", "www"}, {"504", "bob"}, {"505", "s3cret"}};
+  for (auto [key, value] : clean) ASSERT_EQ(Cli(home, {"options", blog, key, value}).rc, 0);
+  struct Case {
+    const char* key;
+    std::string value;
+    const char* option;
+  };
+  const Case cases[] = {
+      {"505", "pw\r\nDELE /index.html", "FTP Password"},
+      {"505", "pw\x1b[2J", "FTP Password"},
+      {"504", "bob\nPASS pw", "FTP Userid"},
+      {"504", "bob\x7f", "FTP Userid"},
+      {"501", "ftp.example.org\r\n", "FTP Site"},
+      {"503", "www\tsite", "FTP Target Directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string before = Cli(home, {"options", blog, c.key}).out;
+    test::CliResult r = Cli(home, {"options", blog, c.key, c.value});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.err.rfind(std::string("wrenpost-cli: The option \"") + c.option +
+                              "\" holds a control character (such as a line break)",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_EQ(r.err.find(c.value), std::string::npos);
+    EXPECT_EQ(r.out.find(c.value), std::string::npos);
+    EXPECT_EQ(Cli(home, {"options", blog, c.key}).out, before);
+  }
+  // Other options keep their line breaks, and clean FTP values still go in.
+  EXPECT_EQ(Cli(home, {"options", blog, "105", "About\nme"}).rc, 0);
+  EXPECT_EQ(Cli(home, {"options", blog, "504", "bob smith"}).rc, 0);
+  EXPECT_EQ(Cli(home, {"options", blog, "504"}).out, "bob smith\n");
+}
+
 TEST(CliBlogFile, WrongUsageAndFailuresHaveTheirExitCodes) {
   test::TempDir home;
   std::string blog = (home / "b.zdb").string();

@@ -13,11 +13,22 @@ namespace lark {
 namespace {
 
 TEST(SafeName, RefusesEveryWayOutOfTheFolder) {
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc/passwd", "C:evil",
-                          "c:\\x", "x/..", "..hidden", "a..b"})
-    EXPECT_FALSE(IsSafeLeafName(bad)) << bad;
-  for (const char* good : {"index.html", "a.b.c", ".htaccess", "pic 1.JPG", "r\xC3\xA9sum\xC3\xA9.txt"})
-    EXPECT_TRUE(IsSafeLeafName(good)) << good;
+  // Control characters would carry a second command into an FTP line or forge a log line.
+  const std::vector<std::string> bad = {"", ".", "..", "../x", "a/b", "a\\b", "/etc/passwd",
+                                        "C:evil", "c:\\x", "x/..", "..hidden", "a..b",
+                                        "a\r\nDELE x", "tab\there", "esc\x1b[31m", "del\x7f",
+                                        std::string("nul\0x", 5),
+                                        std::string(kLongestLeafName + 1, 'a')};
+  for (const std::string& name : bad) EXPECT_FALSE(IsSafeLeafName(name)) << PrintableName(name);
+  const std::vector<std::string> good = {"index.html", "a.b.c", ".htaccess", "pic 1.JPG",
+                                         "r\xC3\xA9sum\xC3\xA9.txt",
+                                         std::string(kLongestLeafName, 'a')};
+  for (const std::string& name : good) EXPECT_TRUE(IsSafeLeafName(name)) << name;
+}
+
+TEST(SafeName, PrintableNamesKeepOneLine) {
+  EXPECT_EQ(PrintableName("a\r\nDELE x\x1b[0m\x7f"), "a??DELE x?[0m?");
+  EXPECT_EQ(PrintableName("r\xC3\xA9sum\xC3\xA9 1.txt"), "r\xC3\xA9sum\xC3\xA9 1.txt");
 }
 
 TEST(FileIo, WritesWholeAndLeavesNoTemporaryFile) {

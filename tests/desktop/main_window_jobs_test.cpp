@@ -10,6 +10,7 @@
 #include "store/blog_db.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/blog_builder.h"
+#include "tests/support/tree_snapshot.h"
 
 namespace lark::desk {
 namespace {
@@ -113,6 +114,41 @@ TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheH
   w.closeBlog();
   ASSERT_TRUE(w.openBlogFile(f.dir / "gen.zdb"));
   EXPECT_FALSE(f.enabled("btnPreviewPages"));
+}
+
+// "...zdb" would make the program folder itself the site's folder: every command that
+// makes or reads that folder refuses the blog with one error and touches nothing.
+TEST(MainWindowJobs, ABlogFileNameThatCannotNameItsSiteFolderIsRefusedByEveryCommand) {
+  struct Command {
+    const char* name;
+    void (*run)(DesktopFixture&);
+  };
+  for (const Command& command :
+       {Command{"Generate Pages", [](DesktopFixture& f) { f.button("btnGeneratePages")->click(); }},
+        Command{"Publish to Web", [](DesktopFixture& f) { f.window->publishToWeb(999999); }},
+        Command{"View Picture", [](DesktopFixture& f) { f.window->viewPicture(); }}}) {
+    SCOPED_TRACE(command.name);
+    DesktopFixture f;
+    std::filesystem::create_directories(f.programFolder());
+    lark::test::WriteFileBytes(f.programFolder() / "other.zdb", "another blog");
+    BlogBuilder b(f.programFolder() / "...zdb", f.programFolder());
+    b.option(511, "1").option(512, (f.dir / "www").string());
+    b.entry(lark::test::Entry("Hello").at(2008, 4, 1));
+    b.picture("me.jpg", "PICTURE").page("other.zdb", 5, 0, 5);
+    b.build();
+    TtheMainForm& w = f.make();
+    ASSERT_TRUE(w.openBlogFile(f.programFolder() / "...zdb"));
+    const lark::test::TreeSnapshot before = lark::test::SnapshotTree(f.dir.path());
+
+    command.run(f);
+    ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+    ASSERT_EQ(f.prompt.errors.size(), 1u);
+    EXPECT_NE(f.prompt.errors[0].find("\"...zdb\" cannot name its output folder"), std::string::npos)
+        << f.prompt.errors[0];
+    EXPECT_TRUE(f.opened.empty());
+    for (const std::string& path : lark::test::ChangedPaths(before, lark::test::SnapshotTree(f.dir.path())))
+      ADD_FAILURE() << "touched " << path;
+  }
 }
 
 TEST(MainWindowJobs, OptionRowsOutsideTheDialogRangesOpenNothing) {

@@ -539,6 +539,38 @@ TEST_F(OptionDialogsOnBlogTest, CancelInAnyDialogLeavesRecordAndRowsAsTheyWere) 
             rowsBefore);
 }
 
+// Opened on an account whose key cannot open the stored password, the blog says so
+// once, and saving any dialog keeps the stored password as it was.
+TEST_F(OptionDialogsOnBlogTest, StoredPasswordFromAnotherAccountSurvivesASave) {
+  PasswordVault stranger(dir / "stranger" / "password.key");
+  {
+    SQLite::Statement u(blog->db(),
+                        "UPDATE tblOptions SET OptionValue = '(entered)', OptionMemo = ? "
+                        "WHERE OptionKey = 505");
+    u.bind(1, stranger.Protect("theirs"));
+    u.exec();
+  }
+  const std::string stored =
+      blog->db().execAndGet("SELECT OptionMemo FROM tblOptions WHERE OptionKey = 505").getString();
+  prompt.informations.clear();
+  blog->OpenBlogFile(dir / "blog.zdb", prompt);
+  ASSERT_EQ(prompt.informations.size(), 1u);
+  EXPECT_NE(prompt.informations[0].find("cannot be read on this account"), std::string::npos);
+
+  WhenModalShows([](QWidget* w) {
+    auto* form = qobject_cast<desk::TOptFTPForm*>(w);
+    ASSERT_NE(form, nullptr);
+    form->cbBlogPublishingLocation->setCurrentIndex(1);
+    Click(form->btnSave);
+  });
+  EXPECT_TRUE(desk::EditPublishingOptions(nullptr, *blog, env));
+  EXPECT_EQ(blog->db().execAndGet("SELECT OptionMemo FROM tblOptions WHERE OptionKey = 505")
+                .getString(),
+            stored);
+  EXPECT_EQ(row(505).first, "(entered)");
+  EXPECT_EQ(row(511).second, 1);
+}
+
 TEST_F(OptionDialogsOnBlogTest, SavedPublishingOptionsReachTheFileAndTheRecord) {
   WhenModalShows([](QWidget* w) {
     auto* form = qobject_cast<desk::TOptFTPForm*>(w);
@@ -552,6 +584,75 @@ TEST_F(OptionDialogsOnBlogTest, SavedPublishingOptionsReachTheFileAndTheRecord) 
   EXPECT_EQ(blog->options().FtpPassword, "hunter2");
   EXPECT_EQ(row(511), std::make_pair(std::string("Publish using File Copy"), 1));
   EXPECT_EQ(row(505).first, "(entered)");
+}
+
+// Host, user, password and target folder go into FTP command lines; a value with a
+// control character (here as a blog file written elsewhere may hold it) is not saved.
+TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
+  struct Case {
+    std::string BlogOptionsRec::*field;
+    desk::TStoredLineEdit* desk::TOptFTPForm::*edit;
+    const char* option;
+  };
+  const Case cases[] = {
+      {&BlogOptionsRec::FtpSite, &desk::TOptFTPForm::edFTPHost, "FTP Site"},
+      {&BlogOptionsRec::FtpUserid, &desk::TOptFTPForm::edFTPUserid, "FTP Userid"},
+      {&BlogOptionsRec::FtpPassword, &desk::TOptFTPForm::edFTPPassword, "FTP Password"},
+      {&BlogOptionsRec::FtpTargetDirectory, &desk::TOptFTPForm::edFTPDirectory,
+       "FTP Target Directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    BlogOptionsRec o = Sample();
+    o.*c.field = "value\r\nDELE /index.html";
+    desk::TOptFTPForm form(env);
+    prompt.errors.clear();
+    form.setOptionsRec(o);
+    form.show();
+
+    Click(form.btnSave);
+
+    EXPECT_EQ(form.optionsResult(), 0);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(prompt.errors.size(), 1u);
+    EXPECT_EQ(prompt.errors[0].rfind(std::string("The option \"") + c.option +
+                                         "\" holds a control character",
+                                     0),
+              0u)
+        << prompt.errors[0];
+    EXPECT_EQ(prompt.errors[0].find("DELE"), std::string::npos);
+    EXPECT_EQ(form.focusWidget(), form.*c.edit);
+
+    (form.*c.edit)->setText("clean");
+    Click(form.btnSave);
+    EXPECT_EQ(form.optionsResult(), 1);
+    EXPECT_EQ(form.optionsRec().*c.field, "clean");
+  }
+}
+
+// A stored password that this account cannot open shows as an empty field that says
+// so; Save without typing keeps it, typing replaces it.
+TEST_F(OptionDialogsTest, PasswordThatCannotBeOpenedIsKeptUntilOneIsTyped) {
+  BlogOptionsRec o = Sample();
+  o.FtpPassword.clear();
+  o.FtpPasswordUnreadable = "lpvault1:c3RvcmVkIHdpdGggYW5vdGhlciBrZXk=";
+  desk::TOptFTPForm kept(env);
+  EXPECT_EQ(saveUnchanged(kept, o), o);
+  EXPECT_TRUE(kept.edFTPPassword->text().isEmpty());
+  EXPECT_TRUE(kept.edFTPPassword->placeholderText().contains("cannot be read on this account"));
+
+  for (const char* typed : {"n3w", ""}) {
+    SCOPED_TRACE(typed);
+    desk::TOptFTPForm form(env);
+    form.setOptionsRec(o);
+    form.show();
+    QTest::keyClicks(form.edFTPPassword, "n3w");
+    if (!*typed)  // typed, then wiped out on purpose
+      for (int i = 0; i < 3; ++i) QTest::keyClick(form.edFTPPassword, Qt::Key_Backspace);
+    Click(form.btnSave);
+    EXPECT_EQ(form.optionsRec().FtpPassword, typed);
+    EXPECT_EQ(form.optionsRec().FtpPasswordUnreadable, "");
+  }
 }
 
 TEST_F(OptionDialogsTest, TheNewBlogQuestionsEditACopyInPlace) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_name.h"
 #include "options/template_catalog.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -166,6 +167,27 @@ TEST_F(TemplateCatalogTest, AddRefusesDamagedPackagesAndCopiesNothing) {
     ASSERT_EQ(p.errors.size(), 1u);
     EXPECT_EQ(p.errors[0], "Error. Template Package " + chosen.string() + c.message);
     EXPECT_FALSE(fs::exists(program / c.file));
+    EXPECT_TRUE(catalog.items().empty());
+  }
+}
+
+// The copy's name is what the blog's "Template File" option will hold, and generation
+// loads only a plain file name.
+TEST_F(TemplateCatalogTest, AddRefusesAPackageWhoseNameCouldNotBeLoadedAndCopiesNothing) {
+  for (const std::string& file : std::vector<std::string>{"...tem", "line\nbreak.tem", "back\\..\\slash.tem", "tab\there.tem"}) {
+    SCOPED_TRACE(PrintableName(file));
+    fs::path chosen = elsewhere / file;
+    test::WriteFileBytes(chosen, Package("hostile"));
+    const std::vector<fs::path> before = {fs::directory_iterator(program), fs::directory_iterator()};
+    test::ScriptedPrompt p;
+    TemplateCatalog catalog;
+    EXPECT_FALSE(AddNewTemplate(chosen, program, catalog, p));
+    ASSERT_EQ(p.errors.size(), 1u);
+    EXPECT_NE(p.errors[0].find("\"" + PrintableName(file) + "\" is not a plain file name"),
+              std::string::npos)
+        << p.errors[0];
+    const std::vector<fs::path> after = {fs::directory_iterator(program), fs::directory_iterator()};
+    EXPECT_EQ(after, before);
     EXPECT_TRUE(catalog.items().empty());
   }
 }

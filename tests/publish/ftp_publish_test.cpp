@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "publish/ftp_client.h"
+#include "store/option_defs.h"
 #include "tests/publish/publish_fixture.h"
 
 namespace lark::test {
@@ -172,6 +174,67 @@ TEST_F(FtpPublishTest, PasswordAppearsInNoLogLine) {
   EXPECT_EQ(serverFile("s3cret-Pass/index.html"), "home");
 }
 
+// A line break in a value that goes into a command line would let the rest reach the
+// server as a command of its own; the run refuses before it connects.
+TEST_F(FtpPublishTest, ControlCharactersInFtpValuesAreRefusedBeforeConnecting) {
+  struct Case {
+    int key;
+    std::string value;
+    const char* option;
+  };
+  const Case cases[] = {
+      {505, "s3cret\r\nDELE /keep.html", "FTP Password"},
+      {505, "s3cret\nDELE /keep.html", "FTP Password"},
+      {505, std::string("s3cret\0DELE /keep.html", 22), "FTP Password"},
+      {504, "bob\r\nPASS s3cret\r\nDELE /keep.html", "FTP Userid"},
+      {504, "bob\x7f", "FTP Userid"},
+      {501, "127.0.0.1\r\nDELE /keep.html", "FTP Site"},
+      {503, "site\r\nDELE /keep.html", "FTP Target Directory"},
+      {503, "site\tx", "FTP Target Directory"},
+  };
+  newPage("index.html", "home");
+  serve({.user = "bob", .password = "s3cret"});
+  const BlogOptionsRec clean = blog().options();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    WriteFileBytes(serverRoot_ / "keep.html", "keep");
+    blog().options() = clean;
+    blog().options().*FindOptionDef(c.key)->text = c.value;
+
+    PublishSummary s = publish();
+
+    EXPECT_FALSE(s.walked);
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{
+                               "Publishing using FTP",
+                               std::string("The option \"") + c.option +
+                                   "\" holds a control character (such as a line break), "
+                                   "which would reach the FTP server as a command of its own. "
+                                   "Please enter it again without one.",
+                           }));
+    EXPECT_EQ(log.texts(LogColor::Red).size(), 1u);
+    EXPECT_TRUE(onServer("keep.html"));
+    EXPECT_FALSE(onServer("index.html"));
+    EXPECT_FALSE(log.contains("s3cret"));
+  }
+  // The client itself sends no log-on value that holds one.
+  const std::pair<std::string, std::string> logons[] = {{"bob", "s3cret\r\nDELE /keep.html"},
+                                                        {"bob\r\nDELE /keep.html", "s3cret"}};
+  for (const auto& [user, password] : logons) {
+    FtpClient client({.host = "127.0.0.1", .port = port(), .user = user, .password = password});
+    std::vector<std::string> said;
+    client.setStatusHandler([&](bool, const std::string& text) { said.push_back(text); });
+    EXPECT_FALSE(client.logon());
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(client.fullResult(),
+              std::vector<std::string>{"A log-on value with a control character was not sent."});
+  }
+  EXPECT_TRUE(onServer("keep.html"));
+  // Once mended, the same run goes through.
+  blog().options() = clean;
+  EXPECT_EQ(publish().errors, 0);
+  EXPECT_EQ(serverFile("index.html"), "home");
+}
+
 TEST_F(FtpPublishTest, MissingTargetDirectoryIsCreated) {
   newPage("index.html", "home");
   serve();
@@ -303,6 +366,60 @@ TEST_F(FtpPublishTest, RefusedDeletionKeepsOnlyPublishedRows) {
   EXPECT_EQ(r.size(), 1u);
   EXPECT_EQ(r["kept.html"], (RowState{1234, 0}));
   EXPECT_TRUE(onServer("kept.html"));
+}
+
+// A deletion can reach the server in a run that is stopped before its row is dropped.
+// The next run's DELE is then answered 550; only a file that is indeed gone, as the
+// server shows with MLST (or SIZE where it lacks MLST), lets the row go.
+TEST_F(FtpPublishTest, RefusedDeletionOfAFileAlreadyGoneDropsTheRow) {
+  struct Case {
+    const char* name;
+    bool onServer;
+    FtpServerOptions server;
+    bool rowDropped;
+    const char* probe;  // the command that tells whether the file is there
+  };
+  const Case cases[] = {
+      {"gone", false, {}, true, "MLST /gone.html"},
+      {"gone, deletion not allowed", false, {.refuseDelete = true}, true, "MLST /gone.html"},
+      {"gone, no MLST", false, {.without = {"MLST"}}, true, "SIZE /gone.html"},
+      {"gone, neither MLST nor SIZE", false, {.without = {"MLST", "SIZE"}}, false, "SIZE"},
+      {"there, deletion not allowed", true, {.refuseDelete = true}, false, "MLST /gone.html"},
+      {"there, deletion not allowed, no MLST", true,
+       {.refuseDelete = true, .without = {"MLST"}}, false, "SIZE /gone.html"},
+  };
+  orphan("gone.html", 1234);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    blog().db().exec("DELETE FROM tblPages");
+    blog().db().exec(
+        "INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal) "
+        "VALUES ('gone.html', 1234, 0, 0)");
+    fs::remove(serverRoot_ / "gone.html");
+    if (c.onServer) WriteFileBytes(serverRoot_ / "gone.html", "still here");
+    serve(c.server);
+
+    PublishSummary s = publish();
+
+    EXPECT_TRUE(saidStarting("DELE /gone.html"));
+    EXPECT_TRUE(saidStarting(c.probe));
+    EXPECT_EQ(rows().count("gone.html"), c.rowDropped ? 0u : 1u);
+    EXPECT_EQ(onServer("gone.html"), c.onServer);
+    if (c.rowDropped) {
+      EXPECT_EQ(s.errors, 0);
+      EXPECT_TRUE(log.contains("...gone.html is no longer on the server."));
+      EXPECT_TRUE(log.texts(LogColor::Red).empty());
+      EXPECT_EQ(plainLines().back(), "Upload complete.");
+    } else {
+      EXPECT_EQ(s.errors, 1);
+      EXPECT_TRUE(log.contains("...gone.html not deleted."));
+      // The dump shows the server's answer to the deletion, not to the question after it.
+      std::vector<std::string> red = log.texts(LogColor::Red);
+      ASSERT_EQ(red.size(), 3u);
+      EXPECT_EQ(red[0].rfind("  FTP  = 550 ", 0), 0u) << red[0];
+      EXPECT_EQ(red[2], "Upload complete with 1 error(s).");
+    }
+  }
 }
 
 TEST_F(FtpPublishTest, DroppedConnectionLeavesRowsExactAndTheNextRunFinishes) {

@@ -5,9 +5,10 @@ Serves ROOT on 127.0.0.1 on a free port and prints the port on the first line of
 standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
 
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
+                [--without COMMAND]...
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
-with 550. --drop-after N closes the control and data connections in the middle of the
+with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
 upload that follows the first N completed ones (once); later connections work again.
 """
 import argparse
@@ -26,6 +27,7 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--refuse-delete", action="store_true")
     parser.add_argument("--drop-after", type=int, default=-1)
+    parser.add_argument("--without", action="append", default=[])
     args = parser.parse_args()
 
     perm = "elrafmwMT" if args.refuse_delete else "elradfmwMT"
@@ -51,6 +53,8 @@ def main():
 
     class Handler(FTPHandler):
         dtp_handler = DroppingDTP
+        proto_cmds = {name: info for name, info in FTPHandler.proto_cmds.items()
+                      if name not in [c.upper() for c in args.without]}
 
         def ftp_STOR(self, file, mode="w"):
             self.drop_this_upload = (args.drop_after >= 0 and not state["dropped"]

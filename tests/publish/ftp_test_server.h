@@ -25,6 +25,7 @@ struct FtpServerOptions {
   std::string password;
   bool refuseDelete = false;
   int dropAfter = -1;  // drop the connection during the upload after this many
+  std::vector<std::string> without;  // commands the server answers as unknown
 };
 
 class FtpTestServer {
@@ -39,6 +40,7 @@ class FtpTestServer {
     if (options.dropAfter >= 0) {
       args.insert(args.end(), {"--drop-after", std::to_string(options.dropAfter)});
     }
+    for (const std::string& command : options.without) args.insert(args.end(), {"--without", command});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

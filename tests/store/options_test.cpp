@@ -193,15 +193,42 @@ TEST_F(OptionsTest, PasswordIsStoredProtectedAndNeverShown) {
   LoadOptions(*db, back, dir.path(), vault);
   EXPECT_EQ(back.FtpPassword, "hunter2-secret");
 
-  // Another user's key cannot open it; the password then reads as not entered.
-  PasswordVault stranger(dir / "other" / "password.key");
-  LoadOptions(*db, back, dir.path(), stranger);
-  EXPECT_EQ(back.FtpPassword, "");
-
   o.FtpPassword.clear();
   SaveOptions(*db, o, vault);
   EXPECT_EQ(row(505).value, "");
   EXPECT_TRUE(row(505).memoNull);
+}
+
+// Another account's key cannot open the stored password; it is then kept as stored
+// through every save until a new one is typed, and the right key still opens it.
+TEST_F(OptionsTest, PasswordThatCannotBeOpenedIsKeptByteForByte) {
+  BlogOptionsRec o = defaults();
+  o.FtpPassword = "hunter2-secret";
+  SaveOptions(*db, o, vault);
+  const Row stored = row(505);
+  PasswordVault stranger(dir / "other" / "password.key");
+  stranger.Protect("makes the stranger's own key");
+
+  BlogOptionsRec theirs;
+  LoadOptions(*db, theirs, dir.path(), stranger);
+  EXPECT_EQ(theirs.FtpPassword, "");
+  EXPECT_EQ(theirs.FtpPasswordUnreadable, stored.memo);
+  theirs.BlogTitle = "Saved by someone else";
+  SaveOptions(*db, theirs, stranger);
+  SaveOptions(*db, theirs, stranger);
+  EXPECT_EQ(row(505).memo, stored.memo);
+  EXPECT_EQ(row(505).value, "(entered)");
+  BlogOptionsRec mine;
+  LoadOptions(*db, mine, dir.path(), vault);
+  EXPECT_EQ(mine.FtpPassword, "hunter2-secret");
+  EXPECT_EQ(mine.FtpPasswordUnreadable, "");
+  EXPECT_EQ(mine.BlogTitle, "Saved by someone else");
+
+  theirs.FtpPassword = "typed-anew";
+  SaveOptions(*db, theirs, stranger);
+  LoadOptions(*db, theirs, dir.path(), stranger);
+  EXPECT_EQ(theirs.FtpPassword, "typed-anew");
+  EXPECT_EQ(theirs.FtpPasswordUnreadable, "");
 }
 
 TEST_F(OptionsTest, PlainPasswordFromAnEarlierFileIsReadAndProtectedOnSave) {

@@ -88,6 +88,41 @@ void MakeEarlierBlog(const std::filesystem::path& path, int version) {
           "(249, 'Include Recent Entries in NavBar', 1)");
 }
 
+// A file whose tables came through without their indexes (a copy of the tables alone).
+void StripIndexes(const std::filesystem::path& path) {
+  SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+  std::vector<std::string> names;
+  SQLite::Statement q(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL");
+  while (q.executeStep()) names.push_back(q.getColumn(0).getString());
+  for (const std::string& n : names) db.exec("DROP INDEX \"" + n + "\"");
+}
+
+// Every index of a file, one line each: its table, name, uniqueness, whether it is
+// partial, and its key columns with collation and order, as SQLite reports them.
+std::vector<std::string> IndexLines(const std::filesystem::path& path) {
+  SQLite::Database db(path.string(), SQLite::OPEN_READONLY);
+  std::vector<std::string> lines;
+  SQLite::Statement indexes(db,
+                            "SELECT m.tbl_name, m.name, l.\"unique\", l.partial FROM sqlite_master m "
+                            "JOIN pragma_index_list(m.tbl_name) l ON l.name = m.name "
+                            "WHERE m.type = 'index' ORDER BY m.tbl_name, m.name");
+  while (indexes.executeStep()) {
+    std::string line = indexes.getColumn(0).getString() + " " + indexes.getColumn(1).getString() +
+                       (indexes.getColumn(2).getInt() ? " unique" : "") +
+                       (indexes.getColumn(3).getInt() ? " partial" : "") + " (";
+    SQLite::Statement columns(db,
+                              "SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 "
+                              "ORDER BY seqno");
+    columns.bind(1, indexes.getColumn(1).getString());
+    for (int n = 0; columns.executeStep(); ++n)
+      line += std::string(n ? ", " : "") +
+              (columns.getColumn(0).isNull() ? std::string("<expr>") : columns.getColumn(0).getString()) +
+              " " + columns.getColumn(1).getString() + (columns.getColumn(2).getInt() ? " DESC" : " ASC");
+    lines.push_back(line + ")");
+  }
+  return lines;
+}
+
 std::vector<std::string> Names(const TableDef& t) {
   std::vector<std::string> n;
   for (const FieldDef& f : t.fields) n.push_back(f.name);
@@ -184,6 +219,105 @@ TEST_P(UpgradeTest, EndsInTheCurrentLayoutWithEntriesKept) {
 
 INSTANTIATE_TEST_SUITE_P(FromVersion, UpgradeTest,
                          ::testing::Values(0, 74, 78, 79, 80, 82, 84, 86));
+
+// The indexes of a blog that "Start a New Blog" made, read once for all cases.
+const std::vector<std::string>& NewBlogIndexLines() {
+  static const std::vector<std::string> lines = [] {
+    test::TempDir dir;
+    {
+      BlogDb fresh(dir.path());
+      test::ScriptedPrompt answers;
+      answers.setDefault(Answer::No);
+      if (!fresh.CreateBlogFile(dir / "new.zdb", answers, test::FixedClock())) return std::vector<std::string>{};
+    }
+    return IndexLines(dir / "new.zdb");
+  }();
+  return lines;
+}
+
+// Each earlier layout, made with the indexes of its time or without any.
+class UpgradeIndexTest : public ::testing::TestWithParam<std::tuple<int, bool>> {
+ protected:
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+};
+
+TEST_P(UpgradeIndexTest, EndsWithTheIndexesOfANewBlog) {
+  const auto [version, keepIndexes] = GetParam();
+  MakeEarlierBlog(dir / "old.zdb", version);
+  if (!keepIndexes) StripIndexes(dir / "old.zdb");
+  {
+    BlogDb blog(dir.path());
+    blog.OpenBlogFile(dir / "old.zdb", prompt);
+  }
+  const std::vector<std::string>& expected = NewBlogIndexLines();
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(IndexLines(dir / "old.zdb"), expected);
+  EXPECT_TRUE(prompt.informations.empty()) << prompt.informations.front();
+
+  // The unique ones hold: a second row of a key that is taken is refused.
+  SQLite::Database db((dir / "old.zdb").string(), SQLite::OPEN_READWRITE);
+  EXPECT_THROW(db.exec("INSERT INTO tblOptions (OptionKey) VALUES (101)"), SQLite::Exception);
+  EXPECT_THROW(db.exec("INSERT INTO tblPages (PageKey) VALUES ('index.html')"), SQLite::Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromLayout, UpgradeIndexTest,
+                         ::testing::Combine(::testing::Values(0, 74, 77, 78, 79, 80, 82, 84, 85, 86),
+                                            ::testing::Bool()));
+
+std::vector<std::string> Column(SQLite::Database& db, const std::string& sql) {
+  std::vector<std::string> values;
+  SQLite::Statement q(db, sql);
+  while (q.executeStep()) values.push_back(q.getColumn(0).getString());
+  return values;
+}
+
+// A file without its unique indexes may hold two rows of one key. None is lost: the
+// row written last stays, the others move to "<table>_Duplicates", and the user is told.
+TEST(Upgrade, RowsThatWouldBreakAUniqueIndexAreSetAsideNotLost) {
+  for (int version : {74, 85}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    test::TempDir dir;
+    test::ScriptedPrompt prompt;
+    MakeEarlierBlog(dir / "old.zdb", version);
+    StripIndexes(dir / "old.zdb");
+    {
+      SQLite::Database db((dir / "old.zdb").string(), SQLite::OPEN_READWRITE);
+      db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue) VALUES "
+              "(101, 'Blog Title', 'Newer title')");
+      db.exec("INSERT INTO tblOptions (OptionKey, OptionName, OptionValue) VALUES "
+              "(300, 'Someone else''s row', 'second')");
+      db.exec("INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew) VALUES ('index.html', 7, 7)");
+    }
+    BlogDb blog(dir.path());
+    blog.OpenBlogFile(dir / "old.zdb", prompt);
+    SQLite::Database& db = blog.db();
+
+    EXPECT_EQ(blog.options().BlogTitle, "Newer title");
+    EXPECT_EQ(Column(db, "SELECT OptionValue FROM tblOptions WHERE OptionKey = 300"),
+              std::vector<std::string>{"second"});
+    EXPECT_EQ(Column(db, "SELECT OptionValue FROM tblOptions_Duplicates ORDER BY OptionKey"),
+              (std::vector<std::string>{"Old Blog", "kept"}));
+    EXPECT_EQ(Column(db, "SELECT PageCRCNew FROM tblPages WHERE PageKey = 'index.html'"),
+              std::vector<std::string>{"7"});
+    EXPECT_EQ(Column(db, "SELECT PageCRCNew FROM tblPages_Duplicates WHERE PageKey = 'index.html'"),
+              std::vector<std::string>{"5"});
+
+    ASSERT_EQ(prompt.informations.size(), 2u);
+    EXPECT_NE(prompt.informations[0].find("tblOptions_Duplicates"), std::string::npos)
+        << prompt.informations[0];
+    EXPECT_NE(prompt.informations[1].find("tblPages_Duplicates"), std::string::npos)
+        << prompt.informations[1];
+
+    // Once set aside, the next opening has nothing to say and changes nothing.
+    blog.CloseBlogFile();
+    const std::string after = test::ReadFileBytes(dir / "old.zdb");
+    blog.OpenBlogFile(dir / "old.zdb", prompt);
+    blog.CloseBlogFile();
+    EXPECT_EQ(prompt.informations.size(), 2u);
+    EXPECT_EQ(test::ReadFileBytes(dir / "old.zdb"), after);
+  }
+}
 
 TEST(Upgrade, Version74MovesOptionKeys) {
   test::TempDir dir;
