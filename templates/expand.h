@@ -8,19 +8,37 @@
 // were replaced everywhere in the text left by the ones before it: a value holding a
 // later variable's name has that name replaced too, an earlier one's is left. They are
 // built as one scan, linear in the text's length.
+//
+// Values may hold names of later variables, so a page can grow as a power of its
+// values (custom tags that each hold copies of the next). No pass lets a page grow past
+// kMaxPageBytes: it stops with PageTooLarge instead, so memory stays bounded whatever a
+// blog's values hold.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/core/errors.h"
 #include "templates/package.h"
 #include "templates/template_vars.h"
 
 namespace lark {
 
+// The largest page the variable passes make, in bytes.
+inline constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
+
+// A page that would grow past kMaxPageBytes while its variables are put in. The text
+// being made is left incomplete.
+class PageTooLarge : public LarkError {
+ public:
+  PageTooLarge() : LarkError("The page would grow past 64 MB as its variables are put in") {}
+};
+
 // The page text followed by slice `sliceNo` of template `templateNo`, after the entry
-// pass with the given record. The page text itself is not touched.
+// pass with the given record. The page text itself is not touched. Each pass below
+// throws PageTooLarge as described above.
 std::string ExpandSlice(const TemplatePackage& package, int templateNo,
                         std::string_view pageText, int sliceNo,
                         const templateEntryVars& entry);
