@@ -480,7 +480,8 @@ void GenerationRun::thirdPass() {
   if (!home.text.empty()) homeText.append(package_, kHomePageTemplate, kArticleSlice, home);
   if (listOnHome) homeText.append(package_, kHomePageTemplate, kBeforeEntries, home);
   recentText.append(package_, kStaticPagesTemplate, kStartOfPage, recent);
-  if (!recent.text.empty()) recentText.append(package_, kStaticPagesTemplate, kArticleSlice, recent);
+  if (!recent.text.empty())
+    recentText.append(package_, kStaticPagesTemplate, kArticleSlice, recent);
   recentText.append(package_, kStaticPagesTemplate, kBeforeEntries, recent);
 
   int homeCount = 0;

@@ -37,7 +37,8 @@ struct PageRow {
 
 std::map<std::string, PageRow> ReadPageRows(const fs::path& blog) {
   SQLite::Database db(blog.string(), SQLite::OPEN_READONLY);
-  SQLite::Statement q(db, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
+  SQLite::Statement q(db,
+                      "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
   std::map<std::string, PageRow> rows;
   while (q.executeStep())
     rows[q.getColumn(0).getString()] = {q.getColumn(1).getInt(), q.getColumn(2).getInt(),

@@ -370,7 +370,8 @@ TEST_F(TrackingTest, AfterAKilledRunTheNextRunPutsBackEveryFileItWouldHaveSkippe
     return version + " of page " + std::to_string(i) + std::string(200, 'x');
   };
   std::vector<std::pair<std::string, std::string>> published;
-  for (int i = 0; i < pages; ++i) published.emplace_back(std::to_string(i) + ".html", text(i, "published"));
+  for (int i = 0; i < pages; ++i)
+    published.emplace_back(std::to_string(i) + ".html", text(i, "published"));
   const fs::path path = blog();
   run(published);
   publishAll();
@@ -387,7 +388,8 @@ TEST_F(TrackingTest, AfterAKilledRunTheNextRunPutsBackEveryFileItWouldHaveSkippe
       NullLog log;
       PageTracker tracker(db, out_, log, 200);
       tracker.ClearGeneratedMarks();
-      for (int i = 0; i < pages; ++i) tracker.WriteTrackedPage(std::to_string(i) + ".html", text(i, "draft"));
+      for (int i = 0; i < pages; ++i)
+        tracker.WriteTrackedPage(std::to_string(i) + ".html", text(i, "draft"));
       tracker.WriteTrackedPage("draft-only.html", "a page of the draft alone");
       // Killed in the middle of writing a file.
       test::WriteFileBytes(out_ / "7.html.lark-tmp", "half a pa");

@@ -255,15 +255,24 @@ TEST(PageSize, APageThatWouldGrowPastTheLimitIsRefused) {
     bool fits;
   };
   const Case cases[] = {
-      {"page pass at the limit", [&] { return SubstitutePageVariables("[%custom.tag.1%]", {}, letters); }, true},
-      {"page pass one byte past", [&] { return SubstitutePageVariables("[%custom.tag.1%]!", {}, letters); }, false},
-      {"page pass, a byte before", [&] { return SubstitutePageVariables("<[%custom.tag.1%]", {}, letters); }, false},
-      {"brackets at the limit", [&] { return SubstitutePageVariables("[%custom.tag.1%]", {}, brackets); }, true},
-      {"brackets one past", [&] { return SubstitutePageVariables("[%custom.tag.1%][", {}, brackets); }, false},
-      {"entry pass at the limit", [&] { return SubstituteEntryVariables("[%entry.text%]", e); }, true},
-      {"entry pass one byte past", [&] { return SubstituteEntryVariables("[%entry.text%].", e); }, false},
-      {"a slice on a page that already holds text", [&] { return ExpandSlice(pkg, kDefaultLayout, "x", kStartOfPage, e); }, false},
+      {"page pass at the limit",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%]", {}, letters); }, true},
+      {"page pass one byte past",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%]!", {}, letters); }, false},
+      {"page pass, a byte before",
+       [&] { return SubstitutePageVariables("<[%custom.tag.1%]", {}, letters); }, false},
+      {"brackets at the limit",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%]", {}, brackets); }, true},
+      {"brackets one past",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%][", {}, brackets); }, false},
+      {"entry pass at the limit",
+       [&] { return SubstituteEntryVariables("[%entry.text%]", e); }, true},
+      {"entry pass one byte past",
+       [&] { return SubstituteEntryVariables("[%entry.text%].", e); }, false},
+      {"a slice on a page that already holds text",
+       [&] { return ExpandSlice(pkg, kDefaultLayout, "x", kStartOfPage, e); }, false},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::size_t size = 0;
