@@ -80,8 +80,8 @@ class GenerationRun final : public PageSink {
 
   void pageTooLarge(const std::string& name) override {
     log_.red("*** Error: " + name +
-             " would grow past 64 MB as its variables are put in (do custom tags hold each "
-             "other?); it was not written ***");
+             " would grow past 64 MB, or past a million variables put in by other variables "
+             "(do custom tags hold copies of each other?); it was not written ***");
     tracker_->KeepPageAsItWas(name);
   }
 

@@ -8,9 +8,9 @@
 
 namespace lark {
 
-// A template page being made slice by slice. A page that would grow past kMaxPageBytes
-// lets its text go at once (the rest of its slices cost nothing) and is reported instead
-// of written.
+// A template page being made slice by slice. A page that would grow past the bounds of
+// the variable passes (PageTooLarge) lets its text go at once (the rest of its slices
+// cost nothing) and is reported instead of written.
 class PageText {
  public:
   // The entry pass over one slice, appended.
@@ -35,7 +35,7 @@ class PageSink {
   virtual ~PageSink() = default;
   // name is the file name inside the output folder (prefix and extension included).
   virtual void writePage(const std::string& name, std::string_view text) = 0;
-  // A page that is not written because it would grow past kMaxPageBytes.
+  // A page that is not written because it would grow past the bounds of the passes.
   virtual void pageTooLarge(const std::string& name) = 0;
 
   // Finishes a template page (the page pass, then the command pass) and writes it, or

@@ -20,7 +20,7 @@
 //
 // Every character of the output is put there by one of the scan's two appends, so the
 // size limit is checked there, before the memory is taken: the output never holds more
-// than kMaxPageBytes.
+// than kMaxPageBytes. The count of names replaced inside values bounds the time.
 //
 // Of a run of "[" that may open names, only the last few can: an older "[" completes a
 // name only after every newer one has completed and been replaced, and each of those
@@ -397,6 +397,10 @@ class Substituter {
       open_.clear();
       return;
     }
+    // A name that values put together (formed after the pass began) is a variable put in
+    // by another: counted, so that copies of copies cannot keep the scan busy for ever
+    // on values that add nothing.
+    if (o.formed > 0 && ++nested_ > kMaxNestedNames) throw PageTooLarge();
     open_.pop_back();
     out_.resize(o.start);
     pendingJoin_ = std::max(o.bracketJoin, step);
@@ -408,6 +412,7 @@ class Substituter {
   std::string& out_;
   std::vector<Open> open_;
   int pendingJoin_ = 0;
+  std::size_t nested_ = 0;
 };
 
 const NameTable& EntryTable() {

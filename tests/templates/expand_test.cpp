@@ -299,6 +299,26 @@ TEST(PageSize, TagsThatNameEachOtherStopAtTheLimit) {
   e.teaser = g.customTags[0];
   EXPECT_THROW(SubstitutePageVariables(SubstituteEntryVariables("[%entry.text%]", e), {}, g),
                PageTooLarge);
+  // With an empty last tag the page stays empty, but the copies would keep the scan busy.
+  g.customTags[9].clear();
+  EXPECT_THROW(SubstitutePageVariables("[%custom.tag.1%]", {}, g), PageTooLarge);
+}
+
+TEST(PageSize, AMillionNamesInsideValuesAreTheMost) {
+  // Tag 1 puts in 1024 copies of tag 2, each of which puts in 1023 copies of the empty
+  // tag 3: 1024 + 1024 * 1023 names replaced inside values, exactly the most allowed.
+  templateGlobalVars g;
+  for (int i = 0; i < 1024; ++i) g.customTags[0] += "[%custom.tag.2%]";
+  for (int i = 0; i < 1023; ++i) g.customTags[1] += "[%custom.tag.3%]";
+  ASSERT_EQ(1024u + 1024u * 1023u, kMaxNestedNames);
+  EXPECT_EQ(SubstitutePageVariables("[%custom.tag.1%]<p>", {}, g), "<p>");
+  // The page's own names do not count, however many.
+  std::string own = "[%custom.tag.1%]";
+  for (int i = 0; i < 1000; ++i) own += "[%custom.tag.3%]";
+  EXPECT_EQ(SubstitutePageVariables(own, {}, g), "");
+  // One more name inside a value is too many.
+  g.customTags[0] += "[%custom.tag.4%]";
+  EXPECT_THROW(SubstitutePageVariables("[%custom.tag.1%]", {}, g), PageTooLarge);
 }
 
 TEST(StripLinkClasses, RemovesEntryAndMenuClassesOnly) {
