@@ -14,12 +14,19 @@ namespace lark {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+[[noreturn]] void ThrowWriteError(const fs::path& target, int error) {
+  throw FileWriteError("Cannot write " + target.string() + ": " + std::strerror(error), error);
+}
+
+}  // namespace
+
 void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
   fs::path temp = target;
   temp += ".lark-tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    throw LarkError("Cannot write " + target.string() + ": " + std::strerror(errno));
+  if (fd < 0) ThrowWriteError(target, errno);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -29,7 +36,7 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
       int err = errno;
       ::close(fd);
       ::unlink(temp.c_str());
-      throw LarkError("Cannot write " + target.string() + ": " + std::strerror(err));
+      ThrowWriteError(target, err);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
@@ -37,12 +44,12 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    throw LarkError("Cannot write " + target.string() + ": " + std::strerror(err));
+    ThrowWriteError(target, err);
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    throw LarkError("Cannot write " + target.string() + ": " + std::strerror(err));
+    ThrowWriteError(target, err);
   }
 }
 

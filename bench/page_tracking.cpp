@@ -79,7 +79,7 @@ void Run(const fs::path& blog, const fs::path& out, long n, int version, const c
     tracker.ClearGeneratedMarks();
     for (long i = 0; i < n; ++i) tracker.WriteTrackedPage(std::to_string(i) + ".html", PageText(i, version));
     tracker.RemoveOrphanPages();
-    tracker.flush();
+    tracker.FinishRun();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%8ld pages  %-28s %7.3f s  %9.0f pages/s  %7ld reported  peak %ld MB\n", n, label,

@@ -95,9 +95,9 @@ void ArchivePages::start(PeriodKind kind, const templateEntryVars& record) {
   SetListPageMetaTags(t.vars, rc_.options);
 
   t.text.clear();
-  AppendSlice(t.text, package_, kArchiveEntriesTemplate, kStartOfPage, record);
+  t.text.append(package_, kArchiveEntriesTemplate, kStartOfPage, record);
   if (kind != PeriodKind::Month || rc_.plan.mode() == ArchiveMode::Monthly)
-    AppendSlice(t.text, package_, kArchiveEntriesTemplate, kBeforeEntries, record);
+    t.text.append(package_, kArchiveEntriesTemplate, kBeforeEntries, record);
   if (kind == PeriodKind::Month) {
     subLinks_.clear();
     lastSubListed_ = 0;
@@ -112,8 +112,8 @@ void ArchivePages::addToPage(PeriodKind kind, const BlogRec& entry,
                  "\" class=\"entrylink\">" + t.current.label + "</A><BR>";
     lastSubListed_ = t.current.number;
   }
-  t.text += "<A name=\"e" + std::to_string(entry.BlogKey) + "\"></A>";
-  AppendSlice(t.text, package_, kArchiveEntriesTemplate, kEachEntry, record);
+  t.text.appendRaw("<A name=\"e" + std::to_string(entry.BlogKey) + "\"></A>");
+  t.text.append(package_, kArchiveEntriesTemplate, kEachEntry, record);
 }
 
 void ArchivePages::close(PeriodKind kind, const templateEntryVars& record) {
@@ -131,15 +131,13 @@ void ArchivePages::close(PeriodKind kind, const templateEntryVars& record) {
     body.title = rc_.plan.mode() == ArchiveMode::Daily ? rc_.options.TitleDailyEntries
                                                         : rc_.options.TitleWeeklyEntries;
     body.text = subLinks_;
-    AppendSlice(t.text, package_, kArchiveEntriesTemplate, kArticleSlice, body);
+    t.text.append(package_, kArchiveEntriesTemplate, kArticleSlice, body);
   } else {
-    AppendSlice(t.text, package_, kArchiveEntriesTemplate, kAfterEntries, record);
+    t.text.append(package_, kArchiveEntriesTemplate, kAfterEntries, record);
   }
-  AppendSlice(t.text, package_, kArchiveEntriesTemplate, kEndOfPage, record);
-  sink_.writePage(rc_.plan.periodPage(kind, t.current.number),
-                  FinishTemplatePage(t.text, t.vars, site_));
+  t.text.append(package_, kArchiveEntriesTemplate, kEndOfPage, record);
+  sink_.writeTemplatePage(rc_.plan.periodPage(kind, t.current.number), t.text, t.vars, site_);
   t.text.clear();
-  t.text.shrink_to_fit();
 }
 
 }  // namespace lark

@@ -39,7 +39,7 @@ class ArchivePages {
     Period current, prior;
     std::optional<Period> next;
     templatePageVars vars;
-    std::string text;
+    PageText text;
   };
 
   bool hasPages(PeriodKind kind) const;

@@ -78,7 +78,16 @@ class GenerationRun final : public PageSink {
     tracker_->WriteTrackedPage(name, text);
   }
 
+  void pageTooLarge(const std::string& name) override {
+    log_.red("*** Error: " + name +
+             " would grow past 64 MB, or past a million variables put in by other variables "
+             "(do custom tags hold copies of each other?); it was not written ***");
+    tracker_->KeepPageAsItWas(name);
+  }
+
  private:
+  bool generate(SiteLocation* lastRun);
+  void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
   void checkCancel() const {
     if (job_.cancelled()) throw LarkError("Generation was stopped.");
@@ -113,7 +122,7 @@ class GenerationRun final : public PageSink {
     bool unpacked_ = false;
   };
 
-  std::string templatePage(int templateNo, const templateEntryVars& entry) const;
+  PageText templatePage(int templateNo, const templateEntryVars& entry) const;
   void writeIndexPage(const std::string& name, const std::string& title, const std::string& body,
                       const templateGlobalVars& site);
   void writeIndexPages(const SiteLists& lists);
@@ -160,10 +169,31 @@ bool GenerationRun::run(SiteLocation* lastRun) {
   log_.clear();
   log_.plain("Generating HTML");
   outputFolder_ = OutputFolder(programFolder_, blog_.path());
-  // One tracker for the whole run: it clears the marks before anything is written and
-  // saves them with the rows of the files written, so the rows of files a stopped run
-  // did not reach are orphans afterwards, and an unchanged run writes no row at all.
+  // One tracker for the whole run. It saves the rows of the files written as it goes, and
+  // only a run that reaches its end saves the rows it did not produce (as orphans): a run
+  // that stops leaves them as they were.
   tracker_ = std::make_unique<PageTracker>(db_, outputFolder_, log_);
+  try {
+    if (generate(lastRun)) return true;
+    reportUnfinished();
+    return false;
+  } catch (const std::exception& e) {
+    // Whatever stopped the run: a medium that takes no more files, a damaged blog, no
+    // memory, the user. The rows reached are saved before the message says so.
+    tracker_.reset();
+    log_.red(std::string("*** Error: ") + e.what() + " ***");
+    reportUnfinished();
+    throw;
+  }
+}
+
+void GenerationRun::reportUnfinished() {
+  log_.red(
+      "*** Generation did not finish. The pages it did not reach keep their previous state; "
+      "publishing will send only what was finished. ***");
+}
+
+bool GenerationRun::generate(SiteLocation* lastRun) {
   tracker_->ClearGeneratedMarks();
 
   const std::string shownFolder = (outputFolder_ / "").string();
@@ -208,7 +238,7 @@ bool GenerationRun::run(SiteLocation* lastRun) {
   tracker_->CopyTrackedPictures();
   tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
   tracker_->RemoveOrphanPages();
-  tracker_->flush();
+  tracker_->FinishRun();
 
   const PageCounts& n = tracker_->counts();
   log_.plain("Output Location: " + shownFolder);
@@ -220,11 +250,11 @@ bool GenerationRun::run(SiteLocation* lastRun) {
   return true;
 }
 
-std::string GenerationRun::templatePage(int templateNo, const templateEntryVars& entry) const {
-  std::string text;
-  AppendSlice(text, package_, templateNo, kStartOfPage, entry);
-  AppendSlice(text, package_, templateNo, kArticleSlice, entry);
-  AppendSlice(text, package_, templateNo, kEndOfPage, entry);
+PageText GenerationRun::templatePage(int templateNo, const templateEntryVars& entry) const {
+  PageText text;
+  text.append(package_, templateNo, kStartOfPage, entry);
+  text.append(package_, templateNo, kArticleSlice, entry);
+  text.append(package_, templateNo, kEndOfPage, entry);
   return text;
 }
 
@@ -242,8 +272,8 @@ void GenerationRun::writeIndexPage(const std::string& name, const std::string& t
   page.parentLink = site_.indexLink;
   page.parentHref = site_.indexHref;
   SetListPageMetaTags(page, o_);
-  writePage(plan_->pageName(name),
-            FinishTemplatePage(templatePage(kArchiveIndexTemplate, pseudo), page, site));
+  writeTemplatePage(plan_->pageName(name), templatePage(kArchiveIndexTemplate, pseudo), page,
+                    site);
 }
 
 void GenerationRun::writeIndexPages(const SiteLists& lists) {
@@ -294,8 +324,8 @@ void GenerationRun::writeCategoryPage(const CategoryRow& c, const SiteLists& lis
   page.metaDescription = c.CategoryMetaDesc.empty() ? page.title : c.CategoryMetaDesc;
   if (o_.ArchiveMetaDescription == 1 && !o_.DefaultDescription.empty())
     page.metaDescription = o_.DefaultDescription + " " + page.metaDescription;
-  writePage(plan_->pageName(Trim(c.CategoryName)),
-            FinishTemplatePage(templatePage(kArchiveIndexTemplate, pseudo), page, site_));
+  writeTemplatePage(plan_->pageName(Trim(c.CategoryName)),
+                    templatePage(kArchiveIndexTemplate, pseudo), page, site_);
 }
 
 // ---- second pass: archive pages and pages of single entries -----------------------
@@ -402,8 +432,7 @@ void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
   page.parentHref = href;
   setEntryMetaTags(page, e);
   clashesWithIndex(e, page);
-  writePage(plan_->entryPage(e),
-            FinishTemplatePage(templatePage(kArticlePagesTemplate, r), page, site_));
+  writeTemplatePage(plan_->entryPage(e), templatePage(kArticlePagesTemplate, r), page, site_);
 }
 
 void GenerationRun::writeStaticPage(const BlogRec& e) {
@@ -415,8 +444,8 @@ void GenerationRun::writeStaticPage(const BlogRec& e) {
   page.parentHref = site_.indexHref;
   setEntryMetaTags(page, e);
   clashesWithIndex(e, page);
-  writePage(plan_->entryPage(e),
-            FinishTemplatePage(templatePage(kStaticPagesTemplate, record(e)), page, site_));
+  writeTemplatePage(plan_->entryPage(e), templatePage(kStaticPagesTemplate, record(e)), page,
+                    site_);
 }
 
 void GenerationRun::writeRedirectPage(const BlogRec& e) {
@@ -446,14 +475,14 @@ void GenerationRun::thirdPass() {
   };
   const templateEntryVars home = headRecord(homeHead_);
   const templateEntryVars recent = headRecord(recentHead_);
-  std::string homeText, recentText;
-  AppendSlice(homeText, package_, kHomePageTemplate, kStartOfPage, home);
-  if (!home.text.empty()) AppendSlice(homeText, package_, kHomePageTemplate, kArticleSlice, home);
-  if (listOnHome) AppendSlice(homeText, package_, kHomePageTemplate, kBeforeEntries, home);
-  AppendSlice(recentText, package_, kStaticPagesTemplate, kStartOfPage, recent);
+  PageText homeText, recentText;
+  homeText.append(package_, kHomePageTemplate, kStartOfPage, home);
+  if (!home.text.empty()) homeText.append(package_, kHomePageTemplate, kArticleSlice, home);
+  if (listOnHome) homeText.append(package_, kHomePageTemplate, kBeforeEntries, home);
+  recentText.append(package_, kStaticPagesTemplate, kStartOfPage, recent);
   if (!recent.text.empty())
-    AppendSlice(recentText, package_, kStaticPagesTemplate, kArticleSlice, recent);
-  AppendSlice(recentText, package_, kStaticPagesTemplate, kBeforeEntries, recent);
+    recentText.append(package_, kStaticPagesTemplate, kArticleSlice, recent);
+  recentText.append(package_, kStaticPagesTemplate, kBeforeEntries, recent);
 
   int homeCount = 0;
   int fed = 0;
@@ -469,7 +498,7 @@ void GenerationRun::thirdPass() {
       ++homeCount;
       if (listOnHome) {
         r = record(e);
-        AppendSlice(homeText, package_, kHomePageTemplate, kEachEntry, *r);
+        homeText.append(package_, kHomePageTemplate, kEachEntry, *r);
       }
     }
     if (feeds.wantsItem(e.BlogPageType) && fed < feedLimit) {
@@ -487,7 +516,7 @@ void GenerationRun::thirdPass() {
     }
     if (listed && v >= homeCount) {
       if (!r) r = record(e);
-      AppendSlice(recentText, package_, kStaticPagesTemplate, kEachEntry, *r);
+      recentText.append(package_, kStaticPagesTemplate, kEachEntry, *r);
     }
   }
 
@@ -504,13 +533,13 @@ void GenerationRun::thirdPass() {
     page.pageKind = kPageKindHome;
     page.menuTree = MenuTreeTop(site_);
     if (listOnHome) {
-      AppendSlice(homeText, package_, kHomePageTemplate, kAfterEntries, home);
+      homeText.append(package_, kHomePageTemplate, kAfterEntries, home);
       page.priorLink = priorLink;
       page.priorHref = priorHref;
     }
-    AppendSlice(homeText, package_, kHomePageTemplate, kEndOfPage, home);
+    homeText.append(package_, kHomePageTemplate, kEndOfPage, home);
     SetListPageMetaTags(page, o_);
-    writePage(plan_->pageName(o_.IndexPageName), FinishTemplatePage(homeText, page, site_));
+    writeTemplatePage(plan_->pageName(o_.IndexPageName), homeText, page, site_);
   }
 
   feeds.FinishFeeds(*tracker_);
@@ -523,9 +552,9 @@ void GenerationRun::thirdPass() {
   page.priorLink = priorLink;
   page.priorHref = priorHref;
   SetListPageMetaTags(page, o_);
-  AppendSlice(recentText, package_, kStaticPagesTemplate, kAfterEntries, recent);
-  AppendSlice(recentText, package_, kStaticPagesTemplate, kEndOfPage, recent);
-  writePage(plan_->pageName(o_.RecentEntriesPageName), FinishTemplatePage(recentText, page, site_));
+  recentText.append(package_, kStaticPagesTemplate, kAfterEntries, recent);
+  recentText.append(package_, kStaticPagesTemplate, kEndOfPage, recent);
+  writeTemplatePage(plan_->pageName(o_.RecentEntriesPageName), recentText, page, site_);
 }
 
 }  // namespace

@@ -20,9 +20,13 @@ namespace lark {
 // folder, prefix and extension as soon as they are fixed, so previewing and publishing
 // have them even after a run that stopped on an error.
 //
-// Returns false when the output folder cannot be created ("Cannot create " + folder is
-// shown and nothing is written). Throws LarkError when a page cannot be written or the
-// job is cancelled; the rows of the files written before stay saved.
+// A page that cannot be written, or that would grow too large, is a red line and the run
+// goes on. Returns false when the output folder cannot be created ("Cannot create " +
+// folder is shown and nothing is written). When the run stops on the way (the output
+// medium is full or read-only, the job is cancelled, the blog file fails, memory runs
+// out) the exception is passed on after the red lines that say the run did not finish;
+// the rows of the files written stay saved and every other row stays as it was, so only
+// a run that reached its end makes orphans.
 bool GeneratePages(BlogDb& blog, const std::filesystem::path& programFolder, JobContext& job,
                    SiteLocation* lastRun = nullptr);
 

@@ -4,14 +4,44 @@
 #include <string_view>
 
 #include "templates/expand.h"
+#include "templates/package.h"
 
 namespace lark {
+
+// A template page being made slice by slice. A page that would grow past the bounds of
+// the variable passes (PageTooLarge) lets its text go at once (the rest of its slices
+// cost nothing) and is reported instead of written.
+class PageText {
+ public:
+  // The entry pass over one slice, appended.
+  void append(const TemplatePackage& package, int templateNo, int sliceNo,
+              const templateEntryVars& entry);
+  // Text put in as it is.
+  void appendRaw(std::string_view text);
+  // Starts a new page and gives the memory back.
+  void clear();
+
+  bool tooLarge() const { return tooLarge_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  void giveUp();
+  std::string text_;
+  bool tooLarge_ = false;
+};
 
 class PageSink {
  public:
   virtual ~PageSink() = default;
   // name is the file name inside the output folder (prefix and extension included).
   virtual void writePage(const std::string& name, std::string_view text) = 0;
+  // A page that is not written because it would grow past the bounds of the passes.
+  virtual void pageTooLarge(const std::string& name) = 0;
+
+  // Finishes a template page (the page pass, then the command pass) and writes it, or
+  // reports it as too large.
+  void writeTemplatePage(const std::string& name, const PageText& text,
+                         const templatePageVars& page, const templateGlobalVars& site);
 };
 
 // A template page after its slices: the page pass, then the command pass.

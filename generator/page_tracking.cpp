@@ -1,10 +1,13 @@
 #include "generator/page_tracking.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +16,7 @@
 #include "base/safe_name.h"
 #include "store/crc32.h"
 #include "store/field_codec.h"
+#include "store/generation_mark.h"
 #include "store/step_transaction.h"
 
 namespace lark {
@@ -36,6 +40,26 @@ void RefuseName(Log& log, const std::string& name) {
   log.red("*** Error: \"" + PrintableName(name) + "\" is not a plain file name; it was skipped ***");
 }
 
+// A write that failed because of the medium (full, read-only, failing) or the machine
+// (no memory, no file handles) rather than the one name: every further file would fail
+// the same way, so the run stops.
+bool MediumFailed(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return true;
+  const auto* write = dynamic_cast<const FileWriteError*>(&e);
+  if (!write) return false;
+  switch (write->error()) {
+    case ENOSPC: case EDQUOT: case EROFS: case EACCES: case EIO: case EMFILE: case ENFILE:
+    case ENOMEM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// File systems that keep modification times to the even second (FAT) may put a file
+// written just after the mark before it.
+constexpr int64_t kFileTimeSlack = 2;
+
 }  // namespace
 
 PageTracker::PageTracker(SQLite::Database& db, fs::path outputFolder, Log& log,
@@ -47,20 +71,22 @@ PageTracker::PageTracker(SQLite::Database& db, fs::path outputFolder, Log& log,
 
 PageTracker::~PageTracker() {
   try {
-    flush();
+    saveReached();
   } catch (...) {
     // The run has already failed or been stopped; the rows not saved only make the next
-    // run write and report their files again.
+    // run write and report their files again (the unfinished mark stays set).
   }
 }
 
 void PageTracker::ClearGeneratedMarks() {
-  flush();
+  saveReached();
   rows_.clear();
-  pending_.clear();
   loaded_ = false;
   ensureLoaded();
   for (auto& [name, row] : rows_) row.fresh = 0;
+  unfinishedSince_ = UnfinishedGenerationSince(db_);
+  if (unfinishedSince_)
+    log_.plain("The last generation run did not finish: checking the files it may have written");
 }
 
 void PageTracker::ensureLoaded() {
@@ -77,6 +103,10 @@ void PageTracker::ensureLoaded() {
     rows_.insert_or_assign(ReadText(q.getColumn(0)), row);
   }
   loaded_ = true;
+}
+
+bool PageTracker::fileHolds(const std::string& name, int32_t crc) {
+  return CalculateCRC32File(outputFolder_ / name) == crc;
 }
 
 bool PageTracker::fileExists(const std::string& name) {
@@ -99,7 +129,7 @@ void PageTracker::noteWritten(const std::string& name) {
 
 void PageTracker::queue(const std::string& name) {
   pending_.push_back(name);
-  if (pending_.size() >= rowsPerBatch_) flushReached();
+  if (pending_.size() >= rowsPerBatch_) saveReached();
 }
 
 void PageTracker::count(TrackCounter counter) {
@@ -145,18 +175,47 @@ void PageTracker::saveRows(const std::vector<std::string>& names) {
   }
 }
 
-void PageTracker::flushReached() {
+void PageTracker::saveReached() {
   if (pending_.empty()) return;
   saveRows(pending_);
   pending_.clear();
 }
 
-void PageTracker::flush() {
+void PageTracker::FinishRun() {
   std::vector<std::string> dirty;
   for (const auto& [name, row] : rows_)
     if (row.dirty()) dirty.push_back(name);
-  pending_.clear();
   if (!dirty.empty()) saveRows(dirty);
+  pending_.clear();
+  // Every row now says what the folder holds.
+  if (markedUnfinished_ || unfinishedSince_) ClearUnfinishedGeneration(db_);
+  markedUnfinished_ = false;
+  unfinishedSince_.reset();
+}
+
+void PageTracker::markUnfinished() {
+  if (markedUnfinished_) return;
+  // A mark left by an earlier run keeps its time: the files of that run still qualify.
+  if (!unfinishedSince_) MarkGenerationUnfinished(db_, static_cast<int64_t>(std::time(nullptr)));
+  markedUnfinished_ = true;
+}
+
+void PageTracker::keepAsItWas(const std::string& name) {
+  auto found = rows_.find(name);
+  if (found == rows_.end()) return;  // never made: it gets no row
+  Row& row = found->second;
+  // The folder keeps the version it had (the write went to a temporary name); claim it
+  // as produced when it is really there, else leave the row as the blog file holds it.
+  const bool folderHoldsLocal = row.local != 0 && fileExists(name) &&
+                                (!unfinishedSince_ || fileHolds(name, row.local));
+  row.fresh = folderHoldsLocal ? row.local : row.savedFresh;
+  queue(name);
+}
+
+void PageTracker::KeepPageAsItWas(const std::string& name) {
+  if (!IsSafeLeafName(name)) return;
+  ensureLoaded();
+  keepAsItWas(name);
 }
 
 TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
@@ -175,43 +234,45 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
   ensureLoaded();
   auto found = rows_.find(name);
   Row row;
-  bool mustWrite = false;
+  bool changed = false;
   if (found != rows_.end()) {
     row = found->second;
     row.fresh = crc;
     if (crc != row.existing) {
       row.local = crc;
       log_.plain("... " + name + " has changes.");
-      count(counter);
-      mustWrite = true;
+      changed = true;
     }
   } else {
     log_.plain("..." + name + " is new.");
-    count(counter);
     row.fresh = crc;
     row.local = crc;
-    mustWrite = true;
+    changed = true;
   }
   // A version that is unchanged since publishing is still put back when the folder's copy
   // is missing or was written from another version; that is not a change to report.
-  if (!mustWrite && !(row.local == crc && fileExists(name))) {
+  // After an unfinished run the row's word for it is not enough: the bytes are checked.
+  bool mustWrite = changed;
+  if (!mustWrite && !(row.local == crc && fileExists(name) &&
+                      (!unfinishedSince_ || fileHolds(name, crc)))) {
     row.local = crc;
     mustWrite = true;
   }
   if (mustWrite) {
+    markUnfinished();
     try {
       write(outputFolder_ / name);
     } catch (const std::exception& e) {
       lastError_ = e.what();
-      if (found != rows_.end() && found->second.local != 0 && fileExists(name)) {
-        // The folder keeps the version it had; claim that one as produced, so that
-        // neither this run nor publishing deletes it, and the next run tries again.
-        found->second.fresh = found->second.local;
-        queue(name);
+      keepAsItWas(name);
+      if (MediumFailed(e)) {
+        saveReached();
+        throw LarkError(lastError_);
       }
       return TrackOutcome::Failed;
     }
     noteWritten(name);
+    if (changed) count(counter);
   }
   rows_.insert_or_assign(name, row);
   queue(name);
@@ -224,15 +285,7 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
   TrackOutcome outcome =
       track(name, CalculateCRC32String(text), TrackCounter::Pages,
             [&](const fs::path& target) { WriteFileAtomically(target, text); });
-  if (outcome == TrackOutcome::Failed) {
-    const std::string error = lastError_;
-    try {
-      flush();
-    } catch (...) {
-      // The write error is the one to report; the rows stay for the destructor to retry.
-    }
-    throw LarkError(error);
-  }
+  if (outcome == TrackOutcome::Failed) log_.red("*** Error: " + lastError_ + " ***");
 }
 
 void PageTracker::copyBlobRows(const BlobTable& table, const std::string& homePageFileName) {
@@ -303,6 +356,29 @@ void PageTracker::RemoveOrphanPages() {
     ::unlink((outputFolder_ / name).c_str());
     onDisk_.erase(name);
     ++counts_.pagesRemoved;
+  }
+  if (unfinishedSince_) removeFilesOfTheUnfinishedRun();
+}
+
+void PageTracker::removeFilesOfTheUnfinishedRun() {
+  // Only plain files directly in the output folder qualify, written since the unfinished
+  // run began (its pages that no row came to claim, and its temporary files); a file
+  // that is older, or that a row claims, or a folder or link, is not touched.
+  std::vector<std::string> leftovers;
+  std::error_code ec;
+  for (fs::directory_iterator it(outputFolder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (rows_.count(name) || !IsSafeLeafName(name)) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (static_cast<int64_t>(st.st_mtim.tv_sec) + kFileTimeSlack < *unfinishedSince_) continue;
+    leftovers.push_back(name);
+  }
+  std::sort(leftovers.begin(), leftovers.end());
+  for (const std::string& name : leftovers) {
+    log_.plain("...Removing " + name + ", left by the run that did not finish");
+    ::unlink((outputFolder_ / name).c_str());
+    onDisk_.erase(name);
   }
 }
 

@@ -21,15 +21,23 @@
 //     whole.
 //   - The table is held in memory for the run and only rows that differ from the blog
 //     file are saved, in batches of one transaction each: an unchanged run writes neither
-//     a file nor a row. ClearGeneratedMarks clears PageCRCNew in memory; the rows the run
-//     did not produce are saved with 0 when the run ends, and also when it stops on an
-//     error (after the rows of the files written before it), so they count as orphans.
-//     A run that is killed leaves every row as it was after the previous run or as its
-//     last batch saved it; the next run writes the files of its unsaved rows again (and
-//     reports those that differ from their published version).
-//   - A picture, extra file or package file that cannot be written keeps the version the
-//     folder already holds as the one produced, so that neither this run's orphan removal
-//     nor publishing deletes it; the next run tries again.
+//     a file nor a row. ClearGeneratedMarks clears PageCRCNew in memory only.
+//   - Only a run that reaches its end (FinishRun) decides that a file is gone: it saves
+//     the rows it did not produce with 0, so they count as orphans. A run that stops on
+//     the way saves the rows it reached and leaves every other row as it was, so that
+//     publishing never deletes a live page because of a failed run.
+//   - A file that cannot be written keeps its row as it was; when the folder holds a
+//     version, that one is claimed as produced, so that neither this run's orphan
+//     removal nor publishing deletes it, and the next run tries again. A page is a red
+//     line and the run goes on; a picture or extra file is passed over without a
+//     message. When the medium itself fails (full, read-only, gone) the run stops.
+//   - A killed run leaves every row as it was after the previous run or as its last
+//     batch saved it, while the files it wrote after that batch are in the folder. So
+//     before its first write a run marks the blog file "unfinished" (see
+//     store/generation_mark.h) and FinishRun clears the mark. A run that finds the mark
+//     checks the bytes of every file it would otherwise skip, rewrites what differs, and
+//     removes the files that no row claims and that were written since the mark. A run
+//     that finds no mark reads no file.
 //   - A name that would leave the output folder (see IsSafeLeafName) is refused with a
 //     red log line and gets no row; the run goes on.
 #pragma once
@@ -39,6 +47,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,8 +82,9 @@ class PageTracker final : public TrackedFiles {
   // rowsPerBatch: how many reached rows are saved together while the run goes on.
   PageTracker(SQLite::Database& db, std::filesystem::path outputFolder, Log& log,
               std::size_t rowsPerBatch = kDefaultRowsPerBatch);
-  // Saves what flush() saves; a failure to do so is not reported here (the run has
-  // already stopped on an earlier error, or flush() was called).
+  // Saves the rows the run reached, and only those: a tracker that goes without
+  // FinishRun belongs to a run that stopped. A failure to save is not reported here (the
+  // run has already stopped on an earlier error).
   ~PageTracker();
   PageTracker(const PageTracker&) = delete;
   PageTracker& operator=(const PageTracker&) = delete;
@@ -83,13 +93,18 @@ class PageTracker final : public TrackedFiles {
   // about three times, and a killed run loses the rows of at most this many files.
   static constexpr std::size_t kDefaultRowsPerBatch = 4000;
 
-  // Loads the table and sets PageCRCNew to 0 in every row (saved as described above).
+  // Loads the table and sets PageCRCNew to 0 in every row (saved as described above);
+  // notes whether the previous run left the blog file marked unfinished.
   void ClearGeneratedMarks();
 
-  // Writes one generated page or feed under output folder + name. Throws LarkError when
-  // the file cannot be written (the run stops); the rows of files written before are
-  // saved first.
+  // Writes one generated page or feed under output folder + name. A page that cannot be
+  // written is a red line and keeps its row as it was. Throws LarkError when the medium
+  // fails (the run stops); the rows of the files reached before are saved first.
   void WriteTrackedPage(const std::string& name, std::string_view text);
+
+  // A page the run meant to write but will not (it could not be made): its row stays as
+  // it was, as for a page that cannot be written.
+  void KeepPageAsItWas(const std::string& name);
 
   // The blog's pictures and extra files. Errors with one picture or file are passed over
   // without a message. homePageFileName is prefix + "Index Page Name" + extension: an
@@ -98,7 +113,8 @@ class PageTracker final : public TrackedFiles {
   void CopyTrackedFiles(const std::string& homePageFileName);
 
   // Every row the run did not produce: its file is deleted from the output folder and
-  // counted; the row stays for publishing.
+  // counted; the row stays for publishing. After an unfinished run, also the files that
+  // run wrote and no row claims.
   void RemoveOrphanPages();
 
   // The tracking rules for one file of any kind (the package's attached files use it).
@@ -106,9 +122,10 @@ class PageTracker final : public TrackedFiles {
                          const std::function<std::string()>& bytes,
                          TrackCounter counter) override;
 
-  // Saves every row that differs from the blog file, the rows the run has not produced
-  // (yet) included, in one transaction. The run calls it at its end.
-  void flush();
+  // The end of the run: saves every row that differs from the blog file, the rows the
+  // run did not produce included (as orphans), in one transaction, then clears the
+  // unfinished mark. Only a run that reached its end calls it.
+  void FinishRun();
 
   const PageCounts& counts() const { return counts_; }
   const std::filesystem::path& outputFolder() const { return outputFolder_; }
@@ -118,7 +135,7 @@ class PageTracker final : public TrackedFiles {
     int32_t existing = 0;
     int32_t fresh = 0;  // PageCRCNew
     int32_t local = 0;
-    // What the blog file holds; a row differing from it is saved at the next flush.
+    // What the blog file holds; a row differing from it is saved at the next save.
     int32_t savedFresh = 0;
     int32_t savedLocal = 0;
     bool saved = false;
@@ -136,13 +153,18 @@ class PageTracker final : public TrackedFiles {
   };
   TrackOutcome track(const std::string& name, int32_t crc, TrackCounter counter,
                      const std::function<void(const std::filesystem::path&)>& write);
+  void keepAsItWas(const std::string& name);
+  void markUnfinished();
+  void removeFilesOfTheUnfinishedRun();
   void ensureLoaded();
   bool fileExists(const std::string& name);
+  // Whether the folder's copy holds exactly the version crc.
+  bool fileHolds(const std::string& name, int32_t crc);
   void noteWritten(const std::string& name);
   void queue(const std::string& name);
   void count(TrackCounter counter);
   void saveRows(const std::vector<std::string>& names);
-  void flushReached();
+  void saveReached();
   void copyBlobRows(const BlobTable& table, const std::string& homePageFileName);
 
   SQLite::Database& db_;
@@ -156,6 +178,9 @@ class PageTracker final : public TrackedFiles {
   std::vector<std::string> pending_;  // reached since the last save
   std::string lastError_;
   PageCounts counts_;
+  // Set when the previous run did not end: since when its files may differ from their rows.
+  std::optional<int64_t> unfinishedSince_;
+  bool markedUnfinished_ = false;  // this run has set or kept the mark
 };
 
 // The commands "Mark All as New" and "Mark All as Published" on the open blog's page

@@ -17,6 +17,16 @@
 // The scan keeps, for each "[" that may still open a name, where it stands in the
 // output and the latest step at which the characters after it came together. Only
 // those need tracking; the rest of the text is copied in bulk.
+//
+// Every character of the output is put there by one of the scan's two appends, so the
+// size limit is checked there, before the memory is taken: the output never holds more
+// than kMaxPageBytes. The count of names replaced inside values bounds the time.
+//
+// Of a run of "[" that may open names, only the last few can: an older "[" completes a
+// name only after every newer one has completed and been replaced, and each of those
+// completions needs a later step than the one before it (its text formed when the
+// newer value went in). So no more "[" than the pass has steps are ever useful, and
+// the scan keeps no more than that: a page of brackets costs no memory of its own.
 #include "templates/expand.h"
 
 #include <algorithm>
@@ -296,6 +306,7 @@ class NameTable {
   }
   bool isBodyChar(char c) const { return bodyChar_[static_cast<unsigned char>(c)]; }
   std::size_t longest() const { return longest_; }
+  std::size_t size() const { return steps_.size(); }
 
  private:
   std::unordered_map<std::string_view, int> steps_;
@@ -332,16 +343,19 @@ class Substituter {
         std::size_t j = chunk.find('[', i);
         if (j == std::string_view::npos) j = n;
         if (j > i) {
+          roomFor(j - i);
           out_.append(chunk.data() + i, j - i);
           pendingJoin_ = time;
           i = j;
           continue;
         }
       }
+      roomFor(1);
       const char c = chunk[i++];
       const int join = std::max(pendingJoin_, time);
       pendingJoin_ = time;
       if (c == '[') {
+        if (open_.size() >= 2 * names_.size()) forgetOldestOpens();
         open_.push_back({out_.size(), 0, 0, time, join});
         out_.push_back(c);
         continue;
@@ -366,6 +380,15 @@ class Substituter {
     }
   }
 
+  // Keeps the newest names_.size() entries, in one move for that many pushes.
+  void forgetOldestOpens() {
+    open_.erase(open_.begin(), open_.end() - static_cast<std::ptrdiff_t>(names_.size()));
+  }
+
+  void roomFor(std::size_t n) const {
+    if (n > kMaxPageBytes || out_.size() > kMaxPageBytes - n) throw PageTooLarge();
+  }
+
   // The output ends with "[%" body "%]": replace it if it is a name whose step has not
   // yet passed when it formed. Otherwise it stays for good, and so does every "[" before.
   void complete() {
@@ -375,6 +398,10 @@ class Substituter {
       open_.clear();
       return;
     }
+    // A name that values put together (formed after the pass began) is a variable put in
+    // by another: counted, so that copies of copies cannot keep the scan busy for ever
+    // on values that add nothing.
+    if (o.formed > 0 && ++nested_ > kMaxNestedNames) throw PageTooLarge();
     open_.pop_back();
     out_.resize(o.start);
     pendingJoin_ = std::max(o.bracketJoin, step);
@@ -386,6 +413,7 @@ class Substituter {
   std::string& out_;
   std::vector<Open> open_;
   int pendingJoin_ = 0;
+  std::size_t nested_ = 0;
 };
 
 const NameTable& EntryTable() {

@@ -8,19 +8,44 @@
 // were replaced everywhere in the text left by the ones before it: a value holding a
 // later variable's name has that name replaced too, an earlier one's is left. They are
 // built as one scan, linear in the text's length.
+//
+// Values may hold names of later variables, so a page can grow as a power of its
+// values (custom tags that each hold copies of the next). No pass lets a page grow past
+// kMaxPageBytes, nor replaces more than kMaxNestedNames names that values put in (copies
+// of empty values cost time without growing the page): it stops with PageTooLarge
+// instead, so memory and time stay bounded whatever a blog's values hold. Neither bound
+// comes near an ordinary page: its own text, at most kMaxPageBytes, holds every name it
+// shows, and only the names that values bring count.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/core/errors.h"
 #include "templates/package.h"
 #include "templates/template_vars.h"
 
 namespace lark {
 
+// The largest page the variable passes make, in bytes.
+inline constexpr std::size_t kMaxPageBytes = std::size_t{64} << 20;
+// The most names one pass replaces inside the values it puts in.
+inline constexpr std::size_t kMaxNestedNames = std::size_t{1} << 20;
+
+// A page that would grow past kMaxPageBytes, or past kMaxNestedNames names put in by
+// values, while its variables are put in. The text being made is left incomplete.
+class PageTooLarge : public LarkError {
+ public:
+  PageTooLarge()
+      : LarkError("The page would grow past 64 MB, or past a million variables put in by "
+                  "other variables") {}
+};
+
 // The page text followed by slice `sliceNo` of template `templateNo`, after the entry
-// pass with the given record. The page text itself is not touched.
+// pass with the given record. The page text itself is not touched. Each pass below
+// throws PageTooLarge as described above.
 std::string ExpandSlice(const TemplatePackage& package, int templateNo,
                         std::string_view pageText, int sliceNo,
                         const templateEntryVars& entry);

@@ -16,7 +16,9 @@ struct PageRecorder final : PageSink {
     order.push_back(name);
     pages[name] = std::string(text);
   }
+  void pageTooLarge(const std::string& name) override { tooLarge.push_back(name); }
   std::vector<std::string> order;
+  std::vector<std::string> tooLarge;
   std::map<std::string, std::string> pages;
 };
 
@@ -117,6 +119,22 @@ TEST(ArchivePagesTest, MonthlyPagesLinkToTheirNeighbours) {
   EXPECT_EQ(Field(may, "prior"), "<a href=\"200804.html\" class=\"menulink\">April 2008</a> ");
   EXPECT_EQ(Field(may, "next"), "");
   EXPECT_EQ(Field(may, "parentHref"), "200805.html");
+}
+
+TEST(ArchivePagesTest, AMonthThatWouldGrowPastTheLimitIsReportedAndTheNextIsWritten) {
+  ArchiveRun r(ArchiveMode::Monthly);
+  // Its title holds a thousand copies of its side bar text of 64 KB: one entry's slice
+  // is a whole page's worth.
+  BlogRec big = Entry(3, {2008, 2, 20}, "");
+  for (int i = 0; i < 1024; ++i) big.BlogTitle += "[%entry.sidebar%]";
+  big.BlogSidebar = std::string(kMaxPageBytes / 1024, 'y');
+  r.run({Entry(1, {2008, 1, 10}, "j1"), Entry(2, {2008, 2, 5}, "f1"), big,
+         Entry(4, {2008, 3, 5}, "m1")});
+  EXPECT_EQ(r.out.tooLarge, std::vector<std::string>{"200802.html"});
+  EXPECT_EQ(r.out.order, (std::vector<std::string>{"200801.html", "200803.html"}));
+  const std::string& march = r.page("200803.html");
+  EXPECT_EQ(march.substr(0, march.find('|')), "(1:m1)(3:m1)<A name=\"e4\"></A>(4:m1)(5:m1)(6:m1)");
+  EXPECT_EQ(Field(march, "priorHref"), "200802.html");
 }
 
 TEST(ArchivePagesTest, OldestEntryOfAnyTypeOpensAnEmptyMonth) {

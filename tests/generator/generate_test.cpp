@@ -453,6 +453,7 @@ TEST(GenerateTest, EmptyBlogStillGetsItsIndexPagesAndFeed) {
 TEST(GenerateTest, OutputFolderThatCannotBeMadeStopsTheRun) {
   Site s;
   FillExampleBlog(s.blog);
+  s.blog.page("index.html", 5, 5, 5);  // published by an earlier run
   s.blog.build();
   WriteFileBytes(s.home / "HTML", "a file where the folder should be");
   Generation gen(s.home, s.blogFile);
@@ -461,6 +462,12 @@ TEST(GenerateTest, OutputFolderThatCannotBeMadeStopsTheRun) {
             std::vector<std::string>{"Cannot create " + (s.folder() / "").string()});
   EXPECT_FALSE(gen.log.contains("Loading Template Package..."));
   EXPECT_FALSE(gen.log.contains("Done!"));
+  EXPECT_TRUE(gen.log.contains("*** Generation did not finish."));
+  // The published page is not made an orphan by a run that wrote nothing.
+  SQLite::Database db(s.blogFile.string());
+  SQLite::Statement q(db, "SELECT PageCRCNew FROM tblPages WHERE PageKey = 'index.html'");
+  ASSERT_TRUE(q.executeStep());
+  EXPECT_EQ(q.getColumn(0).getInt(), 5);
 }
 
 TEST(GenerateTest, UnsafeNamesAreRefusedAndTheRunGoesOn) {
@@ -474,20 +481,107 @@ TEST(GenerateTest, UnsafeNamesAreRefusedAndTheRunGoesOn) {
   EXPECT_EQ(s.files().count("index.html"), 1u);
 }
 
-TEST(GenerateTest, PageThatCannotBeWrittenStopsTheRunKeepingEarlierRows) {
+TEST(GenerateTest, APageThatCannotBeWrittenIsARedLineAndTheRunGoesOn) {
   Site s;
   FillExampleBlog(s.blog);
   s.blog.build();
   // A folder in the way of the article page makes its write fail.
   fs::create_directories(s.folder() / "about.html" / "blocker");
   Generation gen(s.home, s.blogFile);
-  EXPECT_THROW(gen.run(), LarkError);
-  EXPECT_FALSE(gen.log.contains("Done!"));
+  EXPECT_TRUE(gen.run());
+  const auto red = gen.log.texts(LogColor::Red);
+  ASSERT_EQ(red.size(), 1u);
+  EXPECT_TRUE(Contains(red[0], "about.html")) << red[0];
+  EXPECT_TRUE(gen.log.contains("Done!"));
+  // The pages after it are written all the same.
+  const auto files = s.files();
+  for (const char* name : {"200805.html", "index.html", "rss.xml", "recent.html", "me.jpg"})
+    EXPECT_EQ(files.count(name), 1u) << name;
+}
+
+// A log that asks the run to stop when a given line is written.
+class StopAtLine final : public Log {
+ public:
+  StopAtLine(std::string at, std::atomic<bool>& cancel) : at_(std::move(at)), cancel_(cancel) {}
+  void line(LogColor color, const std::string& text) override {
+    lines.line(color, text);
+    if (text == at_) cancel_ = true;
+  }
+  void clear() override { lines.clear(); }
+  RecordingLog lines;
+
+ private:
+  std::string at_;
+  std::atomic<bool>& cancel_;
+};
+
+TEST(GenerateTest, ARunThatStopsPartWayLeavesThePagesItDidNotReachAsTheyWere) {
+  Site s;
+  FillExampleBlog(s.blog);
+  s.run();
+  {
+    SQLite::Database db(s.blogFile.string(), SQLite::OPEN_READWRITE);
+    ScriptedPrompt yes;
+    RecordingStatus status;
+    ASSERT_TRUE(MarkAllAsPublished(db, yes, status));
+    // Every page changes.
+    db.exec("UPDATE tblBlog SET BlogTitle = BlogTitle || ' (edited)'");
+  }
+  const auto site = s.files();
+
+  BlogDb blog(s.home);
+  ScriptedPrompt prompt;
+  blog.OpenBlogFile(s.blogFile, prompt);
+  std::atomic<bool> cancel{false};
+  // Stopped in the second pass: the index pages are written, the rest is not reached.
+  StopAtLine log("...building page 200804.html", cancel);
+  RecordingStatus status;
+  FixedClock clock;
+  JobContext job{log, status, prompt, clock, &cancel};
+  EXPECT_THROW(GeneratePages(blog, s.home, job), LarkError);
+  EXPECT_FALSE(log.lines.contains("Done!"));
+  EXPECT_FALSE(log.lines.contains("orphan"));
+  EXPECT_TRUE(log.lines.contains("*** Generation did not finish."));
+  EXPECT_FALSE(log.lines.texts(LogColor::Red).empty());
+
   SQLite::Database db(s.blogFile.string());
-  SQLite::Statement q(db, "SELECT PageCRCNew FROM tblPages WHERE PageKey = 'archive.html'");
-  ASSERT_TRUE(q.executeStep());
-  EXPECT_NE(q.getColumn(0).getInt(), 0);
-  EXPECT_EQ(ReadSite(s.folder()).count("archive.html"), 1u);
+  SQLite::Statement q(db, "SELECT PageKey, PageCRCNew, PageCRCExisting FROM tblPages");
+  int reached = 0;
+  while (q.executeStep()) {
+    const std::string name = q.getColumn(0).getString();
+    SCOPED_TRACE(name);
+    // No row became an orphan, so publishing deletes nothing.
+    EXPECT_NE(q.getColumn(1).getInt(), 0);
+    if (q.getColumn(1).getInt() != q.getColumn(2).getInt()) ++reached;
+    // Not reached: the folder keeps the published version.
+    if (name == "index.html" || name == "200805.html" || name == "about.html")
+      EXPECT_EQ(q.getColumn(1).getInt(), q.getColumn(2).getInt());
+  }
+  EXPECT_GT(reached, 0) << "the index pages were written before the stop";
+  EXPECT_EQ(ReadFileBytes(s.folder() / "index.html"), site.at("index.html"));
+}
+
+TEST(GenerateTest, APageThatWouldGrowPastTheLimitIsARedLineAndIsNotWritten) {
+  Site s;
+  // Custom tags that name each other, each holding ten copies of the next: the page
+  // that shows the first would hold ten thousand copies of the last, 100 MB.
+  s.blog.options([](BlogOptionsRec& o) {
+    for (int t = 0; t < 4; ++t) {
+      std::string copies;
+      for (int i = 0; i < 10; ++i) copies += "[%custom.tag." + std::to_string(t + 2) + "%]";
+      o.CustomTags[static_cast<std::size_t>(t)] = copies;
+    }
+    o.CustomTags[4] = std::string(10000, 'z');
+  });
+  s.blog.entry(Entry("Big", kStaticPage).at(2008, 5, 1).page("big").text("[%custom.tag.1%]"));
+  s.blog.entry(Entry("Post").at(2008, 5, 2).text("p"));
+  Generation& gen = s.run();
+  const auto red = gen.log.texts(LogColor::Red);
+  ASSERT_EQ(red.size(), 1u);
+  EXPECT_TRUE(Contains(red[0], "big.html")) << red[0];
+  EXPECT_FALSE(fs::exists(s.folder() / "big.html"));
+  EXPECT_TRUE(gen.log.contains("Done!"));
+  EXPECT_EQ(s.files().count("index.html"), 1u);
 }
 
 TEST(GenerateTest, CancelledRunStopsBeforeWritingPages) {

@@ -8,6 +8,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "generator/page_tracking.h"
 #include "store/crc32.h"
 #include "store/field_codec.h"
+#include "store/generation_mark.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -81,7 +84,7 @@ class TrackingTest : public ::testing::Test {
     tracker.CopyTrackedPictures();
     tracker.CopyTrackedFiles(homePage);
     tracker.RemoveOrphanPages();
-    tracker.flush();
+    tracker.FinishRun();
     r.counts = tracker.counts();
     return r;
   }
@@ -248,23 +251,74 @@ TEST_F(TrackingTest, NamesThatWouldLeaveTheOutputFolderAreRefusedAndTheRunGoesOn
   EXPECT_EQ(r.counts.pagesRemoved, 0);
 }
 
-TEST_F(TrackingTest, APageThatCannotBeWrittenStopsTheRunAndEarlierRowsStaySaved) {
-  fs::create_directories(out_ / "blocked.html");  // a folder where the page should go
-  builder().page("later.html", 4, 4, 4);          // a page the run will not reach
-  SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
-  test::RecordingLog log;
-  PageTracker tracker(db, out_, log);
-  tracker.ClearGeneratedMarks();
-  tracker.WriteTrackedPage("first.html", "1");
-  tracker.WriteTrackedPage("second.html", "2");
-  EXPECT_THROW(tracker.WriteTrackedPage("blocked.html", "3"), LarkError);
-  // Saved before the error left the tracker, not only when it is destroyed.
+TEST_F(TrackingTest, ARunThatStopsLeavesTheRowsItDidNotReachAsTheyWere) {
+  run({{"index.html", "home"}, {"a.html", "A"}, {"b.html", "B"}});
+  publishAll();
+  const auto before = ReadPageRows(blog());
+  {
+    SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+    test::RecordingLog log;
+    PageTracker tracker(db, out_, log);
+    tracker.ClearGeneratedMarks();
+    tracker.WriteTrackedPage("index.html", "home v2");
+    // The run stops here (a write error, a damaged blog, out of memory, a cancel): the
+    // tracker goes without the run reaching its end.
+  }
   auto rows = ReadPageRows(blog());
-  EXPECT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows["first.html"], (PageRow{0, Crc("1"), Crc("1")}));
-  EXPECT_EQ(rows["second.html"], (PageRow{0, Crc("2"), Crc("2")}));
-  EXPECT_EQ(rows["later.html"], (PageRow{4, 0, 4}));  // not reached: an orphan now
-  EXPECT_TRUE(fs::is_directory(out_ / "blocked.html"));
+  EXPECT_EQ(rows["index.html"], (PageRow{Crc("home"), Crc("home v2"), Crc("home v2")}));
+  // Not orphans: publishing must not delete them.
+  EXPECT_EQ(rows["a.html"], before.at("a.html"));
+  EXPECT_EQ(rows["b.html"], before.at("b.html"));
+  EXPECT_EQ(file("a.html"), "A");
+  EXPECT_EQ(file("index.html"), "home v2");
+}
+
+TEST_F(TrackingTest, APageThatCannotBeWrittenIsARedLineAndTheRunGoesOn) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool publishedBefore;  // the page has a row from an earlier, published run
+    std::function<void(const fs::path& out)> block;
+  };
+  const Case cases[] = {
+      {"a name too long for the file system", std::string(300, 'n') + ".html", false,
+       [](const fs::path&) {}},
+      {"a folder in the way", "blocked.html", true,
+       [](const fs::path& out) { fs::create_directories(out / "blocked.html" / "inside"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    test::BlogBuilder b(dir / "b.zdb");
+    if (c.publishedBefore) b.page(c.name, Crc("old"), Crc("old"), Crc("old"));
+    const fs::path& path = b.build();
+    c.block(out);
+
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+    test::RecordingLog log;
+    PageTracker tracker(db, out, log);
+    tracker.ClearGeneratedMarks();
+    tracker.WriteTrackedPage("before.html", "1");
+    EXPECT_NO_THROW(tracker.WriteTrackedPage(c.name, "new text"));
+    tracker.WriteTrackedPage("after.html", "2");
+    tracker.RemoveOrphanPages();
+    tracker.FinishRun();
+
+    const auto red = log.texts(LogColor::Red);
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_NE(red[0].find(c.name), std::string::npos) << red[0];
+    EXPECT_FALSE(log.contains("orphan"));
+    EXPECT_EQ(test::ReadFileBytes(out / "after.html"), "2");
+    auto rows = ReadPageRows(path);
+    EXPECT_EQ(rows["after.html"], (PageRow{0, Crc("2"), Crc("2")}));
+    // The row keeps the version published before, so publishing leaves the live page.
+    if (c.publishedBefore)
+      EXPECT_EQ(rows[c.name], (PageRow{Crc("old"), Crc("old"), Crc("old")}));
+    else
+      EXPECT_EQ(rows.count(c.name), 0u);
+  }
 }
 
 TEST_F(TrackingTest, AKilledRunLeavesNoRowClaimingAFileThatIsNotThereWhole) {
@@ -306,6 +360,108 @@ TEST_F(TrackingTest, AKilledRunLeavesNoRowClaimingAFileThatIsNotThereWhole) {
   Run again = run(all);
   EXPECT_EQ(again.counts.pagesChanged, pages);
   EXPECT_EQ(ReadPageRows(path).size(), static_cast<std::size_t>(pages));
+}
+
+TEST_F(TrackingTest, AfterAKilledRunTheNextRunPutsBackEveryFileItWouldHaveSkipped) {
+  // Published, then a run over edited drafts is killed after its files are written but
+  // before the rows of the last ones are saved; the user undoes the edits and runs again.
+  const int pages = 450;
+  auto text = [](int i, const std::string& version) {
+    return version + " of page " + std::to_string(i) + std::string(200, 'x');
+  };
+  std::vector<std::pair<std::string, std::string>> published;
+  for (int i = 0; i < pages; ++i)
+    published.emplace_back(std::to_string(i) + ".html", text(i, "published"));
+  const fs::path path = blog();
+  run(published);
+  publishAll();
+  // The user's own file in the folder, older than the killed run, claimed by no row.
+  test::WriteFileBytes(out_ / "notes-of-mine.txt", "mine");
+  fs::last_write_time(out_ / "notes-of-mine.txt",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+      NullLog log;
+      PageTracker tracker(db, out_, log, 200);
+      tracker.ClearGeneratedMarks();
+      for (int i = 0; i < pages; ++i)
+        tracker.WriteTrackedPage(std::to_string(i) + ".html", text(i, "draft"));
+      tracker.WriteTrackedPage("draft-only.html", "a page of the draft alone");
+      // Killed in the middle of writing a file.
+      test::WriteFileBytes(out_ / "7.html.lark-tmp", "half a pa");
+      ::_exit(0);  // no destructor, no last batch
+    } catch (...) {
+      ::_exit(3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // Some rows were saved with the drafts, the last ones were not.
+  auto rows = ReadPageRows(path);
+  ASSERT_EQ(rows["0.html"].local, Crc(text(0, "draft")));
+  ASSERT_EQ(rows[std::to_string(pages - 1) + ".html"].local, Crc(text(pages - 1, "published")));
+
+  Run again = run(published);
+  for (const auto& [name, bytes] : published) EXPECT_EQ(file(name), bytes) << name;
+  // Files the killed run wrote that no row claims are gone; the user's file stays.
+  EXPECT_FALSE(fs::exists(out_ / "draft-only.html"));
+  EXPECT_FALSE(fs::exists(out_ / "7.html.lark-tmp"));
+  EXPECT_EQ(file("notes-of-mine.txt"), "mine");
+  // The pages are those published: nothing to report or to publish.
+  EXPECT_EQ(again.counts.pagesChanged, 0);
+  EXPECT_FALSE(again.log.contains("has changes"));
+  const auto after = ReadPageRows(path);
+  for (const auto& [name, bytes] : published)
+    EXPECT_EQ(after.at(name), (PageRow{Crc(bytes), Crc(bytes), Crc(bytes)})) << name;
+}
+
+TEST_F(TrackingTest, TheBlogIsMarkedUnfinishedFromTheFirstWriteToTheEndOfTheRun) {
+  const fs::path& path = blog();
+  auto marked = [&] {
+    SQLite::Database db(path.string(), SQLite::OPEN_READONLY);
+    return UnfinishedGenerationSince(db).has_value();
+  };
+  SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+  test::RecordingLog log;
+  {
+    PageTracker tracker(db, out_, log);
+    tracker.ClearGeneratedMarks();
+    EXPECT_FALSE(marked());
+    tracker.WriteTrackedPage("a.html", "A");
+    EXPECT_TRUE(marked());
+    tracker.RemoveOrphanPages();
+    tracker.FinishRun();
+    EXPECT_FALSE(marked());
+  }
+  {
+    // A run that stops keeps the mark for the next one.
+    PageTracker tracker(db, out_, log);
+    tracker.ClearGeneratedMarks();
+    tracker.WriteTrackedPage("a.html", "A2");
+  }
+  EXPECT_TRUE(marked());
+  {
+    PageTracker tracker(db, out_, log);
+    tracker.ClearGeneratedMarks();
+    EXPECT_TRUE(log.contains("The last generation run did not finish"));
+    tracker.WriteTrackedPage("a.html", "A2");
+    tracker.RemoveOrphanPages();
+    tracker.FinishRun();
+  }
+  EXPECT_FALSE(marked());
+  // Without the mark the row is trusted and the folder's copy is not read: a copy
+  // changed behind the generator's back stays (an unchanged run costs no reads).
+  publishAll();
+  test::WriteFileBytes(out_ / "a.html", "B2");
+  run({{"a.html", "A2"}});
+  EXPECT_EQ(file("a.html"), "B2");
+  EXPECT_FALSE(marked());
 }
 
 TEST_F(TrackingTest, PicturesAndFilesAreCopiedWithTheirOwnCountsAndLogLines) {
@@ -391,7 +547,7 @@ TEST_F(TrackingTest, AnExtraFileNamedLikeTheHomePageReplacesIt) {
     tracker.ClearGeneratedMarks();
     tracker.WriteTrackedPage(c.homePage, "generated home page");
     tracker.CopyTrackedFiles(c.homePage);
-    tracker.flush();
+    tracker.FinishRun();
     EXPECT_EQ(log.texts(LogColor::Green).size(), c.replaces ? 1u : 0u);
     if (c.replaces)
       EXPECT_EQ(log.texts(LogColor::Green)[0], "*** This page will overwrite the Blog Index Page ***");

@@ -353,7 +353,7 @@ TEST(RssFeedTest, FeedsAreWrittenThroughThePageTracking) {
     feeds.AddFeedItem(BlogEntryItem());
     feeds.FinishFeeds(tracker);
     tracker.RemoveOrphanPages();
-    tracker.flush();
+    tracker.FinishRun();
     return log.texts();
   };
   EXPECT_EQ(generate(FeedOptions()),

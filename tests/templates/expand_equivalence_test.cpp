@@ -96,6 +96,30 @@ TEST(VariablePassEquivalence, EntryPassOnTrickyInputs) {
         << in;
 }
 
+TEST(VariablePassEquivalence, LongRunsOfBrackets) {
+  // A three-step cascade: date completes "[%entry.ti" + "tle%]" into title, whose value
+  // completes "[%entry.perma" + "link.href%]".
+  templateEntryVars e;
+  e.date = "tle";
+  e.title = "link.href";
+  e.permalinkHref = "P";
+  e.text = std::string(300, '[') + "%entry.date%]";
+  const std::string run(1000, '[');
+  const std::string cascade = "[%entry.perma[%entry.ti[%entry.date%]%]%]";
+  const std::string inputs[] = {
+      run + cascade,
+      cascade + run,
+      run + cascade + run + cascade,
+      run + "%entry.title%]",
+      "[%entry.text%]",
+      run + "[%entry.text%]" + run,
+      run + "%entry.perma" + run + "[%entry.ti[%entry.date%]%]%]",
+  };
+  for (const std::string& in : inputs)
+    EXPECT_EQ(SubstituteEntryVariables(in, e), OrderedReplacements(in, EntryVariableSteps(e)))
+        << in.substr(0, 80);
+}
+
 TEST(VariablePassEquivalence, EntryPassOnRandomInputs) {
   Fragments f(kEntryPieces, 20080505);
   for (int i = 0; i < 8000; ++i) {

@@ -1,6 +1,7 @@
 // The three passes of a template page: entry values, page and site values, commands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "templates/expand.h"
@@ -224,6 +225,100 @@ TEST(Commands, RandomIsOneNumberPerPage) {
   }
   // Twenty pages drawing from a million values: independent draws almost never repeat.
   EXPECT_GT(seen.size(), 15u);
+}
+
+// A page may grow to kMaxPageBytes and not a byte further, in either variable pass.
+TEST(PageSize, APageThatWouldGrowPastTheLimitIsRefused) {
+  const std::size_t part = kMaxPageBytes / 1024;
+  ASSERT_EQ(part * 1024, kMaxPageBytes);
+  auto copies = [](const std::string& name) {
+    std::string s;
+    for (int i = 0; i < 1024; ++i) s += name;
+    return s;
+  };
+  templateGlobalVars letters, brackets;
+  letters.customTags[0] = brackets.customTags[0] = copies("[%custom.tag.2%]");
+  letters.customTags[1] = std::string(part, 'x');
+  // Brackets that may each open a name take the scan's slow road, character by character.
+  brackets.customTags[1] = std::string(part - 1024, 'x') + std::string(1024, '[');
+  templateEntryVars e;
+  e.text = copies("[%entry.sidebar%]");
+  e.sidebar = std::string(part, 'y');
+  TemplatePackage pkg;
+  pkg.lines = NewPackageLines();
+  pkg.lines[1] = JoinTemplateRecord({"1", "[%entry.text%]", "", "", "", "", "", "", "", ""});
+  BuildSliceTables(pkg);
+
+  struct Case {
+    const char* what;
+    std::function<std::string()> expand;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"page pass at the limit",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%]", {}, letters); }, true},
+      {"page pass one byte past",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%]!", {}, letters); }, false},
+      {"page pass, a byte before",
+       [&] { return SubstitutePageVariables("<[%custom.tag.1%]", {}, letters); }, false},
+      {"brackets at the limit",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%]", {}, brackets); }, true},
+      {"brackets one past",
+       [&] { return SubstitutePageVariables("[%custom.tag.1%][", {}, brackets); }, false},
+      {"entry pass at the limit",
+       [&] { return SubstituteEntryVariables("[%entry.text%]", e); }, true},
+      {"entry pass one byte past",
+       [&] { return SubstituteEntryVariables("[%entry.text%].", e); }, false},
+      {"a slice on a page that already holds text",
+       [&] { return ExpandSlice(pkg, kDefaultLayout, "x", kStartOfPage, e); }, false},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t size = 0;
+    if (c.fits) {
+      EXPECT_NO_THROW(size = c.expand().size());
+      EXPECT_EQ(size, kMaxPageBytes);
+    } else
+      EXPECT_THROW(c.expand(), PageTooLarge);
+  }
+}
+
+TEST(PageSize, TagsThatNameEachOtherStopAtTheLimit) {
+  // Each tag holds ten copies of the next: a thousand million copies of the last one,
+  // unless the expansion stops at the limit.
+  templateGlobalVars g;
+  for (int t = 0; t < 9; ++t)
+    for (int i = 0; i < 10; ++i)
+      g.customTags[static_cast<std::size_t>(t)] += "[%custom.tag." + std::to_string(t + 2) + "%]";
+  g.customTags[9] = std::string(64 * 1024, 'z');
+  EXPECT_THROW(SubstitutePageVariables("[%custom.tag.1%]", {}, g), PageTooLarge);
+  // The same through an entry's values, whose copies the page pass then multiplies.
+  templateEntryVars e;
+  e.text = "[%entry.teaser%][%entry.teaser%]";
+  e.teaser = g.customTags[0];
+  EXPECT_THROW(SubstitutePageVariables(SubstituteEntryVariables("[%entry.text%]", e), {}, g),
+               PageTooLarge);
+  // With an empty last tag the page stays empty, but the copies would keep the scan busy.
+  g.customTags[9].clear();
+  EXPECT_THROW(SubstitutePageVariables("[%custom.tag.1%]", {}, g), PageTooLarge);
+}
+
+TEST(PageSize, AMillionNamesInsideValuesAreTheMost) {
+  // Tag 1 puts in 1024 copies of tag 2, each of which puts in 1023 copies of the empty
+  // tag 3: 1024 + 1024 * 1023 names replaced inside values, exactly the most allowed.
+  templateGlobalVars g;
+  for (int i = 0; i < 1024; ++i) g.customTags[0] += "[%custom.tag.2%]";
+  for (int i = 0; i < 1023; ++i) g.customTags[1] += "[%custom.tag.3%]";
+  ASSERT_EQ(1024u + 1024u * 1023u, kMaxNestedNames);
+  EXPECT_EQ(SubstitutePageVariables("[%custom.tag.1%]<p>", {}, g), "<p>");
+  // The page's own names do not count, however many.
+  std::string own = "[%custom.tag.1%]";
+  for (int i = 0; i < 1000; ++i) own += "[%custom.tag.3%]";
+  EXPECT_EQ(SubstitutePageVariables(own, {}, g), "");
+  // One more name inside a value is too many.
+  g.customTags[0] += "[%custom.tag.4%]";
+  EXPECT_THROW(SubstitutePageVariables("[%custom.tag.1%]", {}, g), PageTooLarge);
 }
 
 TEST(StripLinkClasses, RemovesEntryAndMenuClassesOnly) {

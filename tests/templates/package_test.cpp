@@ -195,7 +195,7 @@ class Extraction : public ::testing::Test {
     PageTracker tracker(blog.db(), out, log);
     tracker.ClearGeneratedMarks();
     ExtractTemplateFiles(pkg, blog.db(), tracker, log, prompt);
-    tracker.flush();
+    tracker.FinishRun();
     return tracker.counts().filesChanged;
   }
 

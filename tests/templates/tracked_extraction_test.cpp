@@ -43,7 +43,7 @@ TEST(TrackedExtraction, FilesAreTrackedCountedAndFailuresReported) {
     PageTracker tracker(db, out, log);
     tracker.ClearGeneratedMarks();
     ExtractTemplateFiles(pkg, db, tracker, log, prompt);
-    tracker.flush();
+    tracker.FinishRun();
     return tracker.counts();
   };
 
