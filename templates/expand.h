@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "templates/package.h"
 #include "templates/template_vars.h"
 
