@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <regex>
 #include <utility>
 
 #include "base/errors.h"
@@ -50,20 +49,31 @@ bool HasControlCharacter(const std::string& text) {
   return false;
 }
 
-// Six comma-separated numbers as PORT and PASV carry them: h1,h2,h3,h4,p1,p2.
+// Six comma-separated numbers as PORT and PASV carry them: h1,h2,h3,h4,p1,p2, the
+// first such run of the reply taken (one to three digits each).
 bool ParseHostPort(const std::string& text, std::string& ip, int& port) {
-  static const std::regex pattern(R"((\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3}))");
-  std::smatch m;
-  if (!std::regex_search(text, m, pattern)) return false;
-  int n[6];
-  for (int i = 0; i < 6; ++i) {
-    n[i] = std::stoi(m[i + 1].str());
-    if (n[i] > 255) return false;
+  auto isDigit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  for (std::size_t start = 0; start < text.size(); ++start) {
+    std::size_t pos = start;
+    int n[6];
+    bool matched = true;
+    for (int k = 0; k < 6 && matched; ++k) {
+      int digits = 0, value = 0;
+      for (; digits < 3 && isDigit(pos); ++digits, ++pos) value = value * 10 + (text[pos] - '0');
+      n[k] = value;
+      if (digits == 0) matched = false;
+      else if (k < 5 && pos < text.size() && text[pos] == ',') ++pos;
+      else if (k < 5) matched = false;
+    }
+    if (!matched) continue;
+    for (int v : n)
+      if (v > 255) return false;
+    ip = std::to_string(n[0]) + "." + std::to_string(n[1]) + "." + std::to_string(n[2]) + "." +
+         std::to_string(n[3]);
+    port = n[4] * 256 + n[5];
+    return true;
   }
-  ip = std::to_string(n[0]) + "." + std::to_string(n[1]) + "." + std::to_string(n[2]) + "." +
-       std::to_string(n[3]);
-  port = n[4] * 256 + n[5];
-  return true;
+  return false;
 }
 
 bool IsAsciiAlnum(unsigned char c) {

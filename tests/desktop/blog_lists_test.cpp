@@ -150,11 +150,12 @@ TEST(BlogLists, OptionRowsAreBandedAndTheVersionRowIsGrey) {
   const int version = m->rowOfKey(999);
   ASSERT_GE(basic, 0);
   ASSERT_GE(version, 0);
+  ASSERT_GE(backup, 0);
   auto cell = [m](int row, int col, int role) { return m->index(row, col).data(role); };
   EXPECT_EQ(cell(basic, 0, CellFillRole).value<QColor>(), QColor(192, 220, 192));
   EXPECT_EQ(cell(basic, 0, CellTextColorRole).value<QColor>(), QColor(Qt::black));
   EXPECT_FALSE(cell(basic, 1, CellCustomRole).toBool());  // the value is drawn plainly
-  if (backup >= 0) EXPECT_EQ(cell(backup, 0, CellFillRole).value<QColor>(), QColor(166, 202, 240));
+  EXPECT_EQ(cell(backup, 0, CellFillRole).value<QColor>(), QColor(166, 202, 240));
   EXPECT_EQ(m->index(version, 0).data().toString(), "Internal File Version");
   EXPECT_EQ(m->index(version, 1).data().toString(), "85");
   for (int col : {0, 1}) {

@@ -547,17 +547,19 @@ TEST(GenerateTest, ARunThatStopsPartWayLeavesThePagesItDidNotReachAsTheyWere) {
   SQLite::Database db(s.blogFile.string());
   SQLite::Statement q(db, "SELECT PageKey, PageCRCNew, PageCRCExisting FROM tblPages");
   int reached = 0;
+  std::set<std::string> unchanged;
   while (q.executeStep()) {
     const std::string name = q.getColumn(0).getString();
     SCOPED_TRACE(name);
     // No row became an orphan, so publishing deletes nothing.
     EXPECT_NE(q.getColumn(1).getInt(), 0);
     if (q.getColumn(1).getInt() != q.getColumn(2).getInt()) ++reached;
-    // Not reached: the folder keeps the published version.
-    if (name == "index.html" || name == "200805.html" || name == "about.html")
-      EXPECT_EQ(q.getColumn(1).getInt(), q.getColumn(2).getInt());
+    else unchanged.insert(name);
   }
   EXPECT_GT(reached, 0) << "the index pages were written before the stop";
+  // Not reached: the folder keeps the published version.
+  for (const char* name : {"index.html", "200805.html", "about.html"})
+    EXPECT_EQ(unchanged.count(name), 1u) << name;
   EXPECT_EQ(ReadFileBytes(s.folder() / "index.html"), site.at("index.html"));
 }
 

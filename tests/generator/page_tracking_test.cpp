@@ -548,9 +548,9 @@ TEST_F(TrackingTest, AnExtraFileNamedLikeTheHomePageReplacesIt) {
     tracker.WriteTrackedPage(c.homePage, "generated home page");
     tracker.CopyTrackedFiles(c.homePage);
     tracker.FinishRun();
-    EXPECT_EQ(log.texts(LogColor::Green).size(), c.replaces ? 1u : 0u);
-    if (c.replaces)
-      EXPECT_EQ(log.texts(LogColor::Green)[0], "*** This page will overwrite the Blog Index Page ***");
+    EXPECT_EQ(log.texts(LogColor::Green),
+              c.replaces ? std::vector<std::string>{"*** This page will overwrite the Blog Index Page ***"}
+                         : std::vector<std::string>{});
     if (c.fileName == c.homePage) {
       EXPECT_EQ(test::ReadFileBytes(out / c.homePage), "user's own home page");
       EXPECT_EQ(ReadPageRows(path)[c.homePage].fresh, Crc("user's own home page"));

@@ -130,7 +130,8 @@ class DestinationMediaTest : public ::testing::Test {
       if (name == "gone.html") continue;
       SCOPED_TRACE(name);
       ASSERT_EQ(files.count(name), 1u);
-      if (files.at(name) != text) EXPECT_EQ(files.at(name), ReadFileBytes(output() / name));
+      EXPECT_TRUE(files.at(name) == text || files.at(name) == ReadFileBytes(output() / name))
+          << "neither the live version nor the new one";
     }
     for (const auto& [name, bytes] : files) {
       EXPECT_EQ(name.find(".lark-tmp"), std::string::npos) << name;

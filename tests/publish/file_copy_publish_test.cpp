@@ -168,7 +168,8 @@ TEST_F(FileCopyTest, OrphansAreDeletedAndOnlyPublishedOnesCanStay) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(log.contains("...Deleting " + c.name));
     EXPECT_EQ(r.count(c.name), c.rowStays ? 1u : 0u);
-    if (c.there == Case::File) EXPECT_FALSE(fs::exists(dest_ / c.name));
+    // Only a folder in the way survives.
+    EXPECT_EQ(fs::exists(dest_ / c.name), c.there == Case::Stuck);
   }
   EXPECT_EQ(log.texts(LogColor::Plain).at(log.texts(LogColor::Plain).size() - 1),
             "...pub-stuck.html not deleted.");

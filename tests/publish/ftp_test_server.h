@@ -21,11 +21,11 @@ extern char** environ;
 namespace lark::test {
 
 struct FtpServerOptions {
-  std::string user;  // empty: anonymous only
-  std::string password;
+  std::string user{};  // empty: anonymous only
+  std::string password{};
   bool refuseDelete = false;
   int dropAfter = -1;  // drop the connection during the upload after this many
-  std::vector<std::string> without;  // commands the server answers as unknown
+  std::vector<std::string> without{};  // commands the server answers as unknown
 };
 
 class FtpTestServer {

@@ -127,8 +127,7 @@ TEST_F(RecoveryTest, ANewCategoryFromInsideTheEntryEditorKeepsTheEntrysCopy) {
     recovery->save(r);
     EXPECT_TRUE(AddCategory(c, categoryEditor));  // the category picker's add button
     std::optional<RecoveredRecord> entry = RecoveryCopy::Read(blogPath, kEntryMode);
-    EXPECT_TRUE(entry);
-    if (entry) EXPECT_EQ(entry->rec.BlogTitle, "half written");
+    EXPECT_EQ(entry ? entry->rec.BlogTitle : "(no recovery copy)", "half written");
     return true;
   };
   ASSERT_TRUE(AddEntry(c, editor));
