@@ -92,7 +92,9 @@ void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettin
   s.setValue("Entry/Width", st.entry.width);
   s.setValue("Entry/InitMax", st.entry.maximised ? 1 : 0);
   s.sync();
-  if (s.status() != QSettings::NoError)
+  // A FormatError only says that the file as it was could not all be read (a line
+  // damaged by hand); it has been written anew all the same.
+  if (s.status() == QSettings::AccessError)
     throw LarkError("Cannot write the settings file " + file.string());
 }
 

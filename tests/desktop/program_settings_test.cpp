@@ -4,6 +4,7 @@
 
 #include <QSettings>
 
+#include "app/core/errors.h"
 #include "app/ui/program_settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,6 +107,42 @@ TEST(ProgramSettings, WritingWhileMaximisedKeepsThePlaceAlreadyInTheFile) {
   EXPECT_TRUE(back.initMax);
   EXPECT_EQ(back.back, 2);
   EXPECT_EQ(back.fontForm, "Arial,,,12,");
+}
+
+TEST(ProgramSettings, AFileDamagedByHandIsWrittenAnewWithoutAnError) {
+  // Qt reports a format error for the whole file when one line cannot be read, yet it
+  // writes the file all the same: closing the program must not report the settings as
+  // lost when they were saved.
+  // (Not read first in the test: Qt keeps a file it has read and would not parse it
+  // again for the write.)
+  const char* damaged[] = {
+      "Noto Serif,0,16711680,14,15\n",
+      "[Form]\nTop=5\nthis line has no equals sign\n[Options]\nBack=3\n",
+      "[Options\nBack=3\n",
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    test::TempDir dir;
+    const auto file = dir / "wrenpost.ini";
+    test::WriteFileBytes(file, text);
+
+    ProgramSettings s;
+    s.top = 33;
+    s.back = 2;
+    s.fontForm = "Arial,,,12,";
+    EXPECT_NO_THROW(WriteProgramSettings(file, s, false));
+    ProgramSettings back = ReadProgramSettings(file, kDesktop);
+    EXPECT_EQ(back.top, 33);
+    EXPECT_EQ(back.back, 2);
+    EXPECT_EQ(back.fontForm, "Arial,,,12,");
+  }
+}
+
+TEST(ProgramSettings, ASettingsFileThatCannotBeWrittenIsReported) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "not-a-folder", "x");
+  EXPECT_THROW(WriteProgramSettings(dir / "not-a-folder" / "wrenpost.ini", ProgramSettings{}, false),
+               LarkError);
 }
 
 }  // namespace
