@@ -1,4 +1,6 @@
 // The settings file wrenpost.ini and the font descriptions it holds, on arbitrary files.
+//  - The text of the file: what is written from what was read reads back as the same
+//    keys and values (those a file can hold), and writing that again changes nothing.
 //  - A window value is taken only within the desktop; otherwise the default stays.
 //  - Settings written over the file and read again come back the same.
 //  - A font description applies what it can; the description of the result, applied to
@@ -7,11 +9,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <QString>
 
+#include "app/core/ini_text.h"
 #include "app/ui/font_description.h"
 #include "app/ui/program_settings.h"
 #include "fuzz/fuzz_support.h"
@@ -44,6 +49,18 @@ void CheckFontDescription(const QString& description) {
   setOptionFont(written, twice);
   LARK_FUZZ_CHECK(SameFont(once, twice));
   LARK_FUZZ_CHECK(FontDescription(twice) == written);
+}
+
+void CheckIniText(std::string_view bytes) {
+  const lark::IniValues read = lark::ParseIniText(bytes);
+  const std::string written = lark::FormatIniText(read);
+  const lark::IniValues back = lark::ParseIniText(written);
+  LARK_FUZZ_CHECK(back.size() <= read.size());
+  for (const auto& [key, value] : back) {
+    const auto it = std::find_if(read.begin(), read.end(), [&](const auto& r) { return r.first == key; });
+    LARK_FUZZ_CHECK(it != read.end() && it->second == value);
+  }
+  LARK_FUZZ_CHECK(lark::FormatIniText(back) == written);
 }
 
 bool SameSettings(const ProgramSettings& a, const ProgramSettings& b) {
@@ -94,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lark::desk;
   const std::string_view bytes = lark::fuzz::AsText(data, size);
   const std::filesystem::path folder = lark::fuzz::ScratchFolder::path();
+
+  CheckIniText(bytes);
 
   const std::filesystem::path input = folder / "input.ini";
   lark::fuzz::WriteScratchFile(input, bytes);
