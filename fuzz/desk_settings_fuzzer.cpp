@@ -56,9 +56,10 @@ void CheckIniText(std::string_view bytes) {
   const std::string written = lark::FormatIniText(read);
   const lark::IniValues back = lark::ParseIniText(written);
   LARK_FUZZ_CHECK(back.size() <= read.size());
-  for (const auto& [key, value] : back) {
-    const auto it = std::find_if(read.begin(), read.end(), [&](const auto& r) { return r.first == key; });
-    LARK_FUZZ_CHECK(it != read.end() && it->second == value);
+  for (const auto& kept : back) {
+    const auto it = std::find_if(read.begin(), read.end(),
+                                 [&](const auto& r) { return r.first == kept.first; });
+    LARK_FUZZ_CHECK(it != read.end() && it->second == kept.second);
   }
   LARK_FUZZ_CHECK(lark::FormatIniText(back) == written);
 }
