@@ -7,9 +7,9 @@
 // that the comparison stays quick. The command pass never makes a text longer, and
 // leaves a text without commands or escapes as it is.
 //
-// Input: parts separated by NUL bytes. Part 0 is the template text; part 1 sets the
-// page kind (first byte) and the random number (next three); the rest are values, in
-// the order of ValueFields below, starting with the custom tags.
+// Input: pieces separated by NUL bytes. The first is the template text; the second sets
+// the page kind (its first byte) and the random number (the next three); the rest are
+// values, in the order of ValueFields below, starting with the custom tags.
 #include <algorithm>
 #include <optional>
 
