@@ -1,5 +1,6 @@
 #include "widgets/program_settings.h"
 
+#include <QIODevice>
 #include <QSettings>
 
 #include "base/errors.h"
@@ -8,6 +9,30 @@
 namespace lark::desk {
 
 namespace {
+
+// The settings file as plain text values (app/core/ini_text.h says why not Qt's own
+// INI format). QSettings still does the rest: groups, locking and writing whole.
+bool ReadPlainIni(QIODevice& device, QSettings::SettingsMap& map) {
+  const QByteArray bytes = device.readAll();
+  for (const auto& [key, value] : ParseIniText(std::string_view(bytes.constData(), bytes.size())))
+    map.insert(QString::fromStdString(key), QString::fromStdString(value));
+  return true;
+}
+
+bool WritePlainIni(QIODevice& device, const QSettings::SettingsMap& map) {
+  IniValues values;
+  for (auto it = map.cbegin(); it != map.cend(); ++it)
+    values.emplace_back(it.key().toStdString(), it.value().toString().toStdString());
+  const std::string text = FormatIniText(values);
+  return device.write(text.data(), static_cast<qint64>(text.size())) ==
+         static_cast<qint64>(text.size());
+}
+
+QSettings::Format PlainIniFormat() {
+  static const QSettings::Format format =
+      QSettings::registerFormat("ini", ReadPlainIni, WritePlainIni, Qt::CaseSensitive);
+  return format;
+}
 
 // An integer key; the default stays when the key is missing or not a number.
 int ReadInt(const QSettings& s, const QString& key, int fallback) {
@@ -20,13 +45,9 @@ bool ReadBool(const QSettings& s, const QString& key, bool fallback) {
   return ReadInt(s, key, fallback ? 1 : 0) != 0;
 }
 
-// A font description holds commas, which the INI reader splits into a list when the
-// value is not quoted (a hand-written file); the parts are joined back.
 QString ReadText(const QSettings& s, const QString& key, const QString& fallback) {
   const QVariant v = s.value(key);
-  if (!v.isValid()) return fallback;
-  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(',');
-  return v.toString();
+  return v.isValid() ? v.toString() : fallback;
 }
 
 void ApplyInRange(int& target, int value, int limit, bool present) {
@@ -41,7 +62,7 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolde
 
 ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize desktop) {
   ProgramSettings out;
-  QSettings s(PathToQ(file), QSettings::IniFormat);
+  QSettings s(PathToQ(file), PlainIniFormat());
   auto present = [&s](const QString& key, int& value) {
     bool ok = false;
     value = s.value(key).toString().trimmed().toInt(&ok);
@@ -73,7 +94,7 @@ ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize des
 
 void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettings& st,
                           bool maximised) {
-  QSettings s(PathToQ(file), QSettings::IniFormat);
+  QSettings s(PathToQ(file), PlainIniFormat());
   if (!maximised) {
     s.setValue("Form/Top", st.top);
     s.setValue("Form/Left", st.left);

@@ -10,11 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "base/ini_text.h"
 #include "app/ui/mainform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace lark::desk::test {
+
+// One value of the settings file, read as the program reads it; empty when missing.
+inline std::string SettingsValue(const std::filesystem::path& file, const std::string& key) {
+  for (const auto& [k, v] : ParseIniText(lark::test::ReadFileBytes(file)))
+    if (k == key) return v;
+  return {};
+}
 
 struct DesktopFixture {
   lark::test::TempDir dir;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
-#include <QSettings>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -18,6 +17,7 @@ namespace lark::desk {
 namespace {
 
 using test::DesktopFixture;
+using test::SettingsValue;
 using lark::test::BlogBuilder;
 using lark::test::Entry;
 
@@ -164,13 +164,8 @@ TEST(MainWindow, ClosingWritesTheSettingsAndAnUnlistedBackgroundComesBackAsRead)
   DesktopFixture f;
   std::filesystem::create_directories(f.programFolder());
   const auto ini = f.programFolder() / "wrenpost.ini";
-  {
-    QSettings s(Q(ini), QSettings::IniFormat);
-    s.setValue("Options/Back", 7);
-    s.setValue("Form/Top", 40);
-    s.setValue("Form/Left", 50);
-    s.setValue("Entry/Width", 777);
-  }
+  lark::test::WriteFileBytes(ini, FormatIniText({{"Options/Back", "7"}, {"Form/Top", "40"},
+                                                 {"Form/Left", "50"}, {"Entry/Width", "777"}}));
   TtheMainForm& w = f.make();
   EXPECT_EQ(DeskServices::instance().backgroundIndex(), 7);
   EXPECT_EQ(DeskServices::instance().background().toImage(),
@@ -179,36 +174,29 @@ TEST(MainWindow, ClosingWritesTheSettingsAndAnUnlistedBackgroundComesBackAsRead)
   w.resize(640, 560);
   w.close();
 
-  QSettings s(Q(ini), QSettings::IniFormat);
-  EXPECT_EQ(s.value("Options/Back").toInt(), 7);
-  EXPECT_EQ(s.value("Form/Width").toInt(), 640);
-  EXPECT_EQ(s.value("Form/Height").toInt(), 560);
-  EXPECT_EQ(s.value("Form/InitMax").toInt(), 0);
-  EXPECT_EQ(s.value("Entry/Width").toInt(), 777);
-  EXPECT_EQ(s.value("Options/optionFontForm").toString(), ",,,,");
+  EXPECT_EQ(SettingsValue(ini, "Options/Back"), "7");
+  EXPECT_EQ(SettingsValue(ini, "Form/Width"), "640");
+  EXPECT_EQ(SettingsValue(ini, "Form/Height"), "560");
+  EXPECT_EQ(SettingsValue(ini, "Form/InitMax"), "0");
+  EXPECT_EQ(SettingsValue(ini, "Entry/Width"), "777");
+  EXPECT_EQ(SettingsValue(ini, "Options/optionFontForm"), ",,,,");
 }
 
 TEST(MainWindow, ClosingWhileMaximisedKeepsTheEarlierPlace) {
   DesktopFixture f;
   std::filesystem::create_directories(f.programFolder());
   const auto ini = f.programFolder() / "wrenpost.ini";
-  {
-    QSettings s(Q(ini), QSettings::IniFormat);
-    s.setValue("Form/Top", 31);
-    s.setValue("Form/Left", 32);
-    s.setValue("Form/Height", 560);
-    s.setValue("Form/Width", 610);
-  }
+  lark::test::WriteFileBytes(ini, FormatIniText({{"Form/Top", "31"}, {"Form/Left", "32"},
+                                                 {"Form/Height", "560"}, {"Form/Width", "610"}}));
   TtheMainForm& w = f.make();
   w.showMaximized();
   ASSERT_TRUE(test::WaitFor([&] { return w.isMaximized(); }));
   w.close();
-  QSettings s(Q(ini), QSettings::IniFormat);
-  EXPECT_EQ(s.value("Form/InitMax").toInt(), 1);
-  EXPECT_EQ(s.value("Form/Top").toInt(), 31);
-  EXPECT_EQ(s.value("Form/Left").toInt(), 32);
-  EXPECT_EQ(s.value("Form/Height").toInt(), 560);
-  EXPECT_EQ(s.value("Form/Width").toInt(), 610);
+  EXPECT_EQ(SettingsValue(ini, "Form/InitMax"), "1");
+  EXPECT_EQ(SettingsValue(ini, "Form/Top"), "31");
+  EXPECT_EQ(SettingsValue(ini, "Form/Left"), "32");
+  EXPECT_EQ(SettingsValue(ini, "Form/Height"), "560");
+  EXPECT_EQ(SettingsValue(ini, "Form/Width"), "610");
 }
 
 TEST(MainWindow, ClosingTheWindowClosesTheBlogFile) {
@@ -247,9 +235,10 @@ TEST(MainWindow, TopBarMenuChangesBackgroundAndFonts) {
   EXPECT_EQ(w.font().family(), "DejaVu Serif");
   EXPECT_TRUE(w.settings().fontForm.startsWith("DejaVu Serif,1,"));
   w.close();
-  QSettings s(Q(f.programFolder() / "wrenpost.ini"), QSettings::IniFormat);
-  EXPECT_EQ(s.value("Options/Back").toInt(), 1);
-  EXPECT_EQ(s.value("Options/optionFontLists").toString(), w.settings().fontLists);
+  const auto ini = f.programFolder() / "wrenpost.ini";
+  EXPECT_EQ(SettingsValue(ini, "Options/Back"), "1");
+  EXPECT_EQ(QString::fromStdString(SettingsValue(ini, "Options/optionFontLists")),
+            w.settings().fontLists);
 }
 
 TEST(MainWindow, StoredFontsAreAppliedAtStart) {

@@ -4,13 +4,13 @@
 
 #include <QSettings>
 
+#include "base/errors.h"
+#include "base/ini_text.h"
 #include "widgets/program_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace lark::desk {
 namespace {
-
-QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 const QSize kDesktop(1024, 768);
 
@@ -55,11 +55,9 @@ TEST(ProgramSettings, WindowValuesOutsideTheDesktopAreIgnoredKeyByKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     test::TempDir dir;
-    {
-      QSettings ini(Q(dir / "wrenpost.ini"), QSettings::IniFormat);
-      ini.setValue(c.key, c.value);
-      ini.setValue("Form/Left", c.field == &ProgramSettings::left ? c.value : "30");
-    }
+    test::WriteFileBytes(dir / "wrenpost.ini",
+                         FormatIniText({{c.key, c.value},
+                                        {"Form/Left", c.field == &ProgramSettings::left ? c.value : "30"}}));
     ProgramSettings s = ReadProgramSettings(dir / "wrenpost.ini", kDesktop);
     EXPECT_EQ(s.*c.field, c.expected);
     if (c.field != &ProgramSettings::left) EXPECT_EQ(s.left, 30);  // other keys still apply
@@ -106,6 +104,72 @@ TEST(ProgramSettings, WritingWhileMaximisedKeepsThePlaceAlreadyInTheFile) {
   EXPECT_TRUE(back.initMax);
   EXPECT_EQ(back.back, 2);
   EXPECT_EQ(back.fontForm, "Arial,,,12,");
+}
+
+TEST(ProgramSettings, AFileDamagedByHandIsWrittenAnewWithoutAnError) {
+  // Lines that cannot be read are passed over; closing the program must not report the
+  // settings as lost when they were saved. (Not read first in the test: Qt keeps a file
+  // it has read and would not read it again for the write.)
+  const char* damaged[] = {
+      "Noto Serif,0,16711680,14,15\n",
+      "[Form]\nTop=5\nthis line has no equals sign\n[Options]\nBack=3\n",
+      "[Options\nBack=3\n",
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    test::TempDir dir;
+    const auto file = dir / "wrenpost.ini";
+    test::WriteFileBytes(file, text);
+
+    ProgramSettings s;
+    s.top = 33;
+    s.back = 2;
+    s.fontForm = "Arial,,,12,";
+    EXPECT_NO_THROW(WriteProgramSettings(file, s, false));
+    ProgramSettings back = ReadProgramSettings(file, kDesktop);
+    EXPECT_EQ(back.top, 33);
+    EXPECT_EQ(back.back, 2);
+    EXPECT_EQ(back.fontForm, "Arial,,,12,");
+  }
+}
+
+TEST(ProgramSettings, ValuesAreTextEvenWhenTheyLookLikeQtsBinaryForms) {
+  // Qt's own INI reader decodes "@Variant(...)" as binary data of any type: the first
+  // value would give the number 5, the second (found by the settings fuzz target) asks
+  // for some 34 GB as the program starts.
+  test::TempDir dir;
+  const auto file = dir / "wrenpost.ini";
+  test::WriteFileBytes(file,
+                       "[Form]\nTop=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nLeft=7\n"
+                       "[Options]\nBack=@Variant(\\0\\0\\0\\t\xff\xff\xff\xff\xff\xff\xff\xff)\n"
+                       "optionFontForm=@Size(1 2)\n");
+  ProgramSettings s = ReadProgramSettings(file, kDesktop);
+  EXPECT_EQ(s.top, 20);
+  EXPECT_EQ(s.left, 7);
+  EXPECT_EQ(s.back, 0);
+  EXPECT_EQ(s.fontForm, "@Size(1 2)");
+  EXPECT_NO_THROW(WriteProgramSettings(file, s, false));
+  EXPECT_EQ(ReadProgramSettings(file, kDesktop).fontForm, "@Size(1 2)");
+}
+
+TEST(ProgramSettings, FilesWrittenByEarlierVersionsStillRead) {
+  test::TempDir dir;
+  const auto file = dir / "wrenpost.ini";
+  test::WriteFileBytes(file,
+                       "[Form]\nHeight=500\n\n[Options]\n"
+                       "optionFontForm=\"DejaVu Sans,1,-16777208,9,0\"\n"
+                       "optionFontLists=\"Noto Sans \xE6\x96\x87,0,255,11,2\"\n");
+  ProgramSettings s = ReadProgramSettings(file, kDesktop);
+  EXPECT_EQ(s.height, 500);
+  EXPECT_EQ(s.fontForm, "DejaVu Sans,1,-16777208,9,0");
+  EXPECT_EQ(s.fontLists, QString::fromUtf8("Noto Sans \xE6\x96\x87,0,255,11,2"));
+}
+
+TEST(ProgramSettings, ASettingsFileThatCannotBeWrittenIsReported) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "not-a-folder", "x");
+  EXPECT_THROW(WriteProgramSettings(dir / "not-a-folder" / "wrenpost.ini", ProgramSettings{}, false),
+               LarkError);
 }
 
 }  // namespace
