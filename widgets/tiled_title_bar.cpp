@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 
 namespace lark::desk {
 
@@ -11,14 +11,7 @@ TTiledTitleBar::TTiledTitleBar(const QString& caption, QWidget* parent)
     : QFrame(parent), caption_(caption) {
   setObjectName("titleBar");
   setMinimumHeight(44);
-  auto& services = DeskServices::instance();
-  picture_ = services.background();
-  connect(&services, &DeskServices::backgroundChanged, this, [this] {
-    if (followProgramBackground_) {
-      picture_ = DeskServices::instance().background();
-      update();
-    }
-  });
+  picture_ = DeskContext::BackgroundPicture(0);
   QFont f = font();
   f.setPointSizeF(f.pointSizeF() * 1.6);
   f.setBold(true);
@@ -30,8 +23,18 @@ void TTiledTitleBar::setCaption(const QString& caption) {
   update();
 }
 
+void TTiledTitleBar::followBackground(DeskContext& desk) {
+  disconnect(following_);
+  picture_ = desk.background();
+  following_ = connect(&desk, &DeskContext::backgroundChanged, this, [this, &desk] {
+    picture_ = desk.background();
+    update();
+  });
+  update();
+}
+
 void TTiledTitleBar::setBackground(const QPixmap& picture) {
-  followProgramBackground_ = false;
+  disconnect(following_);
   picture_ = picture;
   update();
 }

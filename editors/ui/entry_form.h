@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "store/blog_rec.h"
+#include "widgets/dialog_result.h"
 #include "store/records.h"
 
 class QComboBox;
@@ -42,7 +43,7 @@ class TBlogEntryForm : public QDialog {
 
   int myBlogFunction() const { return blogFunction_; }
   void setMyBlogFunction(int mode);
-  int myBlogResult = 0;
+  DialogResult myBlogResult = DialogResult::Cancelled;
   BlogRec myBlogRec();
   void setMyBlogRec(const BlogRec& rec);
 

@@ -191,6 +191,7 @@ void THtmlBar::wrap(const QString& open, const QString& close) {
 
 void THtmlBar::fontTag() {
   TFontTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
   ReplaceSelection(target_, FontTagText(dialog.fontFace, dialog.fontColor, dialog.fontSize,
                                         SelectedText(target_)));
@@ -198,6 +199,7 @@ void THtmlBar::fontTag() {
 
 void THtmlBar::hrefTag() {
   THREFTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   dialog.centreOn(mainWindow);
   dialog.setCaptionText(SelectedText(target_));
   if (runDialog(dialog) != QDialog::Accepted) return;
@@ -206,6 +208,7 @@ void THtmlBar::hrefTag() {
 
 void THtmlBar::imageTag() {
   TImageTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
   ReplaceSelection(target_, ImageTagText(dialog.fileName, dialog.altText, dialog.align,
                                          dialog.hSpace, dialog.vSpace, SelectedText(target_)));
@@ -213,6 +216,7 @@ void THtmlBar::imageTag() {
 
 void THtmlBar::tableTag() {
   TTableTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
   ReplaceSelection(target_, TableTagText(dialog.rows, dialog.columns, dialog.cellPadding,
                                          dialog.cellSpacing, dialog.border, SelectedText(target_)));

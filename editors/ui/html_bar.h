@@ -66,6 +66,8 @@ class THtmlBar : public QWidget {
   std::function<std::optional<FilePick>()> pickFile;
   // The window the link dialog is centred on.
   QWidget* mainWindow = nullptr;
+  // The tag dialogs' "Help".
+  std::function<void(const QString& topic, QWidget* parent)> openHelpTopic;
 
   QPushButton* button(const char* objectName) const;
   bool wordWrap() const;

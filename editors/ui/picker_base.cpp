@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "widgets/tiled_title_bar.h"
 #include "editors/ui/editor_env.h"
 
@@ -34,6 +34,7 @@ TBlogPicker::TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
 
   bar_ = new TTiledTitleBar(design.barLabel, this);
   bar_->setObjectName("TitleBar");
+  bar_->followBackground(*env.desk);
   btnHelp_ = bar_->addButton(tr("Help"), "btnHelp");
   btnCancel_ = bar_->addButton(tr("Cancel"), "btnCancel");
   btnInsert_ = bar_->addButton(design.insertText, "btnInsert");
@@ -67,11 +68,11 @@ TBlogPicker::TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
   connect(btnInsert_, &QPushButton::clicked, this, &TBlogPicker::choose);
   connect(list_, &QTableView::doubleClicked, this, &TBlogPicker::choose);
   connect(btnCancel_, &QPushButton::clicked, this, [this] {
-    result_ = 0;
+    result_ = DialogResult::Cancelled;
     reject();
   });
   const QString topic = design.helpTopic;
-  connect(btnHelp_, &QPushButton::clicked, this, [this, topic] { OpenHelpTopic(topic, this); });
+  connect(btnHelp_, &QPushButton::clicked, this, [this, topic] { env_.desk->openHelpTopic(topic, this); });
   connect(btnAdd_, &QPushButton::clicked, this, [this] { addRow(); });
   resize(600, 420);
 }
@@ -81,9 +82,9 @@ std::optional<qint64> TBlogPicker::currentKey() const {
 }
 
 void TBlogPicker::choose() {
-  result_ = model_->rowCount() > 0 ? 1 : 0;
+  result_ = model_->rowCount() > 0 ? DialogResult::Accepted : DialogResult::Cancelled;
   // A table with rows always has a current row; make sure of it before the caller reads.
-  if (result_ == 1 && !currentKey()) env_.tables.selection(table_).setCurrentKey(model_->keyAt(0));
+  if (result_ == DialogResult::Accepted && !currentKey()) env_.tables.selection(table_).setCurrentKey(model_->keyAt(0));
   accept();
 }
 

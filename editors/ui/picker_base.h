@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "widgets/blog_tables.h"
+#include "widgets/dialog_result.h"
 
 class QGridLayout;
 class QPushButton;
@@ -19,8 +20,8 @@ class TTiledTitleBar;
 class TBlogPicker : public QDialog {
   Q_OBJECT
  public:
-  // 1 after "Insert"/"Select" or a double click on a table with rows, else 0.
-  int myResult() const { return result_; }
+  // Accepted after "Insert"/"Select" or a double click on a table with rows.
+  DialogResult myResult() const { return result_; }
   // The chosen row: the table's current row.
   std::optional<qint64> currentKey() const;
 
@@ -53,7 +54,7 @@ class TBlogPicker : public QDialog {
  private:
   void choose();
 
-  int result_ = 0;
+  DialogResult result_ = DialogResult::Cancelled;
   TTiledTitleBar* bar_;
   QTableView* list_;
   BlogListModel* model_;

@@ -3,6 +3,7 @@
 // topic.
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QGridLayout;
 class QPushButton;
@@ -15,6 +16,8 @@ class TTagDialog : public QDialog {
   QPushButton* okButton() const { return btnOK_; }
   QPushButton* cancelButton() const { return btnCancel_; }
   QPushButton* helpButton() const { return btnHelp_; }
+  // "Help"; the HTML bar hands on the program's viewer.
+  std::function<void(const QString& topic, QWidget* parent)> openHelpTopic;
 
  protected:
   TTagDialog(const QString& caption, QWidget* parent);

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "widgets/desk_services.h"
 #include "widgets/tiled_title_bar.h"
 #include "widgets/qt_text.h"
 #include "options/ui/opt_widgets.h"
@@ -59,7 +58,7 @@ std::string TStoredLabel::stored() const {
 
 TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QString helpTopic,
                              const OptionDialogEnv& env, QWidget* parent)
-    : QDialog(parent), env_(env), helpTopic_(std::move(helpTopic)) {
+    : QDialog(parent), env_(env), desk_(env.desk), helpTopic_(std::move(helpTopic)) {
   setWindowTitle(title);
   setModal(true);
   resize(600, 520);
@@ -71,7 +70,7 @@ TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QStri
   // The bar centres the heading in its large font and keeps the buttons right-aligned
   // 4 pixels apart however the dialog is sized.
   bar_ = new TTiledTitleBar(heading, this);
-  if (!env_.background.isNull()) bar_->setBackground(env_.background);
+  bar_->followBackground(*desk_);
   btnHelp = bar_->addButton(tr("Help"), "btnHelp");
   btnCancel = bar_->addButton(tr("Cancel"), "btnCancel");
   btnSave = bar_->addButton(tr("Save"), "btnSave");
@@ -92,7 +91,7 @@ TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QStri
     if (env_.openHelpTopic)
       env_.openHelpTopic(helpTopic_);
     else
-      OpenHelpTopic(helpTopic_, this);
+      desk_->openHelpTopic(helpTopic_, this);
   });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSave, &QPushButton::clicked, this, &TOptionsFrame::save);
@@ -154,13 +153,13 @@ void TOptionsFrame::save() {
   for (const Binding& b : bindings_) b.read(edited);
   if (!acceptValues(edited)) return;
   options_ = std::move(edited);
-  result_ = 1;
+  result_ = DialogResult::Accepted;
   QDialog::done(QDialog::Accepted);
 }
 
 void TOptionsFrame::done(int r) {
   // Every way out but "Save" (Cancel, Escape, the window's close button) changes nothing.
-  if (r != QDialog::Accepted) result_ = 0;
+  if (r != QDialog::Accepted) result_ = DialogResult::Cancelled;
   QDialog::done(r);
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "options/option_lists.h"
+#include "widgets/desk_context.h"
+#include "widgets/dialog_result.h"
 #include "store/blog_options_rec.h"
 
 class QCheckBox;
@@ -36,11 +38,12 @@ class TTiledTitleBar;
 // What the dialogs need from the program around them. The main window fills it; tests
 // replace the choosers and the browser so that nothing modal opens unanswered.
 struct OptionDialogEnv {
-  QPixmap background;  // tiled in the title bar; none follows the program's background
-  // "Help"; unset opens the program's help viewer.
+  // The program's look, help and status window; unset: the dialog's own, as designed.
+  DeskContext* desk = nullptr;
+  // "Help"; unset opens the context's help viewer.
   std::function<void(const QString& topic)> openHelpTopic;
   Prompt* prompt = nullptr;  // messages of the template dialog; message boxes when unset
-  Status* status = nullptr;  // while packages are looked for; the program's status window when unset
+  Status* status = nullptr;  // while packages are looked for; the context's status window when unset
   std::filesystem::path programFolder;
   QString templatePageUrl;   // empty: the maker's template page
   QString exampleBlogUrl;    // empty: the maker's example blog address
@@ -103,8 +106,8 @@ class TOptionsFrame : public QDialog {
   // The copy the dialog works on: written before showing, read after closing.
   void setOptionsRec(const BlogOptionsRec& options);
   const BlogOptionsRec& optionsRec() const { return options_; }
-  // 1 after "Save", 0 after "Cancel" or closing the window.
-  int optionsResult() const { return result_; }
+  // Accepted after "Save"; Cancelled after "Cancel" or closing the window.
+  DialogResult optionsResult() const { return result_; }
   const QString& helpTopic() const { return helpTopic_; }
 
   TTiledTitleBar* titleBar() const { return bar_; }
@@ -132,6 +135,7 @@ class TOptionsFrame : public QDialog {
   // A captioned group in the body with a form layout (label left, control right).
   QFormLayout* addSection(const QString& caption);
   const OptionDialogEnv& env() const { return env_; }
+  DeskContext& desk() const { return *desk_; }
 
   // Called on "Save" with the values read back from the controls; false keeps the
   // dialog open and hands nothing out (the form has said why).
@@ -151,9 +155,10 @@ class TOptionsFrame : public QDialog {
   };
   std::vector<Binding> bindings_;
   OptionDialogEnv env_;
+  DeskLink desk_;
   QString helpTopic_;
   BlogOptionsRec options_;
-  int result_ = 0;
+  DialogResult result_ = DialogResult::Cancelled;
   TTiledTitleBar* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
@@ -169,7 +174,7 @@ bool RunOptionsDialog(QWidget* parent, BlogOptionsRec& options, const std::funct
   Form form(env, parent);
   form.setOptionsRec(options);
   form.exec();
-  if (form.optionsResult() != 1) return false;
+  if (form.optionsResult() != DialogResult::Accepted) return false;
   options = form.optionsRec();
   if (save) save();
   return true;

@@ -170,7 +170,7 @@ class OptionDialogsTest : public ::testing::Test {
     form.setOptionsRec(options);
     form.show();
     Click(form.btnSave);
-    EXPECT_EQ(form.optionsResult(), 1);
+    EXPECT_EQ(form.optionsResult(), desk::DialogResult::Accepted);
     EXPECT_FALSE(form.isVisible());
     return form.optionsRec();
   }
@@ -252,7 +252,7 @@ TEST_F(OptionDialogsTest, CancelAndClosingHandOutNothing) {
         form->close();
       else
         Click(form->btnCancel);
-      EXPECT_EQ(form->optionsResult(), 0);
+      EXPECT_EQ(form->optionsResult(), desk::DialogResult::Cancelled);
       EXPECT_EQ(form->result(), QDialog::Rejected);
       EXPECT_FALSE(form->isVisible());
     }
@@ -612,7 +612,7 @@ TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
 
     Click(form.btnSave);
 
-    EXPECT_EQ(form.optionsResult(), 0);
+    EXPECT_EQ(form.optionsResult(), desk::DialogResult::Cancelled);
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(prompt.errors.size(), 1u);
     EXPECT_EQ(prompt.errors[0].rfind(std::string("The option \"") + c.option +
@@ -625,7 +625,7 @@ TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
 
     (form.*c.edit)->setText("clean");
     Click(form.btnSave);
-    EXPECT_EQ(form.optionsResult(), 1);
+    EXPECT_EQ(form.optionsResult(), desk::DialogResult::Accepted);
     EXPECT_EQ(form.optionsRec().*c.field, "clean");
   }
 }
