@@ -13,10 +13,10 @@ namespace lark::desk {
 
 class DeskContext;
 
-class TTiledTitleBar : public QFrame {
+class TiledTitleBar : public QFrame {
   Q_OBJECT
  public:
-  explicit TTiledTitleBar(const QString& caption = {}, QWidget* parent = nullptr);
+  explicit TiledTitleBar(const QString& caption = {}, QWidget* parent = nullptr);
 
   void setCaption(const QString& caption);
   QString caption() const { return caption_; }

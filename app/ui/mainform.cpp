@@ -257,7 +257,7 @@ void TtheMainForm::buildWindow() {
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  topBar_ = new TTiledTitleBar("Larkpage", central);
+  topBar_ = new TiledTitleBar("Larkpage", central);
   topBar_->setObjectName("pnlTopBar");
   topBar_->followBackground(*desk_);
   topBar_->setMinimumHeight(48);

@@ -46,7 +46,7 @@ struct OptionDialogEnv;
 class RecordCommands;
 class JobRunner;
 class PublishLog;
-class TTiledTitleBar;
+class TiledTitleBar;
 class TsplashForm;
 
 class TtheMainForm : public QMainWindow {
@@ -115,7 +115,7 @@ class TtheMainForm : public QMainWindow {
   QMenu* topBarMenu() const { return topBarMenu_; }
   // What the entry editor, the pickers and the category list work with.
   EditorEnv& editorEnv() { return *editorEnv_; }
-  TTiledTitleBar* topBar() const { return topBar_; }
+  TiledTitleBar* topBar() const { return topBar_; }
   TsplashForm* splash() const { return splash_; }
 
   // The commands, one per button; each is what its button does.
@@ -198,7 +198,7 @@ class TtheMainForm : public QMainWindow {
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;
 
-  TTiledTitleBar* topBar_ = nullptr;
+  TiledTitleBar* topBar_ = nullptr;
   QMenu* topBarMenu_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QTextEdit* memPublish_ = nullptr;

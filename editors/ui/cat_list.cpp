@@ -20,7 +20,7 @@ TcatListForm::TcatListForm(EditorEnv& env, QWidget* parent) : QDialog(parent), e
   setModal(true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 8, 8);
-  pnlTitle = new TTiledTitleBar(tr("Category List"), this);
+  pnlTitle = new TiledTitleBar(tr("Category List"), this);
   pnlTitle->setObjectName("pnlTitle");
   pnlTitle->followBackground(*env.desk);
   btnHelp = pnlTitle->addButton(tr("Help"), "btnHelp");

@@ -110,7 +110,7 @@ void TBlogEntryForm::build() {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  pnlTitle = new TTiledTitleBar(QString(), this);
+  pnlTitle = new TiledTitleBar(QString(), this);
   pnlTitle->followBackground(*env_.desk);
   pnlTitle->setObjectName("pnlTitle");
   pnlTitle->setFixedHeight(44);
@@ -144,7 +144,7 @@ void TBlogEntryForm::build() {
   edText = Memo(basic, "edText");
   edText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   b->addWidget(edText, 1);
-  htmlBar_ = new THtmlBar(edText, basic);
+  htmlBar_ = new HtmlBar(edText, basic);
   b->addSpacing(4);
   b->addWidget(htmlBar_);
   b->addSpacing(4);

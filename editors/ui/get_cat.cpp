@@ -15,7 +15,7 @@ ListSpec PickerCategorySpec() {
 }  // namespace
 
 TSelectBlogCategory::TSelectBlogCategory(EditorEnv& env, QWidget* parent)
-    : TBlogPicker(env,
+    : BlogPicker(env,
                   {BlogTable::Category, PickerCategorySpec(), tr("Select Category"),
                    tr("Select Category"), tr("Select"), "EntriesAddCategory",
                    tr("Add a Category")},

@@ -21,7 +21,7 @@ ListSpec PickerFileSpec() {
 }  // namespace
 
 TSelectBlogFile::TSelectBlogFile(EditorEnv& env, QWidget* parent)
-    : TBlogPicker(env,
+    : BlogPicker(env,
                   {BlogTable::Files, PickerFileSpec(), tr("Insert a File"), tr("Insert File"),
                    tr("Insert"), "ExtraFiles", tr("Add a File")},
                   parent) {

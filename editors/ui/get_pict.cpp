@@ -31,7 +31,7 @@ ListSpec PickerPictureSpec() {
 }  // namespace
 
 TSelectBlogPicture::TSelectBlogPicture(EditorEnv& env, QWidget* parent)
-    : TBlogPicker(env,
+    : BlogPicker(env,
                   {BlogTable::Pictures, PickerPictureSpec(), tr("Insert a Picture"),
                    tr("Insert Picture"), tr("Insert"), "Pictures", tr("Add a Picture")},
                   parent) {

@@ -53,10 +53,10 @@ QString SelectedText(const QPlainTextEdit* edit);
 // The ordinary way: exec().
 int RunDialogModally(QDialog& dialog);
 
-class THtmlBar : public QWidget {
+class HtmlBar : public QWidget {
   Q_OBJECT
  public:
-  explicit THtmlBar(QPlainTextEdit* target, QWidget* parent = nullptr);
+  explicit HtmlBar(QPlainTextEdit* target, QWidget* parent = nullptr);
 
   // How a tag dialog is shown; tests answer it without a modal loop. Returns the
   // dialog's result.

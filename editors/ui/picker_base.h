@@ -15,9 +15,9 @@ class QTableView;
 namespace lark::desk {
 
 struct EditorEnv;
-class TTiledTitleBar;
+class TiledTitleBar;
 
-class TBlogPicker : public QDialog {
+class BlogPicker : public QDialog {
   Q_OBJECT
  public:
   // Accepted after "Insert"/"Select" or a double click on a table with rows.
@@ -42,7 +42,7 @@ class TBlogPicker : public QDialog {
     QString helpTopic;
     QString addHint;
   };
-  TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent);
+  BlogPicker(EditorEnv& env, const Design& design, QWidget* parent);
   // The controls below the list go here.
   QGridLayout* extras() const { return extras_; }
   // The add button: the record operation makes the new row the table's current row.
@@ -55,7 +55,7 @@ class TBlogPicker : public QDialog {
   void choose();
 
   DialogResult result_ = DialogResult::Cancelled;
-  TTiledTitleBar* bar_;
+  TiledTitleBar* bar_;
   QTableView* list_;
   BlogListModel* model_;
   QPushButton* btnInsert_;

@@ -9,7 +9,7 @@
 
 namespace lark::desk {
 
-TTagDialog::TTagDialog(const QString& caption, QWidget* parent)
+TagDialog::TagDialog(const QString& caption, QWidget* parent)
     : QDialog(parent), openHelpTopic(ShowNoHelpViewer) {
   setWindowTitle(caption);
   setModal(true);

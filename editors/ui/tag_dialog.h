@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace lark::desk {
 
-class TTagDialog : public QDialog {
+class TagDialog : public QDialog {
   Q_OBJECT
  public:
   QPushButton* okButton() const { return btnOK_; }
@@ -20,7 +20,7 @@ class TTagDialog : public QDialog {
   std::function<void(const QString& topic, QWidget* parent)> openHelpTopic;
 
  protected:
-  TTagDialog(const QString& caption, QWidget* parent);
+  TagDialog(const QString& caption, QWidget* parent);
   // The fields go here, one labelled row each.
   QGridLayout* fields() const { return fields_; }
   // Called by "OK" before the dialog closes with Accepted.

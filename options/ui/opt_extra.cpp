@@ -27,7 +27,7 @@ TOptExtraForm::TOptExtraForm(QWidget* parent, DeskContext* desk)
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 8);
-  titleBar_ = new TTiledTitleBar("Larkpage Options", this);
+  titleBar_ = new TiledTitleBar("Larkpage Options", this);
   titleBar_->followBackground(*desk_);
   QPushButton* help = titleBar_->addButton("Help", "btnHelp");
   QPushButton* cancel = titleBar_->addButton("Cancel", "btnCancel");

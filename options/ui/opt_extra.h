@@ -15,7 +15,7 @@ class QLabel;
 class QPushButton;
 
 namespace lark::desk {
-class TTiledTitleBar;
+class TiledTitleBar;
 }
 
 namespace lark::desk {
@@ -51,7 +51,7 @@ class TOptExtraForm : public QDialog {
   void resetFont(FontRow& row);
 
   DeskLink desk_;
-  TTiledTitleBar* titleBar_;
+  TiledTitleBar* titleBar_;
   QComboBox* cbColorScheme_;
   FontDescription fontForm_;
   FontDescription fontLists_;

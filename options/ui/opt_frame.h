@@ -33,7 +33,7 @@ class BlogDb;
 
 namespace lark::desk {
 
-class TTiledTitleBar;
+class TiledTitleBar;
 
 // What the dialogs need from the program around them. The main window fills it; tests
 // replace the choosers and the browser so that nothing modal opens unanswered.
@@ -58,7 +58,7 @@ struct OptionDialogEnv {
 // A single-line text that gives back the stored bytes unless the person changed what
 // it shows, so that texts a line edit cannot hold exactly (invalid UTF-8, control
 // characters) survive a Save without edits.
-class TStoredLineEdit : public QLineEdit {
+class StoredLineEdit : public QLineEdit {
   Q_OBJECT
  public:
   using QLineEdit::QLineEdit;
@@ -72,7 +72,7 @@ class TStoredLineEdit : public QLineEdit {
 
 // The multi-line counterpart. An edited text keeps the line breaks of the stored one
 // (CR LF stays CR LF), because pages are written byte for byte.
-class TStoredMemo : public QPlainTextEdit {
+class StoredMemo : public QPlainTextEdit {
   Q_OBJECT
  public:
   using QPlainTextEdit::QPlainTextEdit;
@@ -85,10 +85,10 @@ class TStoredMemo : public QPlainTextEdit {
 };
 
 // A label that shows a stored text literally and gives it back.
-class TStoredLabel : public QLabel {
+class StoredLabel : public QLabel {
   Q_OBJECT
  public:
-  explicit TStoredLabel(QWidget* parent = nullptr);
+  explicit StoredLabel(QWidget* parent = nullptr);
   void setStored(const std::string& text);
   std::string stored() const;
 
@@ -97,10 +97,10 @@ class TStoredLabel : public QLabel {
   QString shown_;
 };
 
-class TOptionsFrame : public QDialog {
+class OptionsFrame : public QDialog {
   Q_OBJECT
  public:
-  TOptionsFrame(const QString& title, const QString& heading, QString helpTopic,
+  OptionsFrame(const QString& title, const QString& heading, QString helpTopic,
                 const OptionDialogEnv& env, QWidget* parent);
 
   // The copy the dialog works on: written before showing, read after closing.
@@ -110,7 +110,7 @@ class TOptionsFrame : public QDialog {
   DialogResult optionsResult() const { return result_; }
   const QString& helpTopic() const { return helpTopic_; }
 
-  TTiledTitleBar* titleBar() const { return bar_; }
+  TiledTitleBar* titleBar() const { return bar_; }
   QPushButton* btnHelp = nullptr;
   QPushButton* btnCancel = nullptr;
   QPushButton* btnSave = nullptr;
@@ -119,9 +119,9 @@ class TOptionsFrame : public QDialog {
   // Ties a control to the option field it shows: the control is filled from the copy
   // before the dialog shows and read back into it on "Save", so that a field cannot be
   // shown and then forgotten, or the reverse. Fields without a control pass through.
-  void bind(TStoredLineEdit* edit, std::string BlogOptionsRec::*field);
-  void bind(TStoredMemo* memo, std::string BlogOptionsRec::*field);
-  void bind(TStoredLabel* label, std::string BlogOptionsRec::*field);
+  void bind(StoredLineEdit* edit, std::string BlogOptionsRec::*field);
+  void bind(StoredMemo* memo, std::string BlogOptionsRec::*field);
+  void bind(StoredLabel* label, std::string BlogOptionsRec::*field);
   // By position in the list (-1: none chosen).
   void bind(QComboBox* list, int32_t BlogOptionsRec::*field);
   void bind(QCheckBox* box, int32_t BlogOptionsRec::*field, CheckRule rule = CheckRule::ExactlyOne);
@@ -159,7 +159,7 @@ class TOptionsFrame : public QDialog {
   QString helpTopic_;
   BlogOptionsRec options_;
   DialogResult result_ = DialogResult::Cancelled;
-  TTiledTitleBar* bar_ = nullptr;
+  TiledTitleBar* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;

@@ -25,7 +25,7 @@ const char kTemplateFilter[] = "Larkpage Templates|*.tem|All Files|*.*";
 }  // namespace
 
 TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
-    : TOptionsFrame(tr("Template Options"), tr("Template Options"), "OptionsTemplate", env,
+    : OptionsFrame(tr("Template Options"), tr("Template Options"), "OptionsTemplate", env,
                     parent) {
   setObjectName("TOptTemplateForm");
   if (env.prompt) {

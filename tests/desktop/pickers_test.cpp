@@ -53,7 +53,7 @@ TEST_F(PickerTest, OnEmptyTablesNothingIsChosen) {
   TSelectBlogPicture pictures(env);
   TSelectBlogFile files(env);
   TSelectBlogCategory categories(env);
-  for (TBlogPicker* p : std::initializer_list<TBlogPicker*>{&pictures, &files, &categories}) {
+  for (BlogPicker* p : std::initializer_list<BlogPicker*>{&pictures, &files, &categories}) {
     SCOPED_TRACE(p->windowTitle().toStdString());
     p->show();
     QTest::mouseDClick(p->list()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
