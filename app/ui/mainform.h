@@ -76,7 +76,9 @@ class TtheMainForm : public QMainWindow {
     Place place;
     int page;             // Place::Page: the page holding the button; SideBar: the page it shows, or -1
     EnabledWhen enabledWhen;
-    bool lockedWhileBusy; // a running job disables it
+    // A running job disables it: everything that changes the open blog, reads it
+    // through the connection the job holds, or would end the program under the job.
+    bool lockedWhileBusy;
     bool gapBefore;       // a space above it in its column
     void (*action)(TtheMainForm& window, const Command& command);
   };
