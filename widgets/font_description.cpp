@@ -33,43 +33,55 @@ int StyleBits(const QFont& font) {
 
 }  // namespace
 
-void setOptionFont(const QString& description, DisplayFont& target) {
-  QString rest = description;
-  // Name: only a description with at least one comma is taken at all.
-  int comma = rest.indexOf(',');
-  if (comma < 0) return;
-  if (QString name = rest.left(comma).trimmed(); !name.isEmpty()) target.font.setFamily(name);
-  rest = rest.mid(comma + 1);
+FontDescription::FontDescription() : parts_(5, QString()) {}
 
-  qint64 value = 0;
-  comma = rest.indexOf(',');
-  if (comma < 0) return;
-  if (ReadInt(rest.left(comma), value) && value >= 0 && value <= 255)
-    target.charset = static_cast<int>(value);
-  rest = rest.mid(comma + 1);
-
-  comma = rest.indexOf(',');
-  if (comma < 0) return;
-  if (ReadInt(rest.left(comma), value) && value >= INT32_MIN && value <= INT32_MAX)
-    target.color = value;
-  rest = rest.mid(comma + 1);
-
-  comma = rest.indexOf(',');
-  if (comma < 0) return;
-  // A size of 0 or less would make Qt warn and keep the old size anyway.
-  if (ReadInt(rest.left(comma), value) && value > 0 && value <= 500)
-    target.font.setPointSize(static_cast<int>(value));
-  rest = rest.mid(comma + 1);
-
-  if (ReadInt(rest, value)) ApplyStyleBits(target.font, value);
+FontDescription FontDescription::Parse(const QString& text) {
+  FontDescription d;
+  d.parts_.clear();
+  QString rest = text;
+  for (int i = 0; i < 4; ++i) {
+    const int comma = rest.indexOf(',');
+    if (comma < 0) break;
+    d.parts_ << rest.left(comma);
+    rest = rest.mid(comma + 1);
+  }
+  d.parts_ << rest;
+  return d;
 }
 
-QString FontDescription(const DisplayFont& f) {
+FontDescription FontDescription::Of(const DisplayFont& f) {
   int size = f.font.pointSize();
   if (size <= 0) size = static_cast<int>(std::lround(f.font.pointSizeF()));
-  return QStringList{f.font.family(), QString::number(f.charset), QString::number(f.color),
-                     QString::number(size), QString::number(StyleBits(f.font))}
-      .join(',');
+  FontDescription d;
+  d.parts_ = {f.font.family(), QString::number(f.charset), QString::number(f.color),
+              QString::number(size), QString::number(StyleBits(f.font))};
+  return d;
+}
+
+bool FontDescription::sameAs(const FontDescription& other) const {
+  return text().compare(other.text(), Qt::CaseInsensitive) == 0;
+}
+
+void FontDescription::applyTo(DisplayFont& target) const {
+  // A part is taken only when a comma follows it, so a bare name changes nothing and
+  // the reading stops at the first part that ends the text; the style is the rest.
+  const qsizetype n = parts_.size();
+  if (n < 2) return;
+  if (QString name = parts_[0].trimmed(); !name.isEmpty()) target.font.setFamily(name);
+
+  qint64 value = 0;
+  if (n < 3) return;
+  if (ReadInt(parts_[1], value) && value >= 0 && value <= 255) target.charset = static_cast<int>(value);
+
+  if (n < 4) return;
+  if (ReadInt(parts_[2], value) && value >= INT32_MIN && value <= INT32_MAX) target.color = value;
+
+  if (n < 5) return;
+  // A size of 0 or less would make Qt warn and keep the old size anyway.
+  if (ReadInt(parts_[3], value) && value > 0 && value <= 500)
+    target.font.setPointSize(static_cast<int>(value));
+
+  if (ReadInt(parts_[4], value)) ApplyStyleBits(target.font, value);
 }
 
 QColor ColorFromNumber(qint64 number, const QPalette& palette) {

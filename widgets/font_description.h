@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,10 +23,28 @@ struct DisplayFont {
   static constexpr qint64 kWindowTextColor = -16777208;
 };
 
-// Applies as much of the description as can be read.
-void setOptionFont(const QString& description, DisplayFont& font);
-// The description of a font: five parts joined by commas, no spaces.
-QString FontDescription(const DisplayFont& font);
+// A display font as the settings file holds it. The parts are kept as they were read,
+// so a description written by hand or by another installation goes back into the file
+// byte for byte; they are read as numbers only when the font is applied.
+class FontDescription {
+ public:
+  // ",,,,": every part empty, which changes nothing.
+  FontDescription();
+  // Any text: the name and the first three numbers end at a comma, the style is the rest.
+  static FontDescription Parse(const QString& text);
+  // The description of a font: five parts joined by commas, no spaces.
+  static FontDescription Of(const DisplayFont& font);
+
+  QString text() const { return parts_.join(','); }
+  // Applies as much of the description as can be read.
+  void applyTo(DisplayFont& font) const;
+  // Font names are not case-sensitive, so neither is this.
+  bool sameAs(const FontDescription& other) const;
+  bool operator==(const FontDescription& other) const = default;
+
+ private:
+  QStringList parts_;
+};
 
 // The colour a stored colour number stands for; system colours map to the palette.
 QColor ColorFromNumber(qint64 number, const QPalette& palette);

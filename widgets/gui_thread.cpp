@@ -27,4 +27,12 @@ void PostToGuiThread(std::function<void()> fn) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
 
+void PostToGuiThread(QObject* receiver, std::function<void()> fn) {
+  if (OnGuiThread()) {
+    fn();
+    return;
+  }
+  QMetaObject::invokeMethod(receiver, std::move(fn), Qt::QueuedConnection);
+}
+
 }  // namespace lark::desk

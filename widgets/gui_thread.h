@@ -4,6 +4,8 @@
 #pragma once
 #include <functional>
 
+class QObject;
+
 namespace lark::desk {
 
 bool OnGuiThread();
@@ -12,5 +14,8 @@ void RunOnGuiThreadAndWait(const std::function<void()>& fn);
 // Runs fn on the window thread later, in the order of posting; at once when already
 // on the window thread.
 void PostToGuiThread(std::function<void()> fn);
+// The same for work that belongs to `receiver`: what is still waiting when the
+// receiver is destroyed is dropped.
+void PostToGuiThread(QObject* receiver, std::function<void()> fn);
 
 }  // namespace lark::desk

@@ -74,7 +74,7 @@ void DesktopStatus::newPending() {
 
 void DesktopStatus::show(const std::string& caption) {
   newPending();
-  PostToGuiThread([this, caption] {
+  PostToGuiThread(&calls_, [this, caption] {
     // The previous window is left to close itself; only the newest is written to.
     if (current_) current_->deleteLater();
     current_ = new TStatusForm(owner_);
@@ -100,7 +100,7 @@ void DesktopStatus::message(const std::string& text) {
     if (pending->posted) return;  // the call on its way will show this one
     pending->posted = true;
   }
-  PostToGuiThread([this, pending] {
+  PostToGuiThread(&calls_, [this, pending] {
     QString newest;
     {
       std::lock_guard<std::mutex> lock(pending->mutex);
@@ -113,7 +113,7 @@ void DesktopStatus::message(const std::string& text) {
 
 void DesktopStatus::close() {
   newPending();
-  PostToGuiThread([this] {
+  PostToGuiThread(&calls_, [this] {
     if (!current_) return;
     current_->close();
     current_ = nullptr;

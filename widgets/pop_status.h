@@ -66,6 +66,8 @@ class DesktopStatus final : public lark::Status {
   };
   void newPending();
 
+  // Receives the calls carried over from a worker, so that none outlives this object.
+  QObject calls_;
   QPointer<QWidget> owner_;
   QPointer<TStatusForm> current_;
   std::mutex pendingMutex_;

@@ -45,9 +45,13 @@ bool ReadBool(const QSettings& s, const QString& key, bool fallback) {
   return ReadInt(s, key, fallback ? 1 : 0) != 0;
 }
 
-QString ReadText(const QSettings& s, const QString& key, const QString& fallback) {
+// A font description holds commas, which the INI reader splits into a list when the
+// value is not quoted (a hand-written file); the parts are joined back.
+FontDescription ReadFont(const QSettings& s, const QString& key) {
   const QVariant v = s.value(key);
-  return v.isValid() ? v.toString() : fallback;
+  if (!v.isValid()) return {};
+  if (v.typeId() == QMetaType::QStringList) return FontDescription::Parse(v.toStringList().join(','));
+  return FontDescription::Parse(v.toString());
 }
 
 void ApplyInRange(int& target, int value, int limit, bool present) {
@@ -80,9 +84,9 @@ ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize des
   out.initMax = ReadBool(s, "Form/InitMax", false);
 
   out.back = ReadInt(s, "Options/Back", 0);
-  out.fontForm = ReadText(s, "Options/optionFontForm", ",,,,");
-  out.fontLists = ReadText(s, "Options/optionFontLists", ",,,,");
-  out.fontEntryText = ReadText(s, "Options/optionFontEntryText", ",,,,");
+  out.fontForm = ReadFont(s, "Options/optionFontForm");
+  out.fontLists = ReadFont(s, "Options/optionFontLists");
+  out.fontEntryText = ReadFont(s, "Options/optionFontEntryText");
 
   out.entry.top = ReadInt(s, "Entry/Top", 20);
   out.entry.left = ReadInt(s, "Entry/Left", 20);
@@ -103,9 +107,9 @@ void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettin
   }
   s.setValue("Form/InitMax", maximised ? 1 : 0);
   s.setValue("Options/Back", st.back);
-  s.setValue("Options/optionFontForm", st.fontForm);
-  s.setValue("Options/optionFontLists", st.fontLists);
-  s.setValue("Options/optionFontEntryText", st.fontEntryText);
+  s.setValue("Options/optionFontForm", st.fontForm.text());
+  s.setValue("Options/optionFontLists", st.fontLists.text());
+  s.setValue("Options/optionFontEntryText", st.fontEntryText.text());
   s.setValue("Entry/Top", st.entry.top);
   s.setValue("Entry/Left", st.entry.left);
   s.setValue("Entry/Height", st.entry.height);

@@ -6,9 +6,18 @@
 #include <QString>
 #include <filesystem>
 
-#include "widgets/desk_services.h"
+#include "widgets/font_description.h"
 
 namespace lark::desk {
+
+// A window's place on the desktop as the settings file keeps it.
+struct WindowGeometry {
+  int top = 20;
+  int left = 20;
+  int height = 20;
+  int width = 20;
+  bool maximised = false;
+};
 
 struct ProgramSettings {
   // The main window; each value is applied only when it was read and in range.
@@ -18,9 +27,10 @@ struct ProgramSettings {
   int width = 600;
   bool initMax = false;
   int back = 0;
-  QString fontForm = ",,,,";
-  QString fontLists = ",,,,";
-  QString fontEntryText = ",,,,";
+  FontDescription fontForm;
+  FontDescription fontLists;
+  FontDescription fontEntryText;
+  // Where the entry editor was last; the editor updates it when it closes.
   WindowGeometry entry;
 };
 

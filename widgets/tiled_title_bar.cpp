@@ -3,40 +3,43 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 
 namespace lark::desk {
 
-TTiledTitleBar::TTiledTitleBar(const QString& caption, QWidget* parent)
+TiledTitleBar::TiledTitleBar(const QString& caption, QWidget* parent)
     : QFrame(parent), caption_(caption) {
   setObjectName("titleBar");
   setMinimumHeight(44);
-  auto& services = DeskServices::instance();
-  picture_ = services.background();
-  connect(&services, &DeskServices::backgroundChanged, this, [this] {
-    if (followProgramBackground_) {
-      picture_ = DeskServices::instance().background();
-      update();
-    }
-  });
+  picture_ = DeskContext::BackgroundPicture(0);
   QFont f = font();
   f.setPointSizeF(f.pointSizeF() * 1.6);
   f.setBold(true);
   setFont(f);
 }
 
-void TTiledTitleBar::setCaption(const QString& caption) {
+void TiledTitleBar::setCaption(const QString& caption) {
   caption_ = caption;
   update();
 }
 
-void TTiledTitleBar::setBackground(const QPixmap& picture) {
-  followProgramBackground_ = false;
+void TiledTitleBar::followBackground(DeskContext& desk) {
+  disconnect(following_);
+  picture_ = desk.background();
+  following_ = connect(&desk, &DeskContext::backgroundChanged, this, [this, &desk] {
+    picture_ = desk.background();
+    update();
+  });
+  update();
+}
+
+void TiledTitleBar::setBackground(const QPixmap& picture) {
+  disconnect(following_);
   picture_ = picture;
   update();
 }
 
-QPushButton* TTiledTitleBar::addButton(const QString& text, const QString& objectName) {
+QPushButton* TiledTitleBar::addButton(const QString& text, const QString& objectName) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(objectName);
   QFont f = b->font();
@@ -48,20 +51,20 @@ QPushButton* TTiledTitleBar::addButton(const QString& text, const QString& objec
   return b;
 }
 
-void TTiledTitleBar::setButtonOffsets(const QList<int>& offsets, int buttonWidth) {
+void TiledTitleBar::setButtonOffsets(const QList<int>& offsets, int buttonWidth) {
   offsets_ = offsets;
   buttonWidth_ = buttonWidth;
   placeButtons();
 }
 
-QSize TTiledTitleBar::sizeHint() const { return {400, 48}; }
+QSize TiledTitleBar::sizeHint() const { return {400, 48}; }
 
-void TTiledTitleBar::resizeEvent(QResizeEvent* event) {
+void TiledTitleBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   placeButtons();
 }
 
-void TTiledTitleBar::placeButtons() {
+void TiledTitleBar::placeButtons() {
   const int h = 26;
   const int y = (height() - h) / 2;
   // Packed from the right: the last one added sits at the right edge.
@@ -76,7 +79,7 @@ void TTiledTitleBar::placeButtons() {
   }
 }
 
-void TTiledTitleBar::paintEvent(QPaintEvent*) {
+void TiledTitleBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
   if (!picture_.isNull())

@@ -1,6 +1,7 @@
 // A title bar that tiles the program's background picture, shows a caption centred on
 // one line and a raised frame, and keeps its buttons right-aligned 4 pixels apart.
-// Every dialog's top bar is one; it follows the background when it changes.
+// Every dialog's top bar is one; it shows the program's background and follows it
+// when it changes.
 #pragma once
 #include <QFrame>
 #include <QList>
@@ -10,14 +11,19 @@ class QPushButton;
 
 namespace lark::desk {
 
-class TTiledTitleBar : public QFrame {
+class DeskContext;
+
+class TiledTitleBar : public QFrame {
   Q_OBJECT
  public:
-  explicit TTiledTitleBar(const QString& caption = {}, QWidget* parent = nullptr);
+  explicit TiledTitleBar(const QString& caption = {}, QWidget* parent = nullptr);
 
   void setCaption(const QString& caption);
   QString caption() const { return caption_; }
-  // Without a picture the bar paints as a plain panel.
+  // Shows the context's background from now on, also after it changes. Until then the
+  // bar shows the designed one.
+  void followBackground(DeskContext& desk);
+  // A fixed picture instead; without one the bar paints as a plain panel.
   void setBackground(const QPixmap& picture);
   const QPixmap& backgroundPicture() const { return picture_; }
   // Adds a button at the right end; buttons keep the order they were added in.
@@ -41,7 +47,7 @@ class TTiledTitleBar : public QFrame {
   QList<int> offsets_;
   int buttonWidth_ = 80;
   int bevel_ = 1;
-  bool followProgramBackground_ = true;
+  QMetaObject::Connection following_;
 };
 
 }  // namespace lark::desk

@@ -25,7 +25,6 @@
 #include "generator/output_folder.h"
 #include "store/field_codec.h"
 #include <SQLiteCpp/Statement.h>
-#include "widgets/desk_services.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/job_runner.h"
 #include "widgets/list_delegate.h"
@@ -61,18 +60,6 @@ constexpr int kMinHeight = 542;
 const char* const kBlogFilter = "Larkpage File (*.zdb);;All Files (*)";
 const char* const kNewBlogFilter = "Larkpage File (*.zdb)";
 
-// The buttons a running job locks: everything that changes the open blog, reads it
-// through the connection the job holds, or would end the program under the job.
-const char* const kLockedWhileBusy[] = {
-    "btnOpenBlog", "btnNewBlog", "btnCloseBlog", "btnSideCloseBlog", "btnEntryCloseBlog",
-    "btnBackup", "btnBackup2", "btnCompress", "btnCompress2", "btnRepair", "btnExport",
-    "btnTemplateEditor", "btnUpdater", "btnAddEntry", "btnEditEntry", "btnRemoveEntry",
-    "btnCategoryList", "btnAddPicture", "btnViewPicture", "btnRemovePicture", "btnAddFile",
-    "btnSaveFileAs", "btnRemoveFile", "btnBasicOptions", "btnAdvancedOptions",
-    "btnCustomVariables", "btnChooseTemplate", "btnRSSOptions", "btnPublishingOptions",
-    "btnGeneratePages", "btnPreviewPages", "btnPublishToWeb", "btnPublishNext10", "btnMarkAllAsNew",
-    "btnMarkAllAsPublished"};
-
 QSize DesktopSize() {
   if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
   return {1024, 768};
@@ -81,7 +68,9 @@ QSize DesktopSize() {
 }  // namespace
 
 TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
-    : QMainWindow(parent), programFolder_(std::move(setup.programFolder)) {
+    : QMainWindow(parent),
+      programFolder_(std::move(setup.programFolder)),
+      desk_(std::make_unique<DeskContext>()) {
   setObjectName("theMainForm");
   blog_ = std::make_unique<lark::BlogDb>(programFolder_);
   tables_ = new BlogTables(this);
@@ -119,17 +108,16 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   };
   openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   records_ = std::make_unique<lark::RecordContext>(
-      lark::RecordContext{*blog_, *prompt_, DeskServices::instance().status(), clock_});
-  editorEnv_ = std::make_unique<EditorEnv>(*tables_, *records_);
+      lark::RecordContext{*blog_, *prompt_, desk_->status(), clock_});
+  editorEnv_ = std::make_unique<EditorEnv>(*tables_, *records_, desk_.get());
   editorEnv_->openFileName = [this](QWidget*, const QString& title, const QString&,
                                     const QString& filter) { return chooseOpenFile(title, filter); };
   editorEnv_->openUrl = [this](const QString& url) { openUrl(QUrl::fromUserInput(url)); };
 
   buildWindow();
   log_ = std::make_unique<PublishLog>(memPublish_);
-  auto& services = DeskServices::instance();
-  static_cast<DesktopStatus&>(services.status()).setOwner(this);
-  jobs_ = new JobRunner(*log_, services.status(), *prompt_, this);
+  desk_->status().setOwner(this);
+  jobs_ = new JobRunner(*log_, desk_->status(), *prompt_, this);
   connect(jobs_, &JobRunner::started, this, [this] { jobStarted(); });
   connect(jobs_, &JobRunner::finished, this, [this] { jobFinished(); });
 
@@ -139,16 +127,12 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
 
   // The designed font is captured before any stored font is laid over it.
   startFont_ = DisplayFontOf(this);
-  services.startFont = FontDescription(startFont_);
+  desk_->startFont = FontDescription::Of(startFont_);
 
-  settings_ = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
+  desk_->settings() = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
   // The default template package is put back when someone deleted it.
   EnsureDefaultTemplateFile(programFolder_);
   applySettingsGeometry();
-  services.fontForm = settings_.fontForm;
-  services.fontLists = settings_.fontLists;
-  services.fontEntryText = settings_.fontEntryText;
-  services.entryGeometry = settings_.entry;
 
   if (setup.showSplash) {
     splash_ = new TsplashForm(this);
@@ -164,7 +148,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     splashTimer_->start(1500);
   }
 
-  services.setBackgroundIndex(settings_.back);
+  desk_->setBackgroundIndex(settings().back);
   applyFonts();
   updateCommandStates();
 }
@@ -182,14 +166,14 @@ TtheMainForm::~TtheMainForm() {
 
 // ---- building the window ----
 
-QPushButton* TtheMainForm::makeButton(const QString& text, const QString& name,
-                                      const QString& glyph, void (TtheMainForm::*command)()) {
-  auto* b = new QPushButton(text);
-  b->setObjectName(name);
-  if (!glyph.isEmpty()) b->setIcon(QIcon(":/desktop/glyph_" + glyph + ".png"));
+QPushButton* TtheMainForm::makeButton(const Command& command, QWidget* parent) {
+  auto* b = new QPushButton(command.caption, parent);
+  b->setObjectName(command.name);
+  if (*command.glyph) b->setIcon(QIcon(QString(":/desktop/glyph_%1.png").arg(command.glyph)));
   b->setMinimumHeight(28);
   b->setStyleSheet("text-align: left; padding-left: 6px;");
-  if (command) connect(b, &QPushButton::clicked, this, command);
+  connect(b, &QPushButton::clicked, this, [this, &command] { command.action(*this, command); });
+  commandButtons_.emplace_back(&command, b);
   return b;
 }
 
@@ -214,18 +198,17 @@ QTableView* TtheMainForm::makeList(const QString& name, BlogListModel* model,
   return view;
 }
 
-QWidget* TtheMainForm::buildPage(const QList<QPushButton*>& buttons, QWidget* content) {
+QWidget* TtheMainForm::buildPage(int pageIndex, QWidget* content) {
   auto* page = new QWidget;
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(8, 8, 8, 8);
   row->setSpacing(8);
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
-  for (QPushButton* b : buttons) {
-    if (!b) {
-      column->addSpacing(12);
-      continue;
-    }
+  for (const Command& c : commands()) {
+    if (c.place != Place::Page || c.page != pageIndex) continue;
+    if (c.gapBefore) column->addSpacing(12);
+    QPushButton* b = makeButton(c);
     b->setFixedWidth(168);
     column->addWidget(b);
   }
@@ -248,25 +231,14 @@ QWidget* TtheMainForm::buildSideBar() {
   auto* column = new QVBoxLayout(bar);
   column->setContentsMargins(6, 8, 6, 8);
   column->setSpacing(4);
-  auto side = [&](const QString& text, const QString& name, const QString& glyph, int page) {
-    QPushButton* b = makeButton(text, name, glyph, nullptr);
+  for (const Command& c : commands()) {
+    if (c.place != Place::SideBar) continue;
+    if (c.gapBefore) column->addSpacing(10);
+    QPushButton* b = makeButton(c);
     b->setFixedWidth(140);
     b->setMinimumHeight(34);
-    connect(b, &QPushButton::clicked, this, [this, page] { showPage(page); });
     column->addWidget(b);
-    return b;
-  };
-  side("All my Blogs", "btnProjects", "blogs", kPageBlogs);
-  QPushButton* close = makeButton("Close Blog", "btnSideCloseBlog", "close", &TtheMainForm::sideCloseBlog);
-  close->setFixedWidth(140);
-  close->setMinimumHeight(34);
-  column->addWidget(close);
-  column->addSpacing(10);
-  side("Blog Entries", "btnEntries", "entries", kPageEntries);
-  side("Blog Pictures", "btnPictures", "pictures", kPagePictures);
-  side("Extra Files", "btnExtaFiles", "files", kPageFiles);
-  side("Options", "btnOptions", "options", kPageOptions);
-  side("Publish", "btnPublish", "publish_page", kPagePublish);
+  }
   column->addStretch(1);
   imgProgramInfo_ = new QToolButton;
   imgProgramInfo_->setObjectName("imgProgramInfo");
@@ -285,17 +257,19 @@ void TtheMainForm::buildWindow() {
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  topBar_ = new TTiledTitleBar("Larkpage", central);
+  topBar_ = new TiledTitleBar("Larkpage", central);
   topBar_->setObjectName("pnlTopBar");
+  topBar_->followBackground(*desk_);
   topBar_->setMinimumHeight(48);
-  QPushButton* help = topBar_->addButton("Help", "btnHelp");
-  QPushButton* exit = topBar_->addButton("Exit", "btnExit");
-  help->setIcon(QIcon(":/desktop/glyph_help.png"));
-  exit->setIcon(QIcon(":/desktop/glyph_exit.png"));
+  for (const Command& c : commands()) {
+    if (c.place != Place::TopBar) continue;
+    QPushButton* b = topBar_->addButton(c.caption, c.name);
+    b->setIcon(QIcon(QString(":/desktop/glyph_%1.png").arg(c.glyph)));
+    connect(b, &QPushButton::clicked, this, [this, &c] { c.action(*this, c); });
+    commandButtons_.emplace_back(&c, b);
+  }
   // Help at client width - 208, Exit at client width - 104.
   topBar_->setButtonOffsets({208, 104}, 96);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic("Welcome", this); });
-  connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
   topBarMenu_ = new QMenu(this);
   QMenu* backgrounds = topBarMenu_->addMenu("Change Background");
@@ -327,81 +301,31 @@ void TtheMainForm::buildWindow() {
   root->addLayout(body, 1);
   setCentralWidget(central);
 
-  auto later = [this](const QString& name) {
-    return [this, name] { notAvailableYet(name); };
-  };
-  auto record = [this](void (RecordCommands::*command)()) {
-    return [this, command] { runRecordCommand([command](RecordCommands& c) { (c.*command)(); }); };
-  };
-  auto button = [&](const QString& text, const QString& name, const QString& glyph,
-                    std::function<void()> action) {
-    QPushButton* b = makeButton(text, name, glyph, nullptr);
-    connect(b, &QPushButton::clicked, this, std::move(action));
-    return b;
-  };
-
   // Page 0: the blog files.
-  pages_->addWidget(buildPage(
-      {makeButton("Open Blog", "btnOpenBlog", "open", &TtheMainForm::openBlog),
-       makeButton("Start a New Blog", "btnNewBlog", "new", &TtheMainForm::newBlog),
-       makeButton("Close Blog", "btnCloseBlog", "close", &TtheMainForm::closeBlog), nullptr,
-       button("Backup Blog", "btnBackup", "backup", later("Backup Blog")),
-       button("Compact Blog", "btnCompress", "compact", later("Compact Blog")),
-       button("Repair Blog", "btnRepair", "repair", later("Repair Blog")),
-       button("Export Blog", "btnExport", "export", later("Export Blog")), nullptr,
-       button("Template Editor", "btnTemplateEditor", "template", later("Template Editor")),
-       makeButton("Larkpage Options", "btnExtraOptions", "options", &TtheMainForm::showExtraOptions),
-       button("Check for Updates", "btnUpdater", "update", later("Check for Updates"))},
-      nullptr));
+  pages_->addWidget(buildPage(kPageBlogs, nullptr));
 
   // Page 1: entries.
   lbEntries_ = makeList("lbEntries", tables_->entries(), tables_->selection(BlogTable::Blog));
   connect(lbEntries_, &QTableView::doubleClicked, this, [this] {
     runRecordCommand([](RecordCommands& c) { c.editEntry(); });
   });
-  pages_->addWidget(buildPage(
-      {button("Add Entry", "btnAddEntry", "add", record(&RecordCommands::addEntry)),
-       button("Edit Entry", "btnEditEntry", "edit", record(&RecordCommands::editEntry)),
-       button("Remove Entry", "btnRemoveEntry", "remove", record(&RecordCommands::removeEntry)), nullptr,
-       button("Category List", "btnCategoryList", "category", record(&RecordCommands::showCategoryList)), nullptr,
-       button("Backup Blog", "btnBackup2", "backup", later("Backup Blog")),
-       button("Compact Blog", "btnCompress2", "compact", later("Compact Blog")),
-       makeButton("Close Blog", "btnEntryCloseBlog", "close", &TtheMainForm::closeBlog)},
-      lbEntries_));
+  pages_->addWidget(buildPage(kPageEntries, lbEntries_));
 
   // Page 2: pictures.
   lbPictures_ = makeList("lbPictures", tables_->pictures(), tables_->selection(BlogTable::Pictures));
   connect(lbPictures_, &QTableView::doubleClicked, this, [this] {
     if (!busy()) viewPicture();
   });
-  pages_->addWidget(buildPage(
-      {button("Add Picture", "btnAddPicture", "picture_add", [this] { runRecordCommand([](RecordCommands& c) { c.addPicture(); }); }),
-       makeButton("View Picture", "btnViewPicture", "picture_view", &TtheMainForm::viewPicture),
-       button("Remove Picture", "btnRemovePicture", "picture_remove", record(&RecordCommands::removePicture))},
-      lbPictures_));
+  pages_->addWidget(buildPage(kPagePictures, lbPictures_));
 
   // Page 3: extra files; a double click does nothing here.
   lbFiles_ = makeList("lbFiles", tables_->files(), tables_->selection(BlogTable::Files));
-  pages_->addWidget(buildPage(
-      {button("Add File", "btnAddFile", "file_add", [this] { runRecordCommand([](RecordCommands& c) { c.addFile(); }); }),
-       button("Save File As...", "btnSaveFileAs", "file_save", record(&RecordCommands::saveFileAs)),
-       button("Remove File", "btnRemoveFile", "file_remove", record(&RecordCommands::removeFile))},
-      lbFiles_));
+  pages_->addWidget(buildPage(kPageFiles, lbFiles_));
 
   // Page 4: options.
   lbOptions_ = makeList("lbOptions", tables_->options(), tables_->selection(BlogTable::Options));
   connect(lbOptions_, &QTableView::doubleClicked, this, [this] { optionRowActivated(); });
-  auto dialogButton = [&](const QString& text, const QString& name, OptionDialog d) {
-    return button(text, name, "options", [this, d] { openOptionDialog(d); });
-  };
-  pages_->addWidget(buildPage(
-      {dialogButton("Basic Options", "btnBasicOptions", OptionDialog::Basic),
-       dialogButton("Advanced Options", "btnAdvancedOptions", OptionDialog::Advanced),
-       dialogButton("Custom Variables", "btnCustomVariables", OptionDialog::Custom),
-       dialogButton("Choose Template", "btnChooseTemplate", OptionDialog::Template),
-       dialogButton("RSS Options", "btnRSSOptions", OptionDialog::Rss),
-       dialogButton("Publishing Options", "btnPublishingOptions", OptionDialog::Publishing)},
-      lbOptions_));
+  pages_->addWidget(buildPage(kPageOptions, lbOptions_));
 
   // Page 5: generation, publishing and the publish log.
   memPublish_ = new QTextEdit;
@@ -409,17 +333,7 @@ void TtheMainForm::buildWindow() {
   memPublish_->setReadOnly(true);
   memPublish_->setAcceptRichText(true);
   memPublish_->setLineWrapMode(QTextEdit::NoWrap);
-  pages_->addWidget(buildPage(
-      {makeButton("Generate Pages", "btnGeneratePages", "generate", &TtheMainForm::generatePages),
-       makeButton("Preview Pages", "btnPreviewPages", "preview", &TtheMainForm::previewPages),
-       nullptr,
-       button("Publish to Web", "btnPublishToWeb", "publish", [this] { publishToWeb(kPublishToWebLimit); }),
-       button("Publish Next 10", "btnPublishNext10", "publish10", [this] { publishToWeb(kPublishNextLimit); }),
-       nullptr,
-       makeButton("Mark All as New", "btnMarkAllAsNew", "mark_new", &TtheMainForm::markAllAsNew),
-       makeButton("Mark All as Published", "btnMarkAllAsPublished", "mark_published",
-                  &TtheMainForm::markAllAsPublished)},
-      memPublish_));
+  pages_->addWidget(buildPage(kPagePublish, memPublish_));
 }
 
 // ---- states ----
@@ -430,41 +344,19 @@ int TtheMainForm::currentPage() const { return pages_->currentIndex(); }
 lark::Log& TtheMainForm::publishLog() { return *log_; }
 
 void TtheMainForm::updateCommandStates() {
-  const bool open = blogOpen();
-  auto set = [this](const char* name, bool enabled) {
-    if (auto* b = findChild<QPushButton*>(name)) b->setEnabled(enabled);
-  };
-  for (const char* n : {"btnEntries", "btnPictures", "btnExtaFiles", "btnOptions", "btnPublish",
-                        "btnSideCloseBlog", "btnCloseBlog", "btnBackup", "btnCompress"})
-    set(n, open);
-  for (const char* n : {"btnOpenBlog", "btnNewBlog", "btnRepair", "btnExport"}) set(n, !open);
-  for (const char* n : {"btnProjects", "btnGeneratePages", "btnTemplateEditor", "btnExtraOptions",
-                        "btnUpdater", "btnHelp", "btnExit"})
-    set(n, true);
-  for (const char* n : {"btnPreviewPages", "btnPublishToWeb", "btnPublishNext10",
-                        "btnMarkAllAsNew", "btnMarkAllAsPublished"})
-    set(n, open && generated_);
-  for (const char* n : {"btnAddEntry", "btnEditEntry", "btnRemoveEntry", "btnCategoryList",
-                        "btnBackup2", "btnCompress2", "btnEntryCloseBlog", "btnAddPicture",
-                        "btnViewPicture", "btnRemovePicture", "btnAddFile", "btnSaveFileAs",
-                        "btnRemoveFile", "btnBasicOptions", "btnAdvancedOptions",
-                        "btnCustomVariables", "btnChooseTemplate", "btnRSSOptions",
-                        "btnPublishingOptions"})
-    set(n, open);
-  if (busy())
-    for (const char* n : kLockedWhileBusy) set(n, false);
+  for (const auto& [command, button] : commandButtons_) button->setEnabled(commandEnabled(*command));
 }
 
 void TtheMainForm::showPage(int page) {
   if (page != kPageBlogs && !blogOpen()) return;
   pages_->setCurrentIndex(page);
-  const char* names[] = {"btnProjects", "btnEntries", "btnPictures", "btnExtaFiles", "btnOptions", "btnPublish"};
-  for (int i = 0; i < 6; ++i)
-    if (auto* b = findChild<QPushButton*>(names[i])) {
-      QFont f = b->font();
-      f.setBold(i == page);
-      b->setFont(f);
-    }
+  // The side bar's button of the page shown is bold.
+  for (const auto& [command, button] : commandButtons_) {
+    if (command->place != Place::SideBar || command->page < 0) continue;
+    QFont f = button->font();
+    f.setBold(command->page == page);
+    button->setFont(f);
+  }
 }
 
 void TtheMainForm::enterBlogOpen() {
@@ -494,6 +386,8 @@ void TtheMainForm::runRecordCommand(const std::function<void(RecordCommands&)>& 
 void TtheMainForm::notAvailableYet(const QString& command) {
   prompt_->information(("\"" + command + "\" is not available yet in this build.").toStdString());
 }
+
+void TtheMainForm::openHelpTopic(const QString& topic) { desk_->openHelpTopic(topic, this); }
 
 // ---- blog files ----
 
@@ -654,10 +548,9 @@ void TtheMainForm::optionRowActivated() {
 
 OptionDialogEnv TtheMainForm::optionDialogEnv() {
   OptionDialogEnv env;
-  env.background = DeskServices::instance().background();
-  env.openHelpTopic = [this](const QString& topic) { OpenHelpTopic(topic, this); };
+  env.desk = desk_.get();
+  env.openHelpTopic = [this](const QString& topic) { openHelpTopic(topic); };
   env.prompt = prompt_;
-  env.status = &DeskServices::instance().status();
   env.programFolder = programFolder_;
   env.chooseOpenFile = [this](QWidget*, const QString& caption, const QString&, const QString& filter) {
     // The dialogs give their filter as "Name|pattern|Name|pattern".
@@ -697,25 +590,20 @@ void TtheMainForm::openOptionDialog(OptionDialog dialog) {
 
 // ---- look ----
 
-void TtheMainForm::changeBackground(int index) {
-  settings_.back = index;
-  DeskServices::instance().setBackgroundIndex(index);
-}
+void TtheMainForm::changeBackground(int index) { desk_->setBackgroundIndex(index); }
 
 void TtheMainForm::applyFonts() {
-  auto& services = DeskServices::instance();
+  const ProgramSettings& settings = desk_->settings();
   formFont_ = startFont_;
-  setOptionFont(settings_.fontForm, formFont_);
+  settings.fontForm.applyTo(formFont_);
   ApplyDisplayFont(this, formFont_);
   listFont_ = formFont_;
-  setOptionFont(settings_.fontLists, listFont_);
+  settings.fontLists.applyTo(listFont_);
   for (QWidget* w : std::initializer_list<QWidget*>{lbEntries_, lbPictures_, lbFiles_, lbOptions_, memPublish_}) {
     ApplyDisplayFont(w, listFont_);
     if (auto* view = qobject_cast<QTableView*>(w))
       view->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont_.font).height() + 8);
   }
-  services.fontForm = settings_.fontForm;
-  services.fontLists = settings_.fontLists;
 }
 
 void TtheMainForm::changeFormFont() {
@@ -723,7 +611,7 @@ void TtheMainForm::changeFormFont() {
   if (!chooseFont || !chooseFont(font, this)) return;
   DisplayFont chosen = formFont_;
   chosen.font = font;
-  settings_.fontForm = FontDescription(chosen);
+  desk_->settings().fontForm = FontDescription::Of(chosen);
   applyFonts();
 }
 
@@ -732,31 +620,29 @@ void TtheMainForm::changeListFont() {
   if (!chooseFont || !chooseFont(font, this)) return;
   DisplayFont chosen = listFont_;
   chosen.font = font;
-  settings_.fontLists = FontDescription(chosen);
+  desk_->settings().fontLists = FontDescription::Of(chosen);
   applyFonts();
 }
 
 void TtheMainForm::showExtraOptions() {
-  auto& services = DeskServices::instance();
-  TOptExtraForm dialog(this);
+  ProgramSettings& settings = desk_->settings();
+  TOptExtraForm dialog(this, desk_.get());
   dialog.chooseFont = chooseFont;
-  dialog.setOptionsBack(settings_.back);
-  dialog.setOptionsFontForm(settings_.fontForm);
-  dialog.setOptionsFontLists(settings_.fontLists);
-  dialog.setOptionFontEntryText(settings_.fontEntryText);
+  dialog.setOptionsBack(settings.back);
+  dialog.setOptionsFontForm(settings.fontForm);
+  dialog.setOptionsFontLists(settings.fontLists);
+  dialog.setOptionFontEntryText(settings.fontEntryText);
   dialog.exec();
-  if (dialog.OptionsResult() != 1) return;
-  if (dialog.OptionsBack() != settings_.back) changeBackground(dialog.OptionsBack());
-  if (dialog.OptionsFontForm().compare(settings_.fontForm, Qt::CaseInsensitive) != 0 ||
-      dialog.OptionsFontLists().compare(settings_.fontLists, Qt::CaseInsensitive) != 0) {
-    settings_.fontForm = dialog.OptionsFontForm();
-    settings_.fontLists = dialog.OptionsFontLists();
+  if (dialog.OptionsResult() != DialogResult::Accepted) return;
+  if (dialog.OptionsBack() != settings.back) changeBackground(dialog.OptionsBack());
+  if (!dialog.OptionsFontForm().sameAs(settings.fontForm) ||
+      !dialog.OptionsFontLists().sameAs(settings.fontLists)) {
+    settings.fontForm = dialog.OptionsFontForm();
+    settings.fontLists = dialog.OptionsFontLists();
     applyFonts();
   }
-  if (dialog.OptionFontEntryText().compare(settings_.fontEntryText, Qt::CaseInsensitive) != 0) {
-    settings_.fontEntryText = dialog.OptionFontEntryText();
-    services.fontEntryText = settings_.fontEntryText;
-  }
+  if (!dialog.OptionFontEntryText().sameAs(settings.fontEntryText))
+    settings.fontEntryText = dialog.OptionFontEntryText();
 }
 
 void TtheMainForm::showProgramInformation() {
@@ -775,12 +661,13 @@ void TtheMainForm::bringToFront() {
 // ---- start and end ----
 
 void TtheMainForm::applySettingsGeometry() {
-  move(settings_.left, settings_.top);
-  resize(std::max(settings_.width, kMinWidth), std::max(settings_.height, kMinHeight));
+  const ProgramSettings& settings = desk_->settings();
+  move(settings.left, settings.top);
+  resize(std::max(settings.width, kMinWidth), std::max(settings.height, kMinHeight));
 }
 
 void TtheMainForm::showAsSettled() {
-  if (settings_.initMax)
+  if (settings().initMax)
     showMaximized();
   else
     show();
@@ -789,17 +676,16 @@ void TtheMainForm::showAsSettled() {
 void TtheMainForm::writeSettings() {
   if (settingsWritten_) return;
   settingsWritten_ = true;
+  ProgramSettings& settings = desk_->settings();
   const bool maximised = isMaximized();
   if (!maximised) {
-    settings_.left = pos().x();
-    settings_.top = pos().y();
-    settings_.width = width();
-    settings_.height = height();
+    settings.left = pos().x();
+    settings.top = pos().y();
+    settings.width = width();
+    settings.height = height();
   }
-  settings_.entry = DeskServices::instance().entryGeometry;
-  settings_.fontEntryText = DeskServices::instance().fontEntryText;
   try {
-    WriteProgramSettings(SettingsFilePath(programFolder_), settings_, maximised);
+    WriteProgramSettings(SettingsFilePath(programFolder_), settings, maximised);
   } catch (const std::exception& e) {
     qWarning("%s", e.what());
   }

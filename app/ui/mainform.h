@@ -10,10 +10,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/job_context.h"
 #include "widgets/blog_tables.h"
+#include "widgets/desk_context.h"
 #include "widgets/font_description.h"
 #include "widgets/program_settings.h"
 #include "generator/page_plan.h"
@@ -42,7 +46,7 @@ struct OptionDialogEnv;
 class RecordCommands;
 class JobRunner;
 class PublishLog;
-class TTiledTitleBar;
+class TiledTitleBar;
 class TsplashForm;
 
 class TtheMainForm : public QMainWindow {
@@ -59,6 +63,28 @@ class TtheMainForm : public QMainWindow {
 
   // The six pages of the side bar.
   enum Page { kPageBlogs = 0, kPageEntries, kPagePictures, kPageFiles, kPageOptions, kPagePublish };
+
+  // One command of the window: its button, where the button sits, when it can be used
+  // and what it does. The window is built and its buttons enabled from the table of
+  // them alone, so a command is named in one place.
+  enum class Place { SideBar, TopBar, Page };
+  enum class EnabledWhen { BlogOpen, NoBlog, Always, PagesGenerated };
+  struct Command {
+    const char* name;     // the button's object name
+    const char* caption;
+    const char* glyph;    // icon ":/desktop/glyph_<glyph>.png"; empty: none
+    Place place;
+    int page;             // Place::Page: the page holding the button; SideBar: the page it shows, or -1
+    EnabledWhen enabledWhen;
+    // A running job disables it: everything that changes the open blog, reads it
+    // through the connection the job holds, or would end the program under the job.
+    bool lockedWhileBusy;
+    bool gapBefore;       // a space above it in its column
+    void (*action)(TtheMainForm& window, const Command& command);
+  };
+  static std::span<const Command> commands();
+  // Whether a command can be used now.
+  bool commandEnabled(const Command& command) const;
 
   // Windows of the operating system that tests replace: file dialogs (an empty answer
   // is Cancel), the font dialog, and the shell's "open" for files and addresses.
@@ -84,12 +110,14 @@ class TtheMainForm : public QMainWindow {
   lark::Prompt& prompt() { return *prompt_; }
   const lark::Clock& clock() const { return clock_; }
   const std::filesystem::path& programFolder() const { return programFolder_; }
-  const ProgramSettings& settings() const { return settings_; }
+  const ProgramSettings& settings() const { return desk_->settings(); }
+  // What every window of the program shares: settings, look, help, status window.
+  DeskContext& desk() { return *desk_; }
   QTextEdit* memPublish() const { return memPublish_; }
   QMenu* topBarMenu() const { return topBarMenu_; }
   // What the entry editor, the pickers and the category list work with.
   EditorEnv& editorEnv() { return *editorEnv_; }
-  TTiledTitleBar* topBar() const { return topBar_; }
+  TiledTitleBar* topBar() const { return topBar_; }
   TsplashForm* splash() const { return splash_; }
 
   // The commands, one per button; each is what its button does.
@@ -137,14 +165,14 @@ class TtheMainForm : public QMainWindow {
  private:
   void buildWindow();
   QWidget* buildSideBar();
-  QWidget* buildPage(const QList<QPushButton*>& buttons, QWidget* content);
-  QPushButton* makeButton(const QString& text, const QString& name, const QString& glyph,
-                          void (TtheMainForm::*command)());
+  QWidget* buildPage(int page, QWidget* content);
+  QPushButton* makeButton(const Command& command, QWidget* parent = nullptr);
   QTableView* makeList(const QString& name, BlogListModel* model, TableSelection& selection);
   void updateCommandStates();
   void enterBlogOpen();
   void enterNoBlog();
   void notAvailableYet(const QString& command);
+  void openHelpTopic(const QString& topic);
   // The entry, category, picture and file commands, on the open blog when no job runs.
   void runRecordCommand(const std::function<void(RecordCommands&)>& command);
   OptionDialogEnv optionDialogEnv();
@@ -155,6 +183,7 @@ class TtheMainForm : public QMainWindow {
 
   std::filesystem::path programFolder_;
   lark::SystemClock clock_;
+  std::unique_ptr<DeskContext> desk_;
   std::unique_ptr<lark::BlogDb> blog_;
   BlogTables* tables_ = nullptr;
   std::unique_ptr<DesktopPrompt> ownPrompt_;
@@ -163,7 +192,6 @@ class TtheMainForm : public QMainWindow {
   std::unique_ptr<lark::RecordContext> records_;
   std::unique_ptr<EditorEnv> editorEnv_;
   JobRunner* jobs_ = nullptr;
-  ProgramSettings settings_;
   DisplayFont startFont_, formFont_, listFont_;
   bool generated_ = false;
   // Where the last generation run put the site, for Preview Pages.
@@ -172,7 +200,7 @@ class TtheMainForm : public QMainWindow {
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;
 
-  TTiledTitleBar* topBar_ = nullptr;
+  TiledTitleBar* topBar_ = nullptr;
   QMenu* topBarMenu_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QTextEdit* memPublish_ = nullptr;
@@ -181,6 +209,8 @@ class TtheMainForm : public QMainWindow {
   QTableView* lbFiles_ = nullptr;
   QTableView* lbOptions_ = nullptr;
   QToolButton* imgProgramInfo_ = nullptr;
+  // Every command's button, in the order of the table.
+  std::vector<std::pair<const Command*, QPushButton*>> commandButtons_;
   TsplashForm* splash_ = nullptr;
   QTimer* splashTimer_ = nullptr;
 };

@@ -11,7 +11,7 @@
 
 #include "base/program_folder.h"
 #include "app/ui/mainform.h"
-#include "app/ui/wqonlyone.h"
+#include "app/ui/single_instance_guard.h"
 
 namespace lark::desk {
 
@@ -40,14 +40,14 @@ void StopCatchingTerminationSignals() {
 StartedProgram StartProgram(const std::filesystem::path& programFolder, const QString& guardName,
                             bool showSplash) {
   StartedProgram started;
-  started.guard = std::make_unique<TwqOnlyOne>(guardName);
+  started.guard = std::make_unique<SingleInstanceGuard>(guardName);
   if (!started.guard->isFirst()) {
     started.guard->activateFirst();
     return started;
   }
   started.window = std::make_unique<TtheMainForm>(TtheMainForm::Setup{programFolder, nullptr, showSplash});
   TtheMainForm* window = started.window.get();
-  QObject::connect(started.guard.get(), &TwqOnlyOne::activationRequested, window,
+  QObject::connect(started.guard.get(), &SingleInstanceGuard::activationRequested, window,
                    [window] { window->bringToFront(); });
   started.guard->listen();
   return started;

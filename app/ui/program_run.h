@@ -11,11 +11,11 @@ class QApplication;
 namespace lark::desk {
 
 class TtheMainForm;
-class TwqOnlyOne;
+class SingleInstanceGuard;
 
 // What start-up produced: the guard and, for the first copy, the window.
 struct StartedProgram {
-  std::unique_ptr<TwqOnlyOne> guard;
+  std::unique_ptr<SingleInstanceGuard> guard;
   std::unique_ptr<TtheMainForm> window;  // null: another copy runs and was brought up
 };
 

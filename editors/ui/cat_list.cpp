@@ -5,7 +5,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "widgets/font_description.h"
 #include "widgets/tiled_title_bar.h"
 #include "editors/ui/editor_env.h"
@@ -20,8 +20,9 @@ TcatListForm::TcatListForm(EditorEnv& env, QWidget* parent) : QDialog(parent), e
   setModal(true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 8, 8);
-  pnlTitle = new TTiledTitleBar(tr("Category List"), this);
+  pnlTitle = new TiledTitleBar(tr("Category List"), this);
   pnlTitle->setObjectName("pnlTitle");
+  pnlTitle->followBackground(*env.desk);
   btnHelp = pnlTitle->addButton(tr("Help"), "btnHelp");
   btnClose = pnlTitle->addButton(tr("Close"), "btnClose");
   outer->addWidget(pnlTitle);
@@ -54,18 +55,18 @@ TcatListForm::TcatListForm(EditorEnv& env, QWidget* parent) : QDialog(parent), e
   for (QPushButton* b : {btnHelp, btnClose}) b->setAutoDefault(false);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnHelp, &QPushButton::clicked, this,
-          [this] { OpenHelpTopic("EntriesCategoryList", this); });
+          [this] { env_.desk->openHelpTopic("EntriesCategoryList", this); });
   connect(btnAddCategory, &QPushButton::clicked, this, &TcatListForm::addCategory);
   connect(btnEditCategory, &QPushButton::clicked, this, &TcatListForm::editCategory);
   connect(lbCategories, &QTableView::doubleClicked, this, &TcatListForm::editCategory);
   connect(btnRemoveCategory, &QPushButton::clicked, this, &TcatListForm::removeCategory);
 
-  DeskServices& desk = DeskServices::instance();
+  const ProgramSettings& settings = env.desk->settings();
   DisplayFont form = DisplayFontOf(this);
-  setOptionFont(desk.fontForm, form);
+  settings.fontForm.applyTo(form);
   ApplyDisplayFont(this, form);
   DisplayFont lists = DisplayFontOf(lbCategories);
-  setOptionFont(desk.fontLists, lists);
+  settings.fontLists.applyTo(lists);
   ApplyDisplayFont(lbCategories, lists);
   resize(560, 400);
 }

@@ -9,7 +9,7 @@ namespace lark::desk {
 
 struct EditorEnv;
 class BlogListModel;
-class TTiledTitleBar;
+class TiledTitleBar;
 
 class TcatListForm : public QDialog {
   Q_OBJECT
@@ -29,7 +29,7 @@ class TcatListForm : public QDialog {
   void removeCategory();
 
   EditorEnv& env_;
-  TTiledTitleBar* pnlTitle;
+  TiledTitleBar* pnlTitle;
   QTableView* lbCategories;
   BlogListModel* model_;
 };

@@ -8,7 +8,8 @@
 
 namespace lark::desk {
 
-EditorEnv::EditorEnv(BlogTables& t, RecordContext& r) : tables(t), records(r) {
+EditorEnv::EditorEnv(BlogTables& t, RecordContext& r, DeskContext* d)
+    : tables(t), records(r), desk(d) {
   openFileName = [](QWidget* parent, const QString& title, const QString& folder,
                     const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);

@@ -1,5 +1,6 @@
 // What the editor windows work with: the open blog's tables and their shared current
-// rows, the record operations' context, and the few ways they reach the desk (modal
+// rows, the record operations' context, the desktop's context (look, fonts, the entry
+// editor's place, help), and the few ways they reach the desk (modal
 // dialogs, file dialogs, the shell), each replaceable so that tests answer them
 // without a modal loop.
 #pragma once
@@ -7,6 +8,7 @@
 #include <functional>
 
 #include "widgets/blog_tables.h"
+#include "widgets/desk_context.h"
 #include "editors/ui/html_bar.h"
 #include "store/records.h"
 
@@ -16,10 +18,12 @@ class QWidget;
 namespace lark::desk {
 
 struct EditorEnv {
-  EditorEnv(BlogTables& tables, RecordContext& records);
+  // Without a desktop context the windows work with one of the environment's own.
+  EditorEnv(BlogTables& tables, RecordContext& records, DeskContext* desk = nullptr);
 
   BlogTables& tables;
   RecordContext& records;
+  DeskLink desk;
 
   // Shows a dialog modally and returns its result.
   std::function<int(QDialog&)> runDialog = RunDialogModally;

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "widgets/font_description.h"
 #include "widgets/tiled_title_bar.h"
 #include "widgets/qt_text.h"
@@ -110,7 +110,8 @@ void TBlogEntryForm::build() {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  pnlTitle = new TTiledTitleBar(QString(), this);
+  pnlTitle = new TiledTitleBar(QString(), this);
+  pnlTitle->followBackground(*env_.desk);
   pnlTitle->setObjectName("pnlTitle");
   pnlTitle->setFixedHeight(44);
   lblTitle = new QLabel(tr("Blog Entry"), pnlTitle);
@@ -143,7 +144,7 @@ void TBlogEntryForm::build() {
   edText = Memo(basic, "edText");
   edText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   b->addWidget(edText, 1);
-  htmlBar_ = new THtmlBar(edText, basic);
+  htmlBar_ = new HtmlBar(edText, basic);
   b->addSpacing(4);
   b->addWidget(htmlBar_);
   b->addSpacing(4);
@@ -250,14 +251,17 @@ void TBlogEntryForm::build() {
   htmlBar_->pickPicture = [this] { return PickPicture(env_, this); };
   htmlBar_->pickFile = [this] { return PickFile(env_, this); };
   htmlBar_->mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+  htmlBar_->openHelpTopic = [this](const QString& topic, QWidget* parent) {
+    env_.desk->openHelpTopic(topic, parent);
+  };
 
   connect(btnSave, &QPushButton::clicked, this, &TBlogEntryForm::save);
   connect(btnCancel, &QPushButton::clicked, this, [this] {
-    myBlogResult = 0;
+    myBlogResult = DialogResult::Cancelled;
     reject();
   });
   connect(btnHelp, &QPushButton::clicked, this, [this] {
-    OpenHelpTopic(blogFunction_ == kCategoryMode ? "EntriesCategoryList" : "Entries", this);
+    env_.desk->openHelpTopic(blogFunction_ == kCategoryMode ? "EntriesCategoryList" : "Entries", this);
   });
   connect(btnGoToCoolURL, &QPushButton::clicked, this, [this] {
     if (edURL->text().size() > 1) env_.openUrl(edURL->text());
@@ -271,20 +275,20 @@ void TBlogEntryForm::build() {
 }
 
 void TBlogEntryForm::applyFonts() {
-  DeskServices& desk = DeskServices::instance();
+  const ProgramSettings& settings = env_.desk->settings();
   DisplayFont form = DisplayFontOf(this);
-  setOptionFont(desk.fontForm, form);
+  settings.fontForm.applyTo(form);
   ApplyDisplayFont(this, form);
   for (QWidget* w : std::initializer_list<QWidget*>{edTitle, edText, edDate, edTime, edURL,
                                                     cbEntryType, edArticlePageName}) {
     DisplayFont text = DisplayFontOf(w);
-    setOptionFont(desk.fontEntryText, text);
+    settings.fontEntryText.applyTo(text);
     ApplyDisplayFont(w, text);
   }
 }
 
 void TBlogEntryForm::applyGeometry() {
-  const WindowGeometry& g = DeskServices::instance().entryGeometry;
+  const WindowGeometry& g = env_.desk->settings().entry;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize desk = screen ? screen->geometry().size() : QSize(1024, 768);
   QPoint at = pos();
@@ -386,7 +390,7 @@ void TBlogEntryForm::save() {
   } else if (type >= 0) {
     edArticlePageName->clear();
   }
-  myBlogResult = 1;
+  myBlogResult = DialogResult::Accepted;
   accept();
 }
 
@@ -439,7 +443,7 @@ void TBlogEntryForm::showEvent(QShowEvent* event) {
 
 void TBlogEntryForm::done(int r) {
   recoveryTimer_->stop();
-  WindowGeometry& g = DeskServices::instance().entryGeometry;
+  WindowGeometry& g = env_.desk->settings().entry;
   g.maximised = isMaximized();
   if (!g.maximised) {
     g.top = y();
@@ -453,11 +457,11 @@ void TBlogEntryForm::done(int r) {
 bool DesktopRecordEditor::editRecord(int blogFunction, BlogRec& rec, RecoveryCopy* recovery) {
   TBlogEntryForm form(env_, parent_);
   form.setMyBlogFunction(blogFunction);
-  form.myBlogResult = 0;
+  form.myBlogResult = DialogResult::Cancelled;
   form.setMyBlogRec(rec);
   form.setRecovery(recovery);
   env_.runDialog(form);
-  if (form.myBlogResult != 1) return false;
+  if (form.myBlogResult != DialogResult::Accepted) return false;
   rec = form.myBlogRec();
   return true;
 }

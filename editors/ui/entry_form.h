@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "store/blog_rec.h"
+#include "widgets/dialog_result.h"
 #include "store/records.h"
 
 class QComboBox;
@@ -23,8 +24,8 @@ class RecoveryCopy;
 namespace lark::desk {
 
 struct EditorEnv;
-class THtmlBar;
-class TTiledTitleBar;
+class HtmlBar;
+class TiledTitleBar;
 class TwqDateEdit;
 class TwqTimeEdit;
 
@@ -42,7 +43,7 @@ class TBlogEntryForm : public QDialog {
 
   int myBlogFunction() const { return blogFunction_; }
   void setMyBlogFunction(int mode);
-  int myBlogResult = 0;
+  DialogResult myBlogResult = DialogResult::Cancelled;
   BlogRec myBlogRec();
   void setMyBlogRec(const BlogRec& rec);
 
@@ -52,7 +53,7 @@ class TBlogEntryForm : public QDialog {
   void saveRecoveryCopy();
   static constexpr int kRecoveryIntervalMs = 2000;
 
-  THtmlBar* htmlBar() const { return htmlBar_; }
+  HtmlBar* htmlBar() const { return htmlBar_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -80,7 +81,7 @@ class TBlogEntryForm : public QDialog {
 
  public:
   // The controls, by their designed names.
-  TTiledTitleBar* pnlTitle;
+  TiledTitleBar* pnlTitle;
   QLabel* lblTitle;
   QPushButton* btnHelp;
   QPushButton* btnCancel;
@@ -117,7 +118,7 @@ class TBlogEntryForm : public QDialog {
   QPlainTextEdit* memBlogExtra2;
 
  private:
-  THtmlBar* htmlBar_;
+  HtmlBar* htmlBar_;
 };
 
 // The entry editor as the record operations see it.

@@ -15,7 +15,7 @@ ListSpec PickerCategorySpec() {
 }  // namespace
 
 TSelectBlogCategory::TSelectBlogCategory(EditorEnv& env, QWidget* parent)
-    : TBlogPicker(env,
+    : BlogPicker(env,
                   {BlogTable::Category, PickerCategorySpec(), tr("Select Category"),
                    tr("Select Category"), tr("Select"), "EntriesAddCategory",
                    tr("Add a Category")},
@@ -26,7 +26,7 @@ void TSelectBlogCategory::addRow() { RecordCommands(env_, this).addCategory(); }
 std::optional<CategoryPick> PickCategory(EditorEnv& env, QWidget* parent) {
   TSelectBlogCategory picker(env, parent);
   env.runDialog(picker);
-  if (picker.myResult() != 1 || !picker.currentKey()) return std::nullopt;
+  if (picker.myResult() != DialogResult::Accepted || !picker.currentKey()) return std::nullopt;
   const auto key = static_cast<int32_t>(*picker.currentKey());
   std::optional<std::string> title = CategoryTitleByKey(env.records.blog.db(), key);
   if (!title) return std::nullopt;

@@ -7,7 +7,7 @@
 
 namespace lark::desk {
 
-class TSelectBlogCategory : public TBlogPicker {
+class TSelectBlogCategory : public BlogPicker {
   Q_OBJECT
  public:
   explicit TSelectBlogCategory(EditorEnv& env, QWidget* parent = nullptr);

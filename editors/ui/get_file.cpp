@@ -21,7 +21,7 @@ ListSpec PickerFileSpec() {
 }  // namespace
 
 TSelectBlogFile::TSelectBlogFile(EditorEnv& env, QWidget* parent)
-    : TBlogPicker(env,
+    : BlogPicker(env,
                   {BlogTable::Files, PickerFileSpec(), tr("Insert a File"), tr("Insert File"),
                    tr("Insert"), "ExtraFiles", tr("Add a File")},
                   parent) {
@@ -38,7 +38,7 @@ void TSelectBlogFile::addRow() { RecordCommands(env_, this).addFile(); }
 std::optional<FilePick> PickFile(EditorEnv& env, QWidget* parent) {
   TSelectBlogFile picker(env, parent);
   env.runDialog(picker);
-  if (picker.myResult() != 1 || !picker.currentKey()) return std::nullopt;
+  if (picker.myResult() != DialogResult::Accepted || !picker.currentKey()) return std::nullopt;
   std::optional<StoredFileRow> row =
       ReadFileRow(env.records.blog.db(), static_cast<int32_t>(*picker.currentKey()));
   if (!row) return std::nullopt;

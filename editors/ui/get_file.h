@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace lark::desk {
 
-class TSelectBlogFile : public TBlogPicker {
+class TSelectBlogFile : public BlogPicker {
   Q_OBJECT
  public:
   explicit TSelectBlogFile(EditorEnv& env, QWidget* parent = nullptr);

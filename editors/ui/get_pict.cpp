@@ -31,7 +31,7 @@ ListSpec PickerPictureSpec() {
 }  // namespace
 
 TSelectBlogPicture::TSelectBlogPicture(EditorEnv& env, QWidget* parent)
-    : TBlogPicker(env,
+    : BlogPicker(env,
                   {BlogTable::Pictures, PickerPictureSpec(), tr("Insert a Picture"),
                    tr("Insert Picture"), tr("Insert"), "Pictures", tr("Add a Picture")},
                   parent) {
@@ -91,7 +91,7 @@ void TSelectBlogPicture::addRow() { RecordCommands(env_, this).addPicture(); }
 std::optional<PicturePick> PickPicture(EditorEnv& env, QWidget* parent) {
   TSelectBlogPicture picker(env, parent);
   env.runDialog(picker);
-  if (picker.myResult() != 1 || !picker.currentKey()) return std::nullopt;
+  if (picker.myResult() != DialogResult::Accepted || !picker.currentKey()) return std::nullopt;
   std::optional<PictureRow> row =
       ReadPictureRow(env.records.blog.db(), static_cast<int32_t>(*picker.currentKey()));
   if (!row) return std::nullopt;

@@ -12,7 +12,7 @@ class QLineEdit;
 
 namespace lark::desk {
 
-class TSelectBlogPicture : public TBlogPicker {
+class TSelectBlogPicture : public BlogPicker {
   Q_OBJECT
  public:
   explicit TSelectBlogPicture(EditorEnv& env, QWidget* parent = nullptr);

@@ -100,7 +100,7 @@ QString SelectedText(const QPlainTextEdit* edit) {
 
 int RunDialogModally(QDialog& dialog) { return dialog.exec(); }
 
-THtmlBar::THtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), target_(target) {
+HtmlBar::HtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), target_(target) {
   setObjectName("HTMLBar");
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +153,7 @@ THtmlBar::THtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), t
   setWordWrap(true);
 }
 
-QPushButton* THtmlBar::addButton(const char* name, const QString& text, const QString& hint,
+QPushButton* HtmlBar::addButton(const char* name, const QString& text, const QString& hint,
                                  std::function<void()> action, QLayout* row) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(name);
@@ -171,13 +171,13 @@ QPushButton* THtmlBar::addButton(const char* name, const QString& text, const QS
   return b;
 }
 
-QPushButton* THtmlBar::button(const char* objectName) const {
+QPushButton* HtmlBar::button(const char* objectName) const {
   return findChild<QPushButton*>(objectName);
 }
 
-bool THtmlBar::wordWrap() const { return btnWrapOn_->isChecked(); }
+bool HtmlBar::wordWrap() const { return btnWrapOn_->isChecked(); }
 
-void THtmlBar::setWordWrap(bool on) {
+void HtmlBar::setWordWrap(bool on) {
   btnWrapOn_->setChecked(on);
   btnWrapOff_->setChecked(!on);
   target_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -185,47 +185,51 @@ void THtmlBar::setWordWrap(bool on) {
   target_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-void THtmlBar::wrap(const QString& open, const QString& close) {
+void HtmlBar::wrap(const QString& open, const QString& close) {
   ReplaceSelection(target_, open + SelectedText(target_) + close);
 }
 
-void THtmlBar::fontTag() {
+void HtmlBar::fontTag() {
   TFontTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
   ReplaceSelection(target_, FontTagText(dialog.fontFace, dialog.fontColor, dialog.fontSize,
                                         SelectedText(target_)));
 }
 
-void THtmlBar::hrefTag() {
+void HtmlBar::hrefTag() {
   THREFTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   dialog.centreOn(mainWindow);
   dialog.setCaptionText(SelectedText(target_));
   if (runDialog(dialog) != QDialog::Accepted) return;
   ReplaceSelection(target_, HrefTagText(dialog.url, dialog.caption, dialog.newWindow));
 }
 
-void THtmlBar::imageTag() {
+void HtmlBar::imageTag() {
   TImageTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
   ReplaceSelection(target_, ImageTagText(dialog.fileName, dialog.altText, dialog.align,
                                          dialog.hSpace, dialog.vSpace, SelectedText(target_)));
 }
 
-void THtmlBar::tableTag() {
+void HtmlBar::tableTag() {
   TTableTagForm dialog(this);
+  if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
   ReplaceSelection(target_, TableTagText(dialog.rows, dialog.columns, dialog.cellPadding,
                                          dialog.cellSpacing, dialog.border, SelectedText(target_)));
 }
 
-void THtmlBar::blogPicture() {
+void HtmlBar::blogPicture() {
   if (!pickPicture) return;
   std::optional<PicturePick> pick = pickPicture();
   if (!pick) return;
   ReplaceSelection(target_, BlogPictureTagText(*pick, SelectedText(target_)));
 }
 
-void THtmlBar::blogFile() {
+void HtmlBar::blogFile() {
   if (!pickFile) return;
   std::optional<FilePick> pick = pickFile();
   if (!pick) return;

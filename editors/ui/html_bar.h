@@ -53,10 +53,10 @@ QString SelectedText(const QPlainTextEdit* edit);
 // The ordinary way: exec().
 int RunDialogModally(QDialog& dialog);
 
-class THtmlBar : public QWidget {
+class HtmlBar : public QWidget {
   Q_OBJECT
  public:
-  explicit THtmlBar(QPlainTextEdit* target, QWidget* parent = nullptr);
+  explicit HtmlBar(QPlainTextEdit* target, QWidget* parent = nullptr);
 
   // How a tag dialog is shown; tests answer it without a modal loop. Returns the
   // dialog's result.
@@ -66,6 +66,8 @@ class THtmlBar : public QWidget {
   std::function<std::optional<FilePick>()> pickFile;
   // The window the link dialog is centred on.
   QWidget* mainWindow = nullptr;
+  // The tag dialogs' "Help".
+  std::function<void(const QString& topic, QWidget* parent)> openHelpTopic;
 
   QPushButton* button(const char* objectName) const;
   bool wordWrap() const;

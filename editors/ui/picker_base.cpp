@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "widgets/tiled_title_bar.h"
 #include "editors/ui/editor_env.h"
 
@@ -25,15 +25,16 @@ void SetUpBlogList(QTableView* view, const ListSpec& columnLayout) {
     if (columnLayout.columns[i].width > 0) view->setColumnWidth(i, columnLayout.columns[i].width);
 }
 
-TBlogPicker::TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
+BlogPicker::BlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
     : QDialog(parent), env_(env), table_(design.table) {
   setWindowTitle(design.windowCaption);
   setModal(true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 8);
 
-  bar_ = new TTiledTitleBar(design.barLabel, this);
+  bar_ = new TiledTitleBar(design.barLabel, this);
   bar_->setObjectName("TitleBar");
+  bar_->followBackground(*env.desk);
   btnHelp_ = bar_->addButton(tr("Help"), "btnHelp");
   btnCancel_ = bar_->addButton(tr("Cancel"), "btnCancel");
   btnInsert_ = bar_->addButton(design.insertText, "btnInsert");
@@ -64,26 +65,26 @@ TBlogPicker::TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
 
   for (QPushButton* b : {btnHelp_, btnCancel_, btnAdd_}) b->setAutoDefault(false);
   btnInsert_->setDefault(true);
-  connect(btnInsert_, &QPushButton::clicked, this, &TBlogPicker::choose);
-  connect(list_, &QTableView::doubleClicked, this, &TBlogPicker::choose);
+  connect(btnInsert_, &QPushButton::clicked, this, &BlogPicker::choose);
+  connect(list_, &QTableView::doubleClicked, this, &BlogPicker::choose);
   connect(btnCancel_, &QPushButton::clicked, this, [this] {
-    result_ = 0;
+    result_ = DialogResult::Cancelled;
     reject();
   });
   const QString topic = design.helpTopic;
-  connect(btnHelp_, &QPushButton::clicked, this, [this, topic] { OpenHelpTopic(topic, this); });
+  connect(btnHelp_, &QPushButton::clicked, this, [this, topic] { env_.desk->openHelpTopic(topic, this); });
   connect(btnAdd_, &QPushButton::clicked, this, [this] { addRow(); });
   resize(600, 420);
 }
 
-std::optional<qint64> TBlogPicker::currentKey() const {
+std::optional<qint64> BlogPicker::currentKey() const {
   return env_.tables.selection(table_).currentKey();
 }
 
-void TBlogPicker::choose() {
-  result_ = model_->rowCount() > 0 ? 1 : 0;
+void BlogPicker::choose() {
+  result_ = model_->rowCount() > 0 ? DialogResult::Accepted : DialogResult::Cancelled;
   // A table with rows always has a current row; make sure of it before the caller reads.
-  if (result_ == 1 && !currentKey()) env_.tables.selection(table_).setCurrentKey(model_->keyAt(0));
+  if (result_ == DialogResult::Accepted && !currentKey()) env_.tables.selection(table_).setCurrentKey(model_->keyAt(0));
   accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "widgets/blog_tables.h"
+#include "widgets/dialog_result.h"
 
 class QGridLayout;
 class QPushButton;
@@ -14,13 +15,13 @@ class QTableView;
 namespace lark::desk {
 
 struct EditorEnv;
-class TTiledTitleBar;
+class TiledTitleBar;
 
-class TBlogPicker : public QDialog {
+class BlogPicker : public QDialog {
   Q_OBJECT
  public:
-  // 1 after "Insert"/"Select" or a double click on a table with rows, else 0.
-  int myResult() const { return result_; }
+  // Accepted after "Insert"/"Select" or a double click on a table with rows.
+  DialogResult myResult() const { return result_; }
   // The chosen row: the table's current row.
   std::optional<qint64> currentKey() const;
 
@@ -41,7 +42,7 @@ class TBlogPicker : public QDialog {
     QString helpTopic;
     QString addHint;
   };
-  TBlogPicker(EditorEnv& env, const Design& design, QWidget* parent);
+  BlogPicker(EditorEnv& env, const Design& design, QWidget* parent);
   // The controls below the list go here.
   QGridLayout* extras() const { return extras_; }
   // The add button: the record operation makes the new row the table's current row.
@@ -53,8 +54,8 @@ class TBlogPicker : public QDialog {
  private:
   void choose();
 
-  int result_ = 0;
-  TTiledTitleBar* bar_;
+  DialogResult result_ = DialogResult::Cancelled;
+  TiledTitleBar* bar_;
   QTableView* list_;
   BlogListModel* model_;
   QPushButton* btnInsert_;

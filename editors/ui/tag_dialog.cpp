@@ -5,11 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 
 namespace lark::desk {
 
-TTagDialog::TTagDialog(const QString& caption, QWidget* parent) : QDialog(parent) {
+TagDialog::TagDialog(const QString& caption, QWidget* parent)
+    : QDialog(parent), openHelpTopic(ShowNoHelpViewer) {
   setWindowTitle(caption);
   setModal(true);
   auto* outer = new QVBoxLayout(this);
@@ -37,7 +38,7 @@ TTagDialog::TTagDialog(const QString& caption, QWidget* parent) : QDialog(parent
   });
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp_, &QPushButton::clicked, this,
-          [this] { OpenHelpTopic("EntriesHTMLBar", this); });
+          [this] { openHelpTopic("EntriesHTMLBar", this); });
 }
 
 }  // namespace lark::desk

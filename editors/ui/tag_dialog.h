@@ -3,21 +3,24 @@
 // topic.
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QGridLayout;
 class QPushButton;
 
 namespace lark::desk {
 
-class TTagDialog : public QDialog {
+class TagDialog : public QDialog {
   Q_OBJECT
  public:
   QPushButton* okButton() const { return btnOK_; }
   QPushButton* cancelButton() const { return btnCancel_; }
   QPushButton* helpButton() const { return btnHelp_; }
+  // "Help"; the HTML bar hands on the program's viewer.
+  std::function<void(const QString& topic, QWidget* parent)> openHelpTopic;
 
  protected:
-  TTagDialog(const QString& caption, QWidget* parent);
+  TagDialog(const QString& caption, QWidget* parent);
   // The fields go here, one labelled row each.
   QGridLayout* fields() const { return fields_; }
   // Called by "OK" before the dialog closes with Accepted.

@@ -19,7 +19,7 @@ QLineEdit* AddRow(QGridLayout* grid, int row, const QString& label, const QStrin
 }
 }  // namespace
 
-TFontTagForm::TFontTagForm(QWidget* parent) : TTagDialog(tr("Insert Font Tag"), parent) {
+TFontTagForm::TFontTagForm(QWidget* parent) : TagDialog(tr("Insert Font Tag"), parent) {
   edFontFace = AddRow(fields(), 0, tr("Font Face"), "edFontFace", this);
   edFontColor = AddRow(fields(), 1, tr("Font Color"), "edFontColor", this);
   edFontSize = AddRow(fields(), 2, tr("Font Size"), "edFontSize", this);

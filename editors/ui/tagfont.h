@@ -6,7 +6,7 @@ class QLineEdit;
 
 namespace lark::desk {
 
-class TFontTagForm : public TTagDialog {
+class TFontTagForm : public TagDialog {
   Q_OBJECT
  public:
   explicit TFontTagForm(QWidget* parent = nullptr);

@@ -7,7 +7,7 @@
 
 namespace lark::desk {
 
-THREFTagForm::THREFTagForm(QWidget* parent) : TTagDialog(tr("Insert HREF Tag"), parent) {
+THREFTagForm::THREFTagForm(QWidget* parent) : TagDialog(tr("Insert HREF Tag"), parent) {
   edURL = new QLineEdit(this);
   edURL->setObjectName("edURL");
   edCaption = new QLineEdit(this);
@@ -32,7 +32,7 @@ void THREFTagForm::storeValues() {
 }
 
 void THREFTagForm::showEvent(QShowEvent* event) {
-  TTagDialog::showEvent(event);
+  TagDialog::showEvent(event);
   if (centreOn_) move(centreOn_->frameGeometry().center() - rect().center());
 }
 

@@ -9,7 +9,7 @@ class QLineEdit;
 
 namespace lark::desk {
 
-class THREFTagForm : public TTagDialog {
+class THREFTagForm : public TagDialog {
   Q_OBJECT
  public:
   explicit THREFTagForm(QWidget* parent = nullptr);

@@ -31,7 +31,7 @@ QString AlignWord(int index) {
   return index >= 1 && index <= 5 ? words[index] : "";
 }
 
-TImageTagForm::TImageTagForm(QWidget* parent) : TTagDialog(tr("Insert Image Tag"), parent) {
+TImageTagForm::TImageTagForm(QWidget* parent) : TagDialog(tr("Insert Image Tag"), parent) {
   auto line = [this](const char* name, const QString& text) {
     auto* edit = new QLineEdit(text, this);
     edit->setObjectName(name);

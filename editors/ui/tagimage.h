@@ -14,7 +14,7 @@ QButtonGroup* MakeAlignGroup(QWidget* parent, class QGridLayout* into, int row, 
 // The attribute word of an alignment index: "LEFT" to "BOTTOM" for 1 to 5, else empty.
 QString AlignWord(int index);
 
-class TImageTagForm : public TTagDialog {
+class TImageTagForm : public TagDialog {
   Q_OBJECT
  public:
   explicit TImageTagForm(QWidget* parent = nullptr);

@@ -6,25 +6,25 @@
 
 namespace lark::desk {
 
-TSpinEdit::TSpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent) {
+SpinEdit::SpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent) {
   setRange(minimum, maximum);
   setValue(value);
   setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
 
-QValidator::State TSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+QValidator::State SpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
 
-int TSpinEdit::valueFromText(const QString& text) const {
+int SpinEdit::valueFromText(const QString& text) const {
   bool ok = false;
   int v = text.trimmed().toInt(&ok);
   if (!ok) return minimum();
   return std::clamp(v, minimum(), maximum());
 }
 
-TTableTagForm::TTableTagForm(QWidget* parent) : TTagDialog(tr("Insert Table Tag"), parent) {
+TTableTagForm::TTableTagForm(QWidget* parent) : TagDialog(tr("Insert Table Tag"), parent) {
   int row = 0;
   auto add = [&](const QString& label, const char* name, int lo, int hi, int value) {
-    auto* spin = new TSpinEdit(lo, hi, value, this);
+    auto* spin = new SpinEdit(lo, hi, value, this);
     spin->setObjectName(name);
     fields()->addWidget(new QLabel(label, this), row, 0);
     fields()->addWidget(spin, row, 1);
@@ -40,7 +40,7 @@ TTableTagForm::TTableTagForm(QWidget* parent) : TTagDialog(tr("Insert Table Tag"
 
 void TTableTagForm::storeValues() {
   // A field still being typed in has not been read yet.
-  for (TSpinEdit* spin : {seRows, seColumns, seCellPadding, seCellSpacing, seBorder})
+  for (SpinEdit* spin : {seRows, seColumns, seCellPadding, seCellSpacing, seBorder})
     spin->interpretText();
   rows = seRows->value();
   columns = seColumns->value();

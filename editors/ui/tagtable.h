@@ -8,17 +8,17 @@ namespace lark::desk {
 
 // A spin box that lets anything be typed: when the field is left, a number outside
 // the range is brought into it and a text that is not a number reads as the minimum.
-class TSpinEdit : public QSpinBox {
+class SpinEdit : public QSpinBox {
   Q_OBJECT
  public:
-  TSpinEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
+  SpinEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
 
  protected:
   QValidator::State validate(QString& text, int& pos) const override;
   int valueFromText(const QString& text) const override;
 };
 
-class TTableTagForm : public TTagDialog {
+class TTableTagForm : public TagDialog {
   Q_OBJECT
  public:
   explicit TTableTagForm(QWidget* parent = nullptr);
@@ -29,11 +29,11 @@ class TTableTagForm : public TTagDialog {
   void storeValues() override;
 
  private:
-  TSpinEdit* seRows;
-  TSpinEdit* seColumns;
-  TSpinEdit* seCellPadding;
-  TSpinEdit* seCellSpacing;
-  TSpinEdit* seBorder;
+  SpinEdit* seRows;
+  SpinEdit* seColumns;
+  SpinEdit* seCellPadding;
+  SpinEdit* seCellSpacing;
+  SpinEdit* seBorder;
 };
 
 }  // namespace lark::desk

@@ -16,7 +16,7 @@ const QStringList kListStyles{"Line <BR>", "Paragraph <P>", "Unnumber List <UL>"
 }  // namespace
 
 TOptAdvancedForm::TOptAdvancedForm(const OptionDialogEnv& env, QWidget* parent)
-    : TOptionsFrame(tr("Advanced Options"), tr("Advanced Options"), "OptionsAdvanced", env,
+    : OptionsFrame(tr("Advanced Options"), tr("Advanced Options"), "OptionsAdvanced", env,
                     parent) {
   setObjectName("TOptAdvancedForm");
   QWidget* b = body();

@@ -7,50 +7,50 @@
 
 namespace lark::desk {
 
-class TOptAdvancedForm : public TOptionsFrame {
+class TOptAdvancedForm : public OptionsFrame {
   Q_OBJECT
  public:
   explicit TOptAdvancedForm(const OptionDialogEnv& env = {}, QWidget* parent = nullptr);
 
   QComboBox* cbHTMLFormatting = nullptr;
   QComboBox* cbBlogHTMLextension = nullptr;
-  TStoredLineEdit* edPageNamePrefix = nullptr;
+  StoredLineEdit* edPageNamePrefix = nullptr;
 
-  TStoredLineEdit* edBlogIndexName = nullptr;
-  TStoredLineEdit* edBlogIndexCaption = nullptr;
+  StoredLineEdit* edBlogIndexName = nullptr;
+  StoredLineEdit* edBlogIndexCaption = nullptr;
   QCheckBox* cbBlogRecentEntriesOnHomePage = nullptr;
 
-  TStoredLineEdit* edBlogRecentEntriesName = nullptr;
-  TStoredLineEdit* edBlogRecentEntriesCaption = nullptr;
-  TStoredLineEdit* edBlogTitleRecentEntries = nullptr;
+  StoredLineEdit* edBlogRecentEntriesName = nullptr;
+  StoredLineEdit* edBlogRecentEntriesCaption = nullptr;
+  StoredLineEdit* edBlogTitleRecentEntries = nullptr;
   QCheckBox* cbBlogRecentEntriesPageNavbar = nullptr;
 
-  TStoredLineEdit* edBlogIndexByMonthName = nullptr;
-  TStoredLineEdit* edBlogByMonthCaption = nullptr;
-  TStoredLineEdit* edBlogTitleArchiveByMonth = nullptr;
-  TStoredLineEdit* edBlogTitleDailyEntries = nullptr;
-  TStoredLineEdit* edBlogTitleWeeklyEntries = nullptr;
+  StoredLineEdit* edBlogIndexByMonthName = nullptr;
+  StoredLineEdit* edBlogByMonthCaption = nullptr;
+  StoredLineEdit* edBlogTitleArchiveByMonth = nullptr;
+  StoredLineEdit* edBlogTitleDailyEntries = nullptr;
+  StoredLineEdit* edBlogTitleWeeklyEntries = nullptr;
   QCheckBox* cbIncludeMetaDescOnArchivePages = nullptr;
 
-  TStoredLineEdit* edBlogIndexArticleName = nullptr;
-  TStoredLineEdit* edBlogArticleCaption = nullptr;
-  TStoredLineEdit* edBlogTitleArticleIndex = nullptr;
+  StoredLineEdit* edBlogIndexArticleName = nullptr;
+  StoredLineEdit* edBlogArticleCaption = nullptr;
+  StoredLineEdit* edBlogTitleArticleIndex = nullptr;
   QComboBox* cbArticleListStyle = nullptr;
   QCheckBox* cbArticleIndexNavBar = nullptr;
   QCheckBox* cbShowArticlesByMonth = nullptr;
   QCheckBox* cbIncludeArticleTeasers = nullptr;
 
-  TStoredLineEdit* edBlogIndexCategoryName = nullptr;
-  TStoredLineEdit* edBlogCategoryCaption = nullptr;
-  TStoredLineEdit* edBlogTitleCategoryIndex = nullptr;
+  StoredLineEdit* edBlogIndexCategoryName = nullptr;
+  StoredLineEdit* edBlogCategoryCaption = nullptr;
+  StoredLineEdit* edBlogTitleCategoryIndex = nullptr;
   QComboBox* cbCategoryListStyle = nullptr;
   QCheckBox* cbCategoryIndexNavBar = nullptr;
   QCheckBox* cbIncludeCategoryTeasers = nullptr;
 
-  TStoredLineEdit* edBlogReadThisArticleCaption = nullptr;
-  TStoredLineEdit* edBlogCoolLinkCaption = nullptr;
-  TStoredLineEdit* edBlogParentSiteURL = nullptr;
-  TStoredLineEdit* edBlogParentSiteCaption = nullptr;
+  StoredLineEdit* edBlogReadThisArticleCaption = nullptr;
+  StoredLineEdit* edBlogCoolLinkCaption = nullptr;
+  StoredLineEdit* edBlogParentSiteURL = nullptr;
+  StoredLineEdit* edBlogParentSiteCaption = nullptr;
 };
 
 bool EditAdvancedOptions(QWidget* parent, BlogOptionsRec& options,

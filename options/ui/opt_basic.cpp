@@ -11,7 +11,7 @@
 namespace lark::desk {
 
 TOptBasicForm::TOptBasicForm(const OptionDialogEnv& env, QWidget* parent)
-    : TOptionsFrame(tr("Basic Options"), tr("Basic Options"), "OptionsBasic", env, parent) {
+    : OptionsFrame(tr("Basic Options"), tr("Basic Options"), "OptionsBasic", env, parent) {
   setObjectName("TOptBasicForm");
   QWidget* b = body();
   auto* form = new QFormLayout();

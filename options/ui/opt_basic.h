@@ -6,18 +6,18 @@
 
 namespace lark::desk {
 
-class TOptBasicForm : public TOptionsFrame {
+class TOptBasicForm : public OptionsFrame {
   Q_OBJECT
  public:
   explicit TOptBasicForm(const OptionDialogEnv& env = {}, QWidget* parent = nullptr);
 
-  TStoredLineEdit* edBlogTitle = nullptr;
-  TStoredLineEdit* edBlogURL = nullptr;
+  StoredLineEdit* edBlogTitle = nullptr;
+  StoredLineEdit* edBlogURL = nullptr;
   QComboBox* cbBlogIndexEntries = nullptr;
   QComboBox* cbBlogPagePer = nullptr;
   QComboBox* cbCategory = nullptr;
   QComboBox* cbBlogEntryDateFormat = nullptr;
-  TStoredMemo* memBlogAbout = nullptr;
+  StoredMemo* memBlogAbout = nullptr;
 };
 
 // Edits the basic options of `options`; after "Save" the edited copy replaces them and

@@ -9,12 +9,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "widgets/tiled_title_bar.h"
 
 namespace lark::desk {
 
-TOptExtraForm::TOptExtraForm(QWidget* parent) : QDialog(parent) {
+TOptExtraForm::TOptExtraForm(QWidget* parent, DeskContext* desk)
+    : QDialog(parent), desk_(desk) {
   setObjectName("OptExtraForm");
   setWindowTitle("Larkpage Options");
   chooseFont = [](QFont& font, QWidget* parent) {
@@ -26,18 +27,19 @@ TOptExtraForm::TOptExtraForm(QWidget* parent) : QDialog(parent) {
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 8);
-  titleBar_ = new TTiledTitleBar("Larkpage Options", this);
+  titleBar_ = new TiledTitleBar("Larkpage Options", this);
+  titleBar_->followBackground(*desk_);
   QPushButton* help = titleBar_->addButton("Help", "btnHelp");
   QPushButton* cancel = titleBar_->addButton("Cancel", "btnCancel");
   QPushButton* save = titleBar_->addButton("Save", "btnSave");
   root->addWidget(titleBar_);
-  connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic("BlogsProgramOptions", this); });
+  connect(help, &QPushButton::clicked, this, [this] { desk_->openHelpTopic("BlogsProgramOptions", this); });
   connect(cancel, &QPushButton::clicked, this, [this] {
-    result_ = 0;
+    result_ = DialogResult::Cancelled;
     reject();
   });
   connect(save, &QPushButton::clicked, this, [this] {
-    result_ = 1;
+    result_ = DialogResult::Accepted;
     accept();
   });
 
@@ -54,7 +56,7 @@ TOptExtraForm::TOptExtraForm(QWidget* parent) : QDialog(parent) {
   auto* fontGrid = new QGridLayout(fonts);
   auto addRow = [&](int r, const QString& label, const QString& change, const QString& reset,
                     const QString& sampleName, const QString& sampleText, FontRow& row,
-                    QString* description) {
+                    FontDescription* description) {
     fontGrid->addWidget(new QLabel(label, fonts), r, 0);
     auto* bChange = new QPushButton("Change", fonts);
     bChange->setObjectName(change);
@@ -95,19 +97,19 @@ int TOptExtraForm::OptionsBack() const {
 void TOptExtraForm::applyToSample(FontRow& row) {
   // The description is laid over the sample's designed font, as for any window.
   DisplayFont f = row.designed;
-  setOptionFont(*row.description, f);
+  row.description->applyTo(f);
   ApplyDisplayFont(row.sample, f);
 }
 
-void TOptExtraForm::setOptionsFontForm(const QString& d) {
+void TOptExtraForm::setOptionsFontForm(const FontDescription& d) {
   fontForm_ = d;
   applyToSample(rowForm_);
 }
-void TOptExtraForm::setOptionsFontLists(const QString& d) {
+void TOptExtraForm::setOptionsFontLists(const FontDescription& d) {
   fontLists_ = d;
   applyToSample(rowLists_);
 }
-void TOptExtraForm::setOptionFontEntryText(const QString& d) {
+void TOptExtraForm::setOptionFontEntryText(const FontDescription& d) {
   fontEntryText_ = d;
   applyToSample(rowEntry_);
 }
@@ -116,14 +118,14 @@ void TOptExtraForm::changeFont(FontRow& row) {
   QFont font = row.sample->font();
   if (!chooseFont || !chooseFont(font, this)) return;
   DisplayFont f = row.designed;
-  setOptionFont(*row.description, f);
+  row.description->applyTo(f);
   f.font = font;
   row.sample->setFont(font);
-  *row.description = FontDescription(f);
+  *row.description = FontDescription::Of(f);
 }
 
 void TOptExtraForm::resetFont(FontRow& row) {
-  *row.description = DeskServices::instance().startFont;
+  *row.description = desk_->startFont;
   applyToSample(row);
 }
 

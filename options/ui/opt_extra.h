@@ -6,6 +6,8 @@
 #include <QFont>
 #include <functional>
 
+#include "widgets/desk_context.h"
+#include "widgets/dialog_result.h"
 #include "widgets/font_description.h"
 
 class QComboBox;
@@ -13,7 +15,7 @@ class QLabel;
 class QPushButton;
 
 namespace lark::desk {
-class TTiledTitleBar;
+class TiledTitleBar;
 }
 
 namespace lark::desk {
@@ -21,25 +23,26 @@ namespace lark::desk {
 class TOptExtraForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TOptExtraForm(QWidget* parent = nullptr);
+  // Without a context the dialog works with one of its own.
+  explicit TOptExtraForm(QWidget* parent = nullptr, DeskContext* desk = nullptr);
 
   // Limited to 0..2 when set and when read.
   void setOptionsBack(int index);
   int OptionsBack() const;
-  void setOptionsFontForm(const QString& description);
-  void setOptionsFontLists(const QString& description);
-  void setOptionFontEntryText(const QString& description);
-  QString OptionsFontForm() const { return fontForm_; }
-  QString OptionsFontLists() const { return fontLists_; }
-  QString OptionFontEntryText() const { return fontEntryText_; }
-  int OptionsResult() const { return result_; }
+  void setOptionsFontForm(const FontDescription& description);
+  void setOptionsFontLists(const FontDescription& description);
+  void setOptionFontEntryText(const FontDescription& description);
+  FontDescription OptionsFontForm() const { return fontForm_; }
+  FontDescription OptionsFontLists() const { return fontLists_; }
+  FontDescription OptionFontEntryText() const { return fontEntryText_; }
+  DialogResult OptionsResult() const { return result_; }
 
   // The font dialog; replaced by the tests. Returns false when the person cancels.
   std::function<bool(QFont& font, QWidget* parent)> chooseFont;
 
  private:
   struct FontRow {
-    QString* description;
+    FontDescription* description;
     QLabel* sample;
     DisplayFont designed;
   };
@@ -47,13 +50,14 @@ class TOptExtraForm : public QDialog {
   void changeFont(FontRow& row);
   void resetFont(FontRow& row);
 
-  TTiledTitleBar* titleBar_;
+  DeskLink desk_;
+  TiledTitleBar* titleBar_;
   QComboBox* cbColorScheme_;
-  QString fontForm_ = ",,,,";
-  QString fontLists_ = ",,,,";
-  QString fontEntryText_ = ",,,,";
+  FontDescription fontForm_;
+  FontDescription fontLists_;
+  FontDescription fontEntryText_;
   FontRow rowForm_{}, rowLists_{}, rowEntry_{};
-  int result_ = 0;
+  DialogResult result_ = DialogResult::Cancelled;
 };
 
 }  // namespace lark::desk

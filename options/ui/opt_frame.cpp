@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "widgets/desk_services.h"
 #include "widgets/tiled_title_bar.h"
 #include "widgets/qt_text.h"
 #include "options/ui/opt_widgets.h"
@@ -19,47 +18,47 @@ namespace {
 
 }  // namespace
 
-void TStoredLineEdit::setStored(const std::string& text) {
+void StoredLineEdit::setStored(const std::string& text) {
   stored_ = text;
   setText(ToQ(text));
   shown_ = this->text();
 }
 
-std::string TStoredLineEdit::stored() const {
+std::string StoredLineEdit::stored() const {
   return text() == shown_ ? stored_ : text().toStdString();
 }
 
-void TStoredMemo::setStored(const std::string& text) {
+void StoredMemo::setStored(const std::string& text) {
   stored_ = text;
   setPlainText(ToQ(text));
   shown_ = toPlainText();
 }
 
-std::string TStoredMemo::stored() const {
+std::string StoredMemo::stored() const {
   QString now = toPlainText();
   if (now == shown_) return stored_;
   if (stored_.find("\r\n") != std::string::npos) now.replace("\n", "\r\n");
   return now.toStdString();
 }
 
-TStoredLabel::TStoredLabel(QWidget* parent) : QLabel(parent) {
+StoredLabel::StoredLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-void TStoredLabel::setStored(const std::string& text) {
+void StoredLabel::setStored(const std::string& text) {
   stored_ = text;
   setText(ToQ(text));
   shown_ = this->text();
 }
 
-std::string TStoredLabel::stored() const {
+std::string StoredLabel::stored() const {
   return text() == shown_ ? stored_ : text().toStdString();
 }
 
-TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QString helpTopic,
+OptionsFrame::OptionsFrame(const QString& title, const QString& heading, QString helpTopic,
                              const OptionDialogEnv& env, QWidget* parent)
-    : QDialog(parent), env_(env), helpTopic_(std::move(helpTopic)) {
+    : QDialog(parent), env_(env), desk_(env.desk), helpTopic_(std::move(helpTopic)) {
   setWindowTitle(title);
   setModal(true);
   resize(600, 520);
@@ -70,8 +69,8 @@ TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QStri
 
   // The bar centres the heading in its large font and keeps the buttons right-aligned
   // 4 pixels apart however the dialog is sized.
-  bar_ = new TTiledTitleBar(heading, this);
-  if (!env_.background.isNull()) bar_->setBackground(env_.background);
+  bar_ = new TiledTitleBar(heading, this);
+  bar_->followBackground(*desk_);
   btnHelp = bar_->addButton(tr("Help"), "btnHelp");
   btnCancel = bar_->addButton(tr("Cancel"), "btnCancel");
   btnSave = bar_->addButton(tr("Save"), "btnSave");
@@ -92,51 +91,51 @@ TOptionsFrame::TOptionsFrame(const QString& title, const QString& heading, QStri
     if (env_.openHelpTopic)
       env_.openHelpTopic(helpTopic_);
     else
-      OpenHelpTopic(helpTopic_, this);
+      desk_->openHelpTopic(helpTopic_, this);
   });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnSave, &QPushButton::clicked, this, &TOptionsFrame::save);
+  connect(btnSave, &QPushButton::clicked, this, &OptionsFrame::save);
 }
 
-void TOptionsFrame::setOptionsRec(const BlogOptionsRec& options) {
+void OptionsFrame::setOptionsRec(const BlogOptionsRec& options) {
   options_ = options;
   for (const Binding& b : bindings_) b.fill(options_);
 }
 
 template <class Stored>
-void TOptionsFrame::bindStored(Stored* control, std::string BlogOptionsRec::*field) {
+void OptionsFrame::bindStored(Stored* control, std::string BlogOptionsRec::*field) {
   bind([control, field](const BlogOptionsRec& o) { control->setStored(o.*field); },
        [control, field](BlogOptionsRec& o) { o.*field = control->stored(); });
 }
 
-void TOptionsFrame::bind(TStoredLineEdit* edit, std::string BlogOptionsRec::*field) {
+void OptionsFrame::bind(StoredLineEdit* edit, std::string BlogOptionsRec::*field) {
   bindStored(edit, field);
 }
 
-void TOptionsFrame::bind(TStoredMemo* memo, std::string BlogOptionsRec::*field) {
+void OptionsFrame::bind(StoredMemo* memo, std::string BlogOptionsRec::*field) {
   bindStored(memo, field);
 }
 
-void TOptionsFrame::bind(TStoredLabel* label, std::string BlogOptionsRec::*field) {
+void OptionsFrame::bind(StoredLabel* label, std::string BlogOptionsRec::*field) {
   bindStored(label, field);
 }
 
-void TOptionsFrame::bind(QComboBox* list, int32_t BlogOptionsRec::*field) {
+void OptionsFrame::bind(QComboBox* list, int32_t BlogOptionsRec::*field) {
   bind([list, field](const BlogOptionsRec& o) { ShowListPosition(list, o.*field); },
        [list, field](BlogOptionsRec& o) { o.*field = StoredListPosition(list); });
 }
 
-void TOptionsFrame::bind(QCheckBox* box, int32_t BlogOptionsRec::*field, CheckRule rule) {
+void OptionsFrame::bind(QCheckBox* box, int32_t BlogOptionsRec::*field, CheckRule rule) {
   bind([box, field, rule](const BlogOptionsRec& o) { ShowTick(box, o.*field, rule); },
        [box, field](BlogOptionsRec& o) { o.*field = StoredTick(box); });
 }
 
-void TOptionsFrame::bind(std::function<void(const BlogOptionsRec&)> fill,
+void OptionsFrame::bind(std::function<void(const BlogOptionsRec&)> fill,
                          std::function<void(BlogOptionsRec&)> read) {
   bindings_.push_back({std::move(fill), std::move(read)});
 }
 
-QFormLayout* TOptionsFrame::addSection(const QString& caption) {
+QFormLayout* OptionsFrame::addSection(const QString& caption) {
   auto* box = new QGroupBox(caption, body_);
   auto* form = new QFormLayout(box);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -144,23 +143,23 @@ QFormLayout* TOptionsFrame::addSection(const QString& caption) {
   return form;
 }
 
-void TOptionsFrame::showEvent(QShowEvent* event) {
+void OptionsFrame::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   scroll_->verticalScrollBar()->setValue(0);
 }
 
-void TOptionsFrame::save() {
+void OptionsFrame::save() {
   BlogOptionsRec edited = options_;
   for (const Binding& b : bindings_) b.read(edited);
   if (!acceptValues(edited)) return;
   options_ = std::move(edited);
-  result_ = 1;
+  result_ = DialogResult::Accepted;
   QDialog::done(QDialog::Accepted);
 }
 
-void TOptionsFrame::done(int r) {
+void OptionsFrame::done(int r) {
   // Every way out but "Save" (Cancel, Escape, the window's close button) changes nothing.
-  if (r != QDialog::Accepted) result_ = 0;
+  if (r != QDialog::Accepted) result_ = DialogResult::Cancelled;
   QDialog::done(r);
 }
 

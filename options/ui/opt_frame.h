@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "options/option_lists.h"
+#include "widgets/desk_context.h"
+#include "widgets/dialog_result.h"
 #include "store/blog_options_rec.h"
 
 class QCheckBox;
@@ -31,16 +33,17 @@ class BlogDb;
 
 namespace lark::desk {
 
-class TTiledTitleBar;
+class TiledTitleBar;
 
 // What the dialogs need from the program around them. The main window fills it; tests
 // replace the choosers and the browser so that nothing modal opens unanswered.
 struct OptionDialogEnv {
-  QPixmap background;  // tiled in the title bar; none follows the program's background
-  // "Help"; unset opens the program's help viewer.
+  // The program's look, help and status window; unset: the dialog's own, as designed.
+  DeskContext* desk = nullptr;
+  // "Help"; unset opens the context's help viewer.
   std::function<void(const QString& topic)> openHelpTopic;
   Prompt* prompt = nullptr;  // messages of the template dialog; message boxes when unset
-  Status* status = nullptr;  // while packages are looked for; the program's status window when unset
+  Status* status = nullptr;  // while packages are looked for; the context's status window when unset
   std::filesystem::path programFolder;
   QString templatePageUrl;   // empty: the maker's template page
   QString exampleBlogUrl;    // empty: the maker's example blog address
@@ -55,7 +58,7 @@ struct OptionDialogEnv {
 // A single-line text that gives back the stored bytes unless the person changed what
 // it shows, so that texts a line edit cannot hold exactly (invalid UTF-8, control
 // characters) survive a Save without edits.
-class TStoredLineEdit : public QLineEdit {
+class StoredLineEdit : public QLineEdit {
   Q_OBJECT
  public:
   using QLineEdit::QLineEdit;
@@ -69,7 +72,7 @@ class TStoredLineEdit : public QLineEdit {
 
 // The multi-line counterpart. An edited text keeps the line breaks of the stored one
 // (CR LF stays CR LF), because pages are written byte for byte.
-class TStoredMemo : public QPlainTextEdit {
+class StoredMemo : public QPlainTextEdit {
   Q_OBJECT
  public:
   using QPlainTextEdit::QPlainTextEdit;
@@ -82,10 +85,10 @@ class TStoredMemo : public QPlainTextEdit {
 };
 
 // A label that shows a stored text literally and gives it back.
-class TStoredLabel : public QLabel {
+class StoredLabel : public QLabel {
   Q_OBJECT
  public:
-  explicit TStoredLabel(QWidget* parent = nullptr);
+  explicit StoredLabel(QWidget* parent = nullptr);
   void setStored(const std::string& text);
   std::string stored() const;
 
@@ -94,20 +97,20 @@ class TStoredLabel : public QLabel {
   QString shown_;
 };
 
-class TOptionsFrame : public QDialog {
+class OptionsFrame : public QDialog {
   Q_OBJECT
  public:
-  TOptionsFrame(const QString& title, const QString& heading, QString helpTopic,
+  OptionsFrame(const QString& title, const QString& heading, QString helpTopic,
                 const OptionDialogEnv& env, QWidget* parent);
 
   // The copy the dialog works on: written before showing, read after closing.
   void setOptionsRec(const BlogOptionsRec& options);
   const BlogOptionsRec& optionsRec() const { return options_; }
-  // 1 after "Save", 0 after "Cancel" or closing the window.
-  int optionsResult() const { return result_; }
+  // Accepted after "Save"; Cancelled after "Cancel" or closing the window.
+  DialogResult optionsResult() const { return result_; }
   const QString& helpTopic() const { return helpTopic_; }
 
-  TTiledTitleBar* titleBar() const { return bar_; }
+  TiledTitleBar* titleBar() const { return bar_; }
   QPushButton* btnHelp = nullptr;
   QPushButton* btnCancel = nullptr;
   QPushButton* btnSave = nullptr;
@@ -116,9 +119,9 @@ class TOptionsFrame : public QDialog {
   // Ties a control to the option field it shows: the control is filled from the copy
   // before the dialog shows and read back into it on "Save", so that a field cannot be
   // shown and then forgotten, or the reverse. Fields without a control pass through.
-  void bind(TStoredLineEdit* edit, std::string BlogOptionsRec::*field);
-  void bind(TStoredMemo* memo, std::string BlogOptionsRec::*field);
-  void bind(TStoredLabel* label, std::string BlogOptionsRec::*field);
+  void bind(StoredLineEdit* edit, std::string BlogOptionsRec::*field);
+  void bind(StoredMemo* memo, std::string BlogOptionsRec::*field);
+  void bind(StoredLabel* label, std::string BlogOptionsRec::*field);
   // By position in the list (-1: none chosen).
   void bind(QComboBox* list, int32_t BlogOptionsRec::*field);
   void bind(QCheckBox* box, int32_t BlogOptionsRec::*field, CheckRule rule = CheckRule::ExactlyOne);
@@ -132,6 +135,7 @@ class TOptionsFrame : public QDialog {
   // A captioned group in the body with a form layout (label left, control right).
   QFormLayout* addSection(const QString& caption);
   const OptionDialogEnv& env() const { return env_; }
+  DeskContext& desk() const { return *desk_; }
 
   // Called on "Save" with the values read back from the controls; false keeps the
   // dialog open and hands nothing out (the form has said why).
@@ -151,10 +155,11 @@ class TOptionsFrame : public QDialog {
   };
   std::vector<Binding> bindings_;
   OptionDialogEnv env_;
+  DeskLink desk_;
   QString helpTopic_;
   BlogOptionsRec options_;
-  int result_ = 0;
-  TTiledTitleBar* bar_ = nullptr;
+  DialogResult result_ = DialogResult::Cancelled;
+  TiledTitleBar* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
@@ -169,7 +174,7 @@ bool RunOptionsDialog(QWidget* parent, BlogOptionsRec& options, const std::funct
   Form form(env, parent);
   form.setOptionsRec(options);
   form.exec();
-  if (form.optionsResult() != 1) return false;
+  if (form.optionsResult() != DialogResult::Accepted) return false;
   options = form.optionsRec();
   if (save) save();
   return true;

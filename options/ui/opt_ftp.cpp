@@ -15,7 +15,7 @@
 namespace lark::desk {
 
 TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
-    : TOptionsFrame(tr("FTP Options"), tr("FTP Options"), "OptionsFTP", env, parent) {
+    : OptionsFrame(tr("FTP Options"), tr("FTP Options"), "OptionsFTP", env, parent) {
   setObjectName("TOptFTPForm");
   if (env.prompt) {
     prompt_ = env.prompt;
@@ -54,7 +54,7 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
   btnSetFileDestination = new QPushButton(tr("Set Destination"), b);
   btnSetFileDestination->setObjectName("btnSetFileDestination");
   btnSetFileDestination->setAutoDefault(false);
-  lblBlogFileCopyTargetDirectory = new TStoredLabel(b);
+  lblBlogFileCopyTargetDirectory = new StoredLabel(b);
   lblBlogFileCopyTargetDirectory->setObjectName("lblBlogFileCopyTargetDirectory");
   lblBlogFileCopyTargetDirectory->setWordWrap(true);
   row->addWidget(btnSetFileDestination);
@@ -94,7 +94,7 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
 }
 
 bool TOptFTPForm::acceptValues(const BlogOptionsRec& options) {
-  const std::pair<int, TStoredLineEdit*> fields[] = {
+  const std::pair<int, StoredLineEdit*> fields[] = {
       {501, edFTPHost}, {504, edFTPUserid}, {505, edFTPPassword}, {503, edFTPDirectory}};
   for (const auto& [key, edit] : fields) {
     std::string refusal = FtpValueRefusal(key, options.*FindOptionDef(key)->text);

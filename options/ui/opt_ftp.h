@@ -10,21 +10,21 @@
 
 namespace lark::desk {
 
-class TOptFTPForm : public TOptionsFrame {
+class TOptFTPForm : public OptionsFrame {
   Q_OBJECT
  public:
   explicit TOptFTPForm(const OptionDialogEnv& env = {}, QWidget* parent = nullptr);
 
   QComboBox* cbBlogPublishingLocation = nullptr;
-  TStoredLineEdit* edFTPHost = nullptr;
-  TStoredLineEdit* edFTPPort = nullptr;
-  TStoredLineEdit* edFTPDirectory = nullptr;
-  TStoredLineEdit* edFTPUserid = nullptr;
-  TStoredLineEdit* edFTPPassword = nullptr;
+  StoredLineEdit* edFTPHost = nullptr;
+  StoredLineEdit* edFTPPort = nullptr;
+  StoredLineEdit* edFTPDirectory = nullptr;
+  StoredLineEdit* edFTPUserid = nullptr;
+  StoredLineEdit* edFTPPassword = nullptr;
   QCheckBox* cbPassiveMode = nullptr;
   QCheckBox* cbShowResponses = nullptr;
   QPushButton* btnSetFileDestination = nullptr;
-  TStoredLabel* lblBlogFileCopyTargetDirectory = nullptr;
+  StoredLabel* lblBlogFileCopyTargetDirectory = nullptr;
 
  protected:
   // Host, user, password and target folder go into FTP command lines: a control

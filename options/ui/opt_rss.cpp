@@ -11,7 +11,7 @@
 namespace lark::desk {
 
 TOptRSSForm::TOptRSSForm(const OptionDialogEnv& env, QWidget* parent)
-    : TOptionsFrame(tr("RSS Options"), tr("RSS Options"), "OptionsRSS", env, parent) {
+    : OptionsFrame(tr("RSS Options"), tr("RSS Options"), "OptionsRSS", env, parent) {
   setObjectName("TOptRSSForm");
   QWidget* b = body();
   auto* form = new QFormLayout();

@@ -7,19 +7,19 @@
 
 namespace lark::desk {
 
-class TOptRSSForm : public TOptionsFrame {
+class TOptRSSForm : public OptionsFrame {
   Q_OBJECT
  public:
   explicit TOptRSSForm(const OptionDialogEnv& env = {}, QWidget* parent = nullptr);
 
-  TStoredLineEdit* edRss20Page = nullptr;
-  TStoredLineEdit* edRss091Page = nullptr;
+  StoredLineEdit* edRss20Page = nullptr;
+  StoredLineEdit* edRss091Page = nullptr;
   QCheckBox* cbBlogRSSSuppress091 = nullptr;
-  TStoredLineEdit* edRssChannelTitle = nullptr;
-  TStoredLineEdit* edRSSChannelDesc = nullptr;  // the channel link, named as it always was
+  StoredLineEdit* edRssChannelTitle = nullptr;
+  StoredLineEdit* edRSSChannelDesc = nullptr;  // the channel link, named as it always was
   QComboBox* cbBlogRSSItemText = nullptr;
   QComboBox* cbBlogRSSNumberOfItems = nullptr;
-  TStoredMemo* memRssDescription = nullptr;
+  StoredMemo* memRssDescription = nullptr;
 };
 
 bool EditRssOptions(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "base/status.h"
-#include "widgets/desk_services.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/qt_text.h"
 #include "options/maker_site.h"
@@ -26,7 +25,7 @@ const char kTemplateFilter[] = "Larkpage Templates|*.tem|All Files|*.*";
 }  // namespace
 
 TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
-    : TOptionsFrame(tr("Template Options"), tr("Template Options"), "OptionsTemplate", env,
+    : OptionsFrame(tr("Template Options"), tr("Template Options"), "OptionsTemplate", env,
                     parent) {
   setObjectName("TOptTemplateForm");
   if (env.prompt) {
@@ -76,7 +75,7 @@ TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
   connect(btnMoreTemplates, &QPushButton::clicked, this, &TOptTemplateForm::openTemplatePage);
 
   catalog_ = FindTemplatePackages(
-      env.programFolder, env.status ? *env.status : DeskServices::instance().status(), *prompt_);
+      env.programFolder, env.status ? *env.status : static_cast<Status&>(desk().status()), *prompt_);
   QSignalBlocker quiet(cbTemplateList);
   for (const TemplateCatalog::Item& item : catalog_.items()) listItem(item);
   cbTemplateList->setCurrentIndex(-1);

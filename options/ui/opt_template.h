@@ -10,7 +10,7 @@
 
 namespace lark::desk {
 
-class TOptTemplateForm : public TOptionsFrame {
+class TOptTemplateForm : public OptionsFrame {
   Q_OBJECT
  public:
   // Looks for the packages at once, in env.programFolder.

@@ -16,7 +16,7 @@ constexpr int kMetaTagLength = 250;
 }  // namespace
 
 TOptCustomVariables::TOptCustomVariables(const OptionDialogEnv& env, QWidget* parent)
-    : TOptionsFrame(tr("OptCustomVariables"), tr("Custom Variables"), "OptionsCustomVariables",
+    : OptionsFrame(tr("OptCustomVariables"), tr("Custom Variables"), "OptionsCustomVariables",
                     env, parent) {
   setObjectName("TOptCustomVariables");
   QWidget* b = body();

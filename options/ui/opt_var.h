@@ -6,15 +6,15 @@
 
 namespace lark::desk {
 
-class TOptCustomVariables : public TOptionsFrame {
+class TOptCustomVariables : public OptionsFrame {
   Q_OBJECT
  public:
   explicit TOptCustomVariables(const OptionDialogEnv& env = {}, QWidget* parent = nullptr);
 
-  TStoredLineEdit* edDefaultKeywordsMetaTag = nullptr;
-  TStoredLineEdit* edDefaultDescriptionMetaTag = nullptr;
-  std::array<TStoredLineEdit*, 5> edCustomTagLine{};   // "Custom Tag 1" to "Custom Tag 5"
-  std::array<TStoredMemo*, 5> edCustomTagMemo{};       // "Custom Tag 6" to "Custom Tag 10"
+  StoredLineEdit* edDefaultKeywordsMetaTag = nullptr;
+  StoredLineEdit* edDefaultDescriptionMetaTag = nullptr;
+  std::array<StoredLineEdit*, 5> edCustomTagLine{};   // "Custom Tag 1" to "Custom Tag 5"
+  std::array<StoredMemo*, 5> edCustomTagMemo{};       // "Custom Tag 6" to "Custom Tag 10"
 };
 
 bool EditCustomVariables(QWidget* parent, BlogOptionsRec& options,

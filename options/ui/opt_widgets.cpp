@@ -4,15 +4,15 @@
 
 namespace lark::desk {
 
-TStoredLineEdit* MakeText(QWidget* parent, const char* name) {
-  auto* edit = new TStoredLineEdit(parent);
+StoredLineEdit* MakeText(QWidget* parent, const char* name) {
+  auto* edit = new StoredLineEdit(parent);
   edit->setObjectName(name);
   edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
 }
 
-TStoredMemo* MakeMemo(QWidget* parent, const char* name) {
-  auto* memo = new TStoredMemo(parent);
+StoredMemo* MakeMemo(QWidget* parent, const char* name) {
+  auto* memo = new StoredMemo(parent);
   memo->setObjectName(name);
   memo->setTabChangesFocus(true);
   return memo;

@@ -13,8 +13,8 @@ namespace lark::desk {
 
 // Text controls hold any length: long-text options (custom tags, the password) have no
 // limit of their own.
-TStoredLineEdit* MakeText(QWidget* parent, const char* name);
-TStoredMemo* MakeMemo(QWidget* parent, const char* name);
+StoredLineEdit* MakeText(QWidget* parent, const char* name);
+StoredMemo* MakeMemo(QWidget* parent, const char* name);
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items);
 // The item at the stored position, or no selection when the number names no item.

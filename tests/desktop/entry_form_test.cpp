@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "editors/ui/entry_form.h"
 #include "editors/ui/wqDateEdit.h"
 #include "editors/ui/wqTimeEdit.h"
@@ -22,25 +22,12 @@
 namespace lark::desk {
 namespace {
 
-// Restores the program-wide look and help after a test changes them.
-struct DeskServicesGuard {
-  DeskServices& s = DeskServices::instance();
-  WindowGeometry geometry = s.entryGeometry;
-  QString form = s.fontForm, text = s.fontEntryText;
-  ~DeskServicesGuard() {
-    s.entryGeometry = geometry;
-    s.fontForm = form;
-    s.fontEntryText = text;
-    s.setHelpViewer(nullptr);
-  }
-};
-
 class EntryFormTest : public test::EditorFixture {
  protected:
   std::unique_ptr<TBlogEntryForm> Form(int mode, const BlogRec& rec) {
     auto form = std::make_unique<TBlogEntryForm>(env);
     form->setMyBlogFunction(mode);
-    form->myBlogResult = 0;
+    form->myBlogResult = DialogResult::Cancelled;
     form->setMyBlogRec(rec);
     return form;
   }
@@ -49,7 +36,6 @@ class EntryFormTest : public test::EditorFixture {
     while (f.cbEntryType->currentIndex() < type) QTest::keyClick(f.cbEntryType, Qt::Key_Down);
     while (f.cbEntryType->currentIndex() > type) QTest::keyClick(f.cbEntryType, Qt::Key_Up);
   }
-  DeskServicesGuard guard;
 };
 
 TEST_F(EntryFormTest, ANewEntryShowsItsDefaults) {
@@ -121,7 +107,7 @@ TEST_F(EntryFormTest, ChoosingATypeEnablesAndFillsThePageName) {
   ChooseType(*f, kBlogEntry);
   EXPECT_FALSE(f->edArticlePageName->isEnabled());
   QTest::mouseClick(f->btnSave, Qt::LeftButton);
-  EXPECT_EQ(f->myBlogResult, 1);
+  EXPECT_EQ(f->myBlogResult, DialogResult::Accepted);
   EXPECT_EQ(f->myBlogRec().BlogPageName, "");
   EXPECT_EQ(f->myBlogRec().BlogPageType, kBlogEntry);
 }
@@ -147,7 +133,7 @@ TEST_F(EntryFormTest, SaveAppliesThePageNameRule) {
     r.BlogPageName = c.typed;
     auto f = Form(kEntryMode, r);
     QTest::mouseClick(f->btnSave, Qt::LeftButton);
-    EXPECT_EQ(f->myBlogResult, 1);
+    EXPECT_EQ(f->myBlogResult, DialogResult::Accepted);
     EXPECT_EQ(f->myBlogRec().BlogPageName, c.stored);
   }
   // A name typed before the type was changed to the home page is not kept.
@@ -255,7 +241,7 @@ TEST_F(EntryFormTest, LinkButtonOpensOnlyAnAddress) {
 TEST_F(EntryFormTest, HelpTopicsByMode) {
   Open();
   std::vector<QString> topics;
-  DeskServices::instance().setHelpViewer(
+  env.desk->setHelpViewer(
       [&](const QString& topic, QWidget*) { topics.push_back(topic); });
   QTest::mouseClick(Form(kEntryMode, NewEntryRec(clock.now()))->btnHelp, Qt::LeftButton);
   QTest::mouseClick(Form(kCategoryMode, NewCategoryRec(clock.now()))->btnHelp, Qt::LeftButton);
@@ -264,7 +250,7 @@ TEST_F(EntryFormTest, HelpTopicsByMode) {
 
 TEST_F(EntryFormTest, GeometryIsTakenAndKept) {
   Open();
-  WindowGeometry& g = DeskServices::instance().entryGeometry;
+  WindowGeometry& g = env.desk->settings().entry;
   g = {30, 40, 20, 20, false};  // the settings file's defaults: raised to the minimum
   {
     auto f = Form(kEntryMode, NewEntryRec(clock.now()));
@@ -302,8 +288,8 @@ TEST_F(EntryFormTest, GeometryIsTakenAndKept) {
 
 TEST_F(EntryFormTest, FontsFollowTheDescriptions) {
   Open();
-  DeskServices::instance().fontForm = "Serif,0,,13,";
-  DeskServices::instance().fontEntryText = "Monospace,,,15,1";
+  env.desk->settings().fontForm = FontDescription::Parse("Serif,0,,13,");
+  env.desk->settings().fontEntryText = FontDescription::Parse("Monospace,,,15,1");
   auto f = Form(kEntryMode, NewEntryRec(clock.now()));
   EXPECT_EQ(f->font().family(), "Serif");
   EXPECT_EQ(f->font().pointSize(), 13);

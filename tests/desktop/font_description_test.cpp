@@ -47,7 +47,7 @@ TEST(FontDescription, AppliesOnlyThePartsItCanRead) {
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.description);
     DisplayFont f = Designed();
-    setOptionFont(c.description, f);
+    FontDescription::Parse(c.description).applyTo(f);
     EXPECT_EQ(f.font.family(), c.family);
     EXPECT_EQ(f.charset, c.charset);
     EXPECT_EQ(f.color, c.color);
@@ -65,16 +65,31 @@ TEST(FontDescription, IsWrittenAsFiveDecimalPartsAndReadsBackTheSame) {
   f.font.setPointSize(9);
   f.font.setBold(true);
   f.charset = 0;
-  EXPECT_EQ(FontDescription(f), "Tahoma,0,-16777208,9,1");
+  EXPECT_EQ(FontDescription::Of(f).text(), "Tahoma,0,-16777208,9,1");
 
   f.font.setItalic(true);
   f.font.setStrikeOut(true);
   f.color = 0x0000FF;  // red in the stored numbering
-  const QString text = FontDescription(f);
+  const QString text = FontDescription::Of(f).text();
   EXPECT_EQ(text, "Tahoma,0,255,9,11");
   DisplayFont back = Designed();
-  setOptionFont(text, back);
-  EXPECT_EQ(FontDescription(back), text);
+  FontDescription::Parse(text).applyTo(back);
+  EXPECT_EQ(FontDescription::Of(back).text(), text);
+}
+
+TEST(FontDescription, AnyStoredTextGoesBackByteForByte) {
+  for (const char* text : {",,,,", "", "Arial", "Arial,0,255", " Courier New , 2 , 255 , 11 , 12 ",
+                           "Arial,,,big,", "a,b,c,d,e,f,g", "Tahoma,0,-16777208,9,1", ",,,,,"}) {
+    EXPECT_EQ(FontDescription::Parse(text).text(), text);
+  }
+  EXPECT_EQ(FontDescription().text(), ",,,,");
+  // Extra commas belong to the style, which then cannot be read.
+  DisplayFont f = Designed();
+  FontDescription::Parse("Arial,0,255,12,1,2").applyTo(f);
+  EXPECT_EQ(f.font.pointSize(), 12);
+  EXPECT_FALSE(f.font.bold());
+  EXPECT_TRUE(FontDescription::Parse("ARIAL,,,12,").sameAs(FontDescription::Parse("arial,,,12,")));
+  EXPECT_FALSE(FontDescription::Parse("Arial,,,12,").sameAs(FontDescription::Parse("Arial,,,13,")));
 }
 
 TEST(FontDescription, StoredColoursMapToTheirColours) {
@@ -89,7 +104,7 @@ TEST(FontDescription, StoredColoursMapToTheirColours) {
 TEST(FontDescription, ApplyingGivesTheWidgetFontAndTextColour) {
   QWidget w;
   DisplayFont f = Designed();
-  setOptionFont("Arial,0,255,13,2", f);
+  FontDescription::Parse("Arial,0,255,13,2").applyTo(f);
   ApplyDisplayFont(&w, f);
   EXPECT_EQ(w.font().family(), "Arial");
   EXPECT_EQ(w.font().pointSize(), 13);

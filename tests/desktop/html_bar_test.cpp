@@ -63,7 +63,7 @@ class HtmlBarTest : public ::testing::Test {
   }
 
   QPlainTextEdit edit;
-  THtmlBar bar;
+  HtmlBar bar;
   std::deque<std::function<void(QDialog&)>> answers;
   std::vector<QString> shownCaptions;
 };

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/errors.h"
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "widgets/job_runner.h"
 #include "widgets/pop_status.h"
 #include "store/blog_db.h"
@@ -97,7 +97,7 @@ TEST(DesktopJobs, AJobRunsOnTheWorkerWhileTheWindowStaysLive) {
   EXPECT_EQ(ColourOfLine(w.memPublish(), 3), QColor(0, 0, 200));
   EXPECT_TRUE(w.memPublish()->isReadOnly());
 
-  auto& status = static_cast<DesktopStatus&>(DeskServices::instance().status());
+  DesktopStatus& status = w.desk().status();
   ASSERT_TRUE(WaitFor([&] { return status.current() && status.current()->statusMessage() == "Half way"; }));
   EXPECT_EQ(status.current()->windowTitle(), "Working");
 

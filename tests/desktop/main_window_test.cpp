@@ -5,8 +5,10 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTextEdit>
+#include <set>
+#include <string>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "widgets/pop_status.h"
 #include "widgets/tiled_title_bar.h"
 #include "store/blog_db.h"
@@ -46,6 +48,22 @@ TEST(MainWindow, StartsWithoutABlogOnTheFirstPage) {
   // Pages that need a blog cannot be reached.
   w.showPage(TtheMainForm::kPageEntries);
   EXPECT_EQ(w.currentPage(), TtheMainForm::kPageBlogs);
+}
+
+TEST(MainWindow, EachCommandIsOneButtonWithItsCaptionAndTheShownPageIsBoldInTheSideBar) {
+  DesktopFixture f;
+  TtheMainForm& w = f.make();
+  std::set<std::string> names;
+  for (const TtheMainForm::Command& c : TtheMainForm::commands()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(names.insert(c.name).second) << "named twice";
+    const QList<QPushButton*> found = w.findChildren<QPushButton*>(c.name);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->text(), c.caption);
+    EXPECT_EQ(found[0]->isEnabled(), w.commandEnabled(c));
+  }
+  for (const char* n : {"btnProjects", "btnEntries"})
+    EXPECT_EQ(f.button(n)->font().bold(), std::string(n) == "btnProjects") << n;
 }
 
 TEST(MainWindow, OpeningABlogSwitchesStatesAndShowsItsEntries) {
@@ -156,7 +174,7 @@ TEST(MainWindow, MissingSettingsFileGivesTheDesignedPlaceAndLook) {
   // The designed height of 440 is raised to the minimum.
   EXPECT_EQ(w.size(), QSize(600, 542));
   EXPECT_FALSE(w.settings().initMax);
-  EXPECT_EQ(DeskServices::instance().backgroundIndex(), 0);
+  EXPECT_EQ(w.desk().backgroundIndex(), 0);
   EXPECT_EQ(w.formFont().font, w.font());
 }
 
@@ -167,9 +185,9 @@ TEST(MainWindow, ClosingWritesTheSettingsAndAnUnlistedBackgroundComesBackAsRead)
   lark::test::WriteFileBytes(ini, FormatIniText({{"Options/Back", "7"}, {"Form/Top", "40"},
                                                  {"Form/Left", "50"}, {"Entry/Width", "777"}}));
   TtheMainForm& w = f.make();
-  EXPECT_EQ(DeskServices::instance().backgroundIndex(), 7);
-  EXPECT_EQ(DeskServices::instance().background().toImage(),
-            DeskServices::BackgroundPicture(0).toImage());
+  EXPECT_EQ(w.desk().backgroundIndex(), 7);
+  EXPECT_EQ(w.desk().background().toImage(),
+            DeskContext::BackgroundPicture(0).toImage());
   EXPECT_EQ(w.pos(), QPoint(50, 40));
   w.resize(640, 560);
   w.close();
@@ -180,6 +198,18 @@ TEST(MainWindow, ClosingWritesTheSettingsAndAnUnlistedBackgroundComesBackAsRead)
   EXPECT_EQ(SettingsValue(ini, "Form/InitMax"), "0");
   EXPECT_EQ(SettingsValue(ini, "Entry/Width"), "777");
   EXPECT_EQ(SettingsValue(ini, "Options/optionFontForm"), ",,,,");
+}
+
+TEST(MainWindow, EachWindowHasALookOfItsOwn) {
+  DesktopFixture first, second;
+  TtheMainForm& a = first.make();
+  a.topBarMenu()->findChild<QAction*>("mnuBack2")->trigger();
+  TtheMainForm& b = second.make();
+  EXPECT_EQ(b.desk().backgroundIndex(), 0);
+  EXPECT_EQ(b.topBar()->backgroundPicture().toImage(), DeskContext::BackgroundPicture(0).toImage());
+  // Making the second window leaves the first one's look alone.
+  EXPECT_EQ(a.desk().backgroundIndex(), 2);
+  EXPECT_EQ(a.topBar()->backgroundPicture().toImage(), DeskContext::BackgroundPicture(2).toImage());
 }
 
 TEST(MainWindow, ClosingWhileMaximisedKeepsTheEarlierPlace) {
@@ -216,8 +246,8 @@ TEST(MainWindow, TopBarMenuChangesBackgroundAndFonts) {
   auto* green = w.topBarMenu()->findChild<QAction*>("mnuBack1");
   ASSERT_TRUE(green);
   green->trigger();
-  EXPECT_EQ(DeskServices::instance().backgroundIndex(), 1);
-  EXPECT_EQ(bar->backgroundPicture().toImage(), DeskServices::BackgroundPicture(1).toImage());
+  EXPECT_EQ(w.desk().backgroundIndex(), 1);
+  EXPECT_EQ(bar->backgroundPicture().toImage(), DeskContext::BackgroundPicture(1).toImage());
 
   w.chooseFont = [](QFont& font, QWidget*) {
     font = QFont("DejaVu Serif", 15);
@@ -228,17 +258,17 @@ TEST(MainWindow, TopBarMenuChangesBackgroundAndFonts) {
   EXPECT_EQ(list->font().family(), "DejaVu Serif");
   EXPECT_EQ(list->font().pointSize(), 15);
   EXPECT_EQ(w.memPublish()->font().pointSize(), 15);
-  EXPECT_TRUE(w.settings().fontLists.startsWith("DejaVu Serif,"));
+  EXPECT_TRUE(w.settings().fontLists.text().startsWith("DejaVu Serif,"));
   EXPECT_NE(w.font().pointSize(), 15);  // the window's own font stays
 
   w.topBarMenu()->findChild<QAction*>("mnuFontCaptions")->trigger();
   EXPECT_EQ(w.font().family(), "DejaVu Serif");
-  EXPECT_TRUE(w.settings().fontForm.startsWith("DejaVu Serif,1,"));
+  EXPECT_TRUE(w.settings().fontForm.text().startsWith("DejaVu Serif,1,"));
   w.close();
   const auto ini = f.programFolder() / "wrenpost.ini";
   EXPECT_EQ(SettingsValue(ini, "Options/Back"), "1");
   EXPECT_EQ(QString::fromStdString(SettingsValue(ini, "Options/optionFontLists")),
-            w.settings().fontLists);
+            w.settings().fontLists.text());
 }
 
 TEST(MainWindow, StoredFontsAreAppliedAtStart) {
@@ -256,7 +286,7 @@ TEST(MainWindow, StoredFontsAreAppliedAtStart) {
   EXPECT_TRUE(list->font().bold());
   EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 0, 0));
   // The start font is the designed one, not the stored one.
-  EXPECT_FALSE(DeskServices::instance().startFont.startsWith("DejaVu Serif,"));
+  EXPECT_FALSE(w.desk().startFont.text().startsWith("DejaVu Serif,"));
 }
 
 TEST(MainWindow, ViewPictureWritesThePictureIntoTheSiteFolderAndOpensIt) {

@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 #include "options/ui/opt_extra.h"
 #include "tests/desktop/desktop_fixture.h"
 
@@ -35,26 +35,27 @@ TEST(OptExtraForm, UntouchedDescriptionsComeBackUnchangedAndShowOnTheSamples) {
   TOptExtraForm d;
   auto* sample = d.findChild<QLabel*>("lblSampleLists");
   const QFont designed = sample->font();
-  d.setOptionsFontForm(",,,,");
-  d.setOptionsFontLists("DejaVu Serif,0,255,14,1");
-  d.setOptionFontEntryText(",,,,");
+  d.setOptionsFontForm(FontDescription::Parse(",,,,"));
+  d.setOptionsFontLists(FontDescription::Parse("DejaVu Serif,0,255,14,1"));
+  d.setOptionFontEntryText(FontDescription::Parse(",,,,"));
   EXPECT_EQ(sample->font().family(), "DejaVu Serif");
   EXPECT_EQ(sample->font().pointSize(), 14);
   EXPECT_TRUE(sample->font().bold());
   EXPECT_EQ(d.findChild<QLabel*>("lblSampleCaptionButtons")->font(), designed);
   Button(&d, "btnSave")->click();
-  EXPECT_EQ(d.OptionsResult(), 1);
-  EXPECT_EQ(d.OptionsFontForm(), ",,,,");
-  EXPECT_EQ(d.OptionsFontLists(), "DejaVu Serif,0,255,14,1");
-  EXPECT_EQ(d.OptionFontEntryText(), ",,,,");
+  EXPECT_EQ(d.OptionsResult(), DialogResult::Accepted);
+  EXPECT_EQ(d.OptionsFontForm().text(), ",,,,");
+  EXPECT_EQ(d.OptionsFontLists().text(), "DejaVu Serif,0,255,14,1");
+  EXPECT_EQ(d.OptionFontEntryText().text(), ",,,,");
 }
 
 TEST(OptExtraForm, ChangeAndResetSetTheDescriptions) {
-  DeskServices::instance().startFont = "StartFace,1,-16777208,8,0";
-  TOptExtraForm d;
-  d.setOptionsFontForm("Arial,,,12,");
-  d.setOptionsFontLists(",,,,");
-  d.setOptionFontEntryText("Courier,0,0,10,0");
+  DeskContext desk;
+  desk.startFont = FontDescription::Parse("StartFace,1,-16777208,8,0");
+  TOptExtraForm d(nullptr, &desk);
+  d.setOptionsFontForm(FontDescription::Parse("Arial,,,12,"));
+  d.setOptionsFontLists(FontDescription::Parse(",,,,"));
+  d.setOptionFontEntryText(FontDescription::Parse("Courier,0,0,10,0"));
   d.chooseFont = [](QFont& font, QWidget*) {
     font = QFont("DejaVu Sans Mono", 11);
     font.setItalic(true);
@@ -66,10 +67,10 @@ TEST(OptExtraForm, ChangeAndResetSetTheDescriptions) {
   Button(&d, "btnFontEntryTextArea")->click();
   Button(&d, "btnCancel")->click();
 
-  EXPECT_EQ(d.OptionsResult(), 0);
-  EXPECT_EQ(d.OptionsFontForm(), "StartFace,1,-16777208,8,0");
-  EXPECT_EQ(d.OptionsFontLists(), "DejaVu Sans Mono,1,-16777208,11,2");
-  EXPECT_EQ(d.OptionFontEntryText(), "Courier,0,0,10,0");
+  EXPECT_EQ(d.OptionsResult(), DialogResult::Cancelled);
+  EXPECT_EQ(d.OptionsFontForm().text(), "StartFace,1,-16777208,8,0");
+  EXPECT_EQ(d.OptionsFontLists().text(), "DejaVu Sans Mono,1,-16777208,11,2");
+  EXPECT_EQ(d.OptionFontEntryText().text(), "Courier,0,0,10,0");
   EXPECT_EQ(d.findChild<QLabel*>("lblSampleLists")->font().family(), "DejaVu Sans Mono");
 }
 
@@ -98,13 +99,13 @@ TEST(OptExtraForm, AfterSaveTheMainWindowTakesOverWhatChanged) {
   });
   f.button("btnExtraOptions")->click();
 
-  EXPECT_EQ(DeskServices::instance().backgroundIndex(), 2);
+  EXPECT_EQ(w.desk().backgroundIndex(), 2);
   EXPECT_EQ(w.settings().back, 2);
-  EXPECT_TRUE(w.settings().fontLists.startsWith("DejaVu Serif,"));
+  EXPECT_TRUE(w.settings().fontLists.text().startsWith("DejaVu Serif,"));
   EXPECT_EQ(w.findChild<QTableView*>("lbEntries")->font().pointSize(), 16);
   EXPECT_EQ(w.font(), windowFont);  // the form font was applied again, unchanged
-  EXPECT_EQ(w.settings().fontForm, ",,,,");
-  EXPECT_TRUE(DeskServices::instance().fontEntryText.startsWith("DejaVu Serif,"));
+  EXPECT_EQ(w.settings().fontForm.text(), ",,,,");
+  EXPECT_TRUE(w.settings().fontEntryText.text().startsWith("DejaVu Serif,"));
 
   // Cancel changes nothing.
   AnswerExtraOptions([](TOptExtraForm& d) {
@@ -112,7 +113,7 @@ TEST(OptExtraForm, AfterSaveTheMainWindowTakesOverWhatChanged) {
     Button(&d, "btnCancel")->click();
   });
   f.button("btnExtraOptions")->click();
-  EXPECT_EQ(DeskServices::instance().backgroundIndex(), 2);
+  EXPECT_EQ(w.desk().backgroundIndex(), 2);
 }
 
 }  // namespace

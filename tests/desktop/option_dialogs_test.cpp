@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using desk::OptionDialogEnv;
-using desk::TOptionsFrame;
+using desk::OptionsFrame;
 
 // Every field away from its default and inside what its control can show, so that a
 // control wired to the wrong field, or not read back, changes the record.
@@ -116,14 +116,14 @@ BlogOptionsRec Defaults() {
 // The six dialogs, made alike so that one test can walk them all.
 struct DialogKind {
   const char* name;
-  std::function<std::unique_ptr<TOptionsFrame>(const OptionDialogEnv&)> make;
+  std::function<std::unique_ptr<OptionsFrame>(const OptionDialogEnv&)> make;
   QString title, heading, topic;
 };
 
 std::vector<DialogKind> AllDialogs() {
   auto maker = [](auto tag) {
     using Form = typename decltype(tag)::type;
-    return [](const OptionDialogEnv& env) -> std::unique_ptr<TOptionsFrame> {
+    return [](const OptionDialogEnv& env) -> std::unique_ptr<OptionsFrame> {
       return std::make_unique<Form>(env);
     };
   };
@@ -166,11 +166,11 @@ class OptionDialogsTest : public ::testing::Test {
   }
 
   // Shows the form with `options`, clicks Save and returns what it hands out.
-  BlogOptionsRec saveUnchanged(TOptionsFrame& form, const BlogOptionsRec& options) {
+  BlogOptionsRec saveUnchanged(OptionsFrame& form, const BlogOptionsRec& options) {
     form.setOptionsRec(options);
     form.show();
     Click(form.btnSave);
-    EXPECT_EQ(form.optionsResult(), 1);
+    EXPECT_EQ(form.optionsResult(), desk::DialogResult::Accepted);
     EXPECT_FALSE(form.isVisible());
     return form.optionsRec();
   }
@@ -252,7 +252,7 @@ TEST_F(OptionDialogsTest, CancelAndClosingHandOutNothing) {
         form->close();
       else
         Click(form->btnCancel);
-      EXPECT_EQ(form->optionsResult(), 0);
+      EXPECT_EQ(form->optionsResult(), desk::DialogResult::Cancelled);
       EXPECT_EQ(form->result(), QDialog::Rejected);
       EXPECT_FALSE(form->isVisible());
     }
@@ -591,7 +591,7 @@ TEST_F(OptionDialogsOnBlogTest, SavedPublishingOptionsReachTheFileAndTheRecord) 
 TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
   struct Case {
     std::string BlogOptionsRec::*field;
-    desk::TStoredLineEdit* desk::TOptFTPForm::*edit;
+    desk::StoredLineEdit* desk::TOptFTPForm::*edit;
     const char* option;
   };
   const Case cases[] = {
@@ -612,7 +612,7 @@ TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
 
     Click(form.btnSave);
 
-    EXPECT_EQ(form.optionsResult(), 0);
+    EXPECT_EQ(form.optionsResult(), desk::DialogResult::Cancelled);
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(prompt.errors.size(), 1u);
     EXPECT_EQ(prompt.errors[0].rfind(std::string("The option \"") + c.option +
@@ -625,7 +625,7 @@ TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
 
     (form.*c.edit)->setText("clean");
     Click(form.btnSave);
-    EXPECT_EQ(form.optionsResult(), 1);
+    EXPECT_EQ(form.optionsResult(), desk::DialogResult::Accepted);
     EXPECT_EQ(form.optionsRec().*c.field, "clean");
   }
 }

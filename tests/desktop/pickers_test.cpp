@@ -53,13 +53,13 @@ TEST_F(PickerTest, OnEmptyTablesNothingIsChosen) {
   TSelectBlogPicture pictures(env);
   TSelectBlogFile files(env);
   TSelectBlogCategory categories(env);
-  for (TBlogPicker* p : std::initializer_list<TBlogPicker*>{&pictures, &files, &categories}) {
+  for (BlogPicker* p : std::initializer_list<BlogPicker*>{&pictures, &files, &categories}) {
     SCOPED_TRACE(p->windowTitle().toStdString());
     p->show();
     QTest::mouseDClick(p->list()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(p->myResult(), 0);
+    EXPECT_EQ(p->myResult(), DialogResult::Cancelled);
     QTest::mouseClick(p->insertButton(), Qt::LeftButton);
-    EXPECT_EQ(p->myResult(), 0);
+    EXPECT_EQ(p->myResult(), DialogResult::Cancelled);
     EXPECT_FALSE(p->isVisible());
   }
   EXPECT_EQ(pictures.windowTitle(), "Insert a Picture");
@@ -99,7 +99,7 @@ TEST_F(PickerTest, ThePickerMovesTheTablesCurrentRow) {
 
   picker.show();
   DoubleClickRow(list, 0);
-  EXPECT_EQ(picker.myResult(), 1);
+  EXPECT_EQ(picker.myResult(), DialogResult::Accepted);
   EXPECT_EQ(ReadPictureRow(blog.db(), int32_t(*picker.currentKey()))->name, "a.png");
 }
 

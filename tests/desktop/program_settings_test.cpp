@@ -23,9 +23,9 @@ TEST(ProgramSettings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(s.width, 600);
   EXPECT_FALSE(s.initMax);
   EXPECT_EQ(s.back, 0);
-  EXPECT_EQ(s.fontForm, ",,,,");
-  EXPECT_EQ(s.fontLists, ",,,,");
-  EXPECT_EQ(s.fontEntryText, ",,,,");
+  EXPECT_EQ(s.fontForm.text(), ",,,,");
+  EXPECT_EQ(s.fontLists.text(), ",,,,");
+  EXPECT_EQ(s.fontEntryText.text(), ",,,,");
   EXPECT_EQ(s.entry.top, 20);
   EXPECT_EQ(s.entry.height, 20);
   EXPECT_EQ(s.entry.width, 20);
@@ -71,8 +71,8 @@ TEST(ProgramSettings, HandWrittenFontDescriptionsAndUnlistedBackgroundsArriveAsW
                        "optionFontLists=,,,,\n[Entry]\nHeight=650\nInitMax=1\n");
   ProgramSettings s = ReadProgramSettings(dir / "wrenpost.ini", kDesktop);
   EXPECT_EQ(s.back, 7);
-  EXPECT_EQ(s.fontForm, "Tahoma,0,-16777208,9,1");
-  EXPECT_EQ(s.fontLists, ",,,,");
+  EXPECT_EQ(s.fontForm.text(), "Tahoma,0,-16777208,9,1");
+  EXPECT_EQ(s.fontLists.text(), ",,,,");
   EXPECT_EQ(s.entry.height, 650);
   EXPECT_TRUE(s.entry.maximised);
 }
@@ -85,7 +85,7 @@ TEST(ProgramSettings, WritingWhileMaximisedKeepsThePlaceAlreadyInTheFile) {
   s.left = 44;
   s.height = 555;
   s.width = 666;
-  s.fontForm = "Arial,,,12,";
+  s.fontForm = FontDescription::Parse("Arial,,,12,");
   WriteProgramSettings(file, s, false);
 
   ProgramSettings later = s;
@@ -103,7 +103,7 @@ TEST(ProgramSettings, WritingWhileMaximisedKeepsThePlaceAlreadyInTheFile) {
   EXPECT_EQ(back.width, 666);
   EXPECT_TRUE(back.initMax);
   EXPECT_EQ(back.back, 2);
-  EXPECT_EQ(back.fontForm, "Arial,,,12,");
+  EXPECT_EQ(back.fontForm.text(), "Arial,,,12,");
 }
 
 TEST(ProgramSettings, AFileDamagedByHandIsWrittenAnewWithoutAnError) {

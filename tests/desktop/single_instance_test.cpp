@@ -13,7 +13,7 @@
 
 #include "app/ui/mainform.h"
 #include "app/ui/program_run.h"
-#include "app/ui/wqonlyone.h"
+#include "app/ui/single_instance_guard.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,12 +26,12 @@ QString UniqueGuardName(const char* what) {
 
 TEST(SingleInstance, TheSecondCopyAsksTheFirstToTheFront) {
   const QString name = UniqueGuardName("guard");
-  TwqOnlyOne first(name);
+  SingleInstanceGuard first(name);
   ASSERT_TRUE(first.isFirst());
   ASSERT_TRUE(first.listen());
-  QSignalSpy asked(&first, &TwqOnlyOne::activationRequested);
+  QSignalSpy asked(&first, &SingleInstanceGuard::activationRequested);
   {
-    TwqOnlyOne second(name);
+    SingleInstanceGuard second(name);
     EXPECT_FALSE(second.isFirst());
     EXPECT_TRUE(second.activateFirst());
   }
@@ -40,8 +40,8 @@ TEST(SingleInstance, TheSecondCopyAsksTheFirstToTheFront) {
 
 TEST(SingleInstance, TheGuardIsFreeAgainWhenTheFirstCopyEnds) {
   const QString name = UniqueGuardName("again");
-  { TwqOnlyOne first(name); ASSERT_TRUE(first.isFirst()); }
-  TwqOnlyOne next(name);
+  { SingleInstanceGuard first(name); ASSERT_TRUE(first.isFirst()); }
+  SingleInstanceGuard next(name);
   EXPECT_TRUE(next.isFirst());
 }
 

@@ -2,8 +2,12 @@
 // shown, on the window it was written for.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -39,6 +43,24 @@ TEST(StatusWindow, AFloodOfMessagesEndsWithTheNewestOnTheRightWindow) {
   worker.join();
   status.close();
   EXPECT_EQ(status.current(), nullptr);
+}
+
+// The status window belongs to the main window's context and goes with it; what a
+// worker wrote just before must not reach it afterwards.
+TEST(StatusWindow, CallsStillOnTheirWayAreDroppedWhenTheStatusGoes) {
+  auto status = std::make_unique<DesktopStatus>();
+  std::thread worker([&] {
+    status->show("Late");
+    status->message("Still writing");
+  });
+  worker.join();
+  status.reset();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    EXPECT_NE(w->windowTitle(), "Late");
+    if (w->windowTitle() == "Late") delete w;
+  }
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ namespace lark::desk {
 // installations in different folders (each with its own settings file) do not meet.
 QString InstanceName(const std::filesystem::path& programFolder);
 
-class TwqOnlyOne : public QObject {
+class SingleInstanceGuard : public QObject {
   Q_OBJECT
  public:
   // Throws LarkError "Error creating shared memory <name> (<code>)" when the lock
   // cannot be made at all.
-  explicit TwqOnlyOne(const QString& name, QObject* parent = nullptr);
-  ~TwqOnlyOne() override;
+  explicit SingleInstanceGuard(const QString& name, QObject* parent = nullptr);
+  ~SingleInstanceGuard() override;
 
   bool isFirst() const { return first_; }
   // In the first copy, once it can act on a request: from now on later copies reach

@@ -1,4 +1,4 @@
-#include "app/ui/wqonlyone.h"
+#include "app/ui/single_instance_guard.h"
 
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ QString InstanceName(const std::filesystem::path& programFolder) {
   return QString("wrenpost-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
 }
 
-TwqOnlyOne::TwqOnlyOne(const QString& name, QObject* parent) : QObject(parent), name_(name) {
+SingleInstanceGuard::SingleInstanceGuard(const QString& name, QObject* parent) : QObject(parent), name_(name) {
   lock_ = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(name + ".lock"));
   // A lock left by a copy that crashed is recognised by its process id, never by age.
   lock_->setStaleLockTime(0);
@@ -37,7 +37,7 @@ TwqOnlyOne::TwqOnlyOne(const QString& name, QObject* parent) : QObject(parent), 
   first_ = true;
 }
 
-bool TwqOnlyOne::listen() {
+bool SingleInstanceGuard::listen() {
   if (!first_) return false;
   if (server_) return server_->isListening();
   server_ = new QLocalServer(this);
@@ -56,12 +56,12 @@ bool TwqOnlyOne::listen() {
   return true;
 }
 
-TwqOnlyOne::~TwqOnlyOne() {
+SingleInstanceGuard::~SingleInstanceGuard() {
   if (server_) server_->close();
   if (lock_ && first_) lock_->unlock();
 }
 
-bool TwqOnlyOne::activateFirst() {
+bool SingleInstanceGuard::activateFirst() {
   // The first copy may still be starting; give it a moment to listen.
   for (int attempt = 0; attempt < 20; ++attempt) {
     QLocalSocket socket;

@@ -1,26 +1,19 @@
-#include "widgets/desk_services.h"
+#include "widgets/desk_context.h"
 
 #include <QMessageBox>
 
-#include "widgets/pop_status.h"
-
 // The pictures live in the desktop library, which is static: their registration has
-// to be asked for, or the linker drops it.
+// to be asked for, or the linker drops it. Asking again is harmless.
 static void InitDesktopResources() { Q_INIT_RESOURCE(desktop); }
 
 namespace lark::desk {
 
-DeskServices::DeskServices() {
+DeskContext::DeskContext(QObject* parent) : QObject(parent) { InitDesktopResources(); }
+
+DeskContext::~DeskContext() = default;
+
+QPixmap DeskContext::BackgroundPicture(int index) {
   InitDesktopResources();
-  background_ = BackgroundPicture(0);
-}
-
-DeskServices& DeskServices::instance() {
-  static DeskServices services;
-  return services;
-}
-
-QPixmap DeskServices::BackgroundPicture(int index) {
   switch (index) {
     case 1: return QPixmap(":/desktop/Back1.png");
     case 2: return QPixmap(":/desktop/Back2.png");
@@ -28,31 +21,28 @@ QPixmap DeskServices::BackgroundPicture(int index) {
   }
 }
 
-void DeskServices::setBackgroundIndex(int index) {
-  backgroundIndex_ = index;
-  background_ = BackgroundPicture(index);
+void DeskContext::setBackgroundIndex(int index) {
+  settings_.back = index;
   emit backgroundChanged();
 }
 
-void DeskServices::setHelpViewer(std::function<void(const QString&, QWidget*)> viewer) {
+void DeskContext::setHelpViewer(std::function<void(const QString&, QWidget*)> viewer) {
   helpViewer_ = std::move(viewer);
 }
 
-void DeskServices::openHelpTopic(const QString& topic, QWidget* parent) {
-  if (helpViewer_) {
+void DeskContext::openHelpTopic(const QString& topic, QWidget* parent) {
+  if (helpViewer_)
     helpViewer_(topic, parent);
-    return;
-  }
+  else
+    ShowNoHelpViewer(topic, parent);
+}
+
+void ShowNoHelpViewer(const QString& topic, QWidget* parent) {
   // Stands in until the help viewer is built into the program.
   QMessageBox box(QMessageBox::Information, "Help",
                   QString("The help viewer is not available yet.\n\nTopic: %1").arg(topic),
                   QMessageBox::Ok, parent);
   box.exec();
-}
-
-lark::Status& DeskServices::status() {
-  static DesktopStatus status;
-  return status;
 }
 
 }  // namespace lark::desk
