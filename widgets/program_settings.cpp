@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "base/errors.h"
+#include "base/ini_text.h"
 #include "widgets/qt_text.h"
 
 namespace lark::desk {
