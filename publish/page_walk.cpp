@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "app/core/safe_name.h"
+#include "store/step_transaction.h"
 
 namespace lark {
 
@@ -14,6 +15,38 @@ std::string Printable(const std::string& name) {
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   return out;
+}
+
+bool Accepted(const PageRow& row, const PageActions& actions) {
+  return IsSafeLeafName(row.key) && (!actions.acceptsName || actions.acceptsName(row.key));
+}
+
+// A file is replaced at the destination before its row can say so, and an FTP server
+// keeps whatever part of a file arrived. A run stopped in between (killed, a dropped
+// connection) must not leave the row claiming the old version: when that version is
+// generated again (an edit taken back), the walk would take the destination's new or
+// half-sent copy for it and never send it. So the rows the walk is about to replace say
+// "not published" first, all in one step; each says its new version once it arrived.
+void ForgetVersionsAboutToBeReplaced(SQLite::Database& db, const std::vector<PageRow>& rows,
+                                     int limit, const PageActions& actions) {
+  std::vector<const PageRow*> replaced;
+  int attempts = 0;
+  for (const PageRow& row : rows) {
+    if (row.fresh != 0 && row.fresh == row.existing) continue;
+    if (attempts >= limit) break;
+    if (!Accepted(row, actions)) continue;
+    ++attempts;
+    if (row.fresh != 0 && row.existing != 0) replaced.push_back(&row);
+  }
+  if (replaced.empty()) return;
+  StepTransaction step(db);
+  SQLite::Statement forget(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE PageKey = ?");
+  for (const PageRow* row : replaced) {
+    forget.bind(1, row->key);
+    forget.exec();
+    forget.reset();
+  }
+  step.commit();
 }
 
 }  // namespace
@@ -51,14 +84,16 @@ void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool
   summary.walked = true;
   // The rows are read first and written one by one as they are handled: nothing else
   // changes the table during a run, and a dropped row must not disturb the walk.
-  for (const PageRow& row : ReadPageRows(db)) {
+  const std::vector<PageRow> rows = ReadPageRows(db);
+  ForgetVersionsAboutToBeReplaced(db, rows, limit, actions);
+  for (const PageRow& row : rows) {
     bool published = row.fresh != 0 && row.fresh == row.existing;
     if (published) continue;
     if (summary.processed >= limit || (cancel && cancel->load())) {
       ++summary.skipped;
       continue;
     }
-    if (!IsSafeLeafName(row.key) || (actions.acceptsName && !actions.acceptsName(row.key))) {
+    if (!Accepted(row, actions)) {
       log.red("..." + Printable(row.key) + " refused: the name would reach outside " +
               actions.destinationWords + ".");
       ++summary.errors;
