@@ -1,0 +1,225 @@
+#include "tests/faults/kill_campaign.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "generator/output_folder.h"
+#include "templates/builtin_package.h"
+#include "tests/faults/site_checks.h"
+#include "tests/support/temp_dir.h"
+
+namespace lark::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kDefaultSeed = 20240611;
+constexpr std::size_t kTrailLength = 40;
+constexpr std::size_t kProblemsShown = 25;
+
+std::string Lines(const std::vector<std::string>& problems) {
+  std::string text;
+  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
+    text += "  " + problems[i] + "\n";
+  if (problems.size() > kProblemsShown)
+    text += "  ... and " + std::to_string(problems.size() - kProblemsShown) + " more\n";
+  return text;
+}
+
+const char* Command(Victim v) { return v == Victim::Generate ? "generate" : "publish"; }
+
+}  // namespace
+
+CampaignSettings CampaignSettings::FromEnvironment(int kills) {
+  CampaignSettings s;
+  const char* longMode = std::getenv("LARK_FAULTS_LONG");
+  s.longMode = longMode && std::string(longMode) == "1";
+  s.kills = s.longMode ? kills * 10 : kills;
+  s.seed = s.longMode ? static_cast<unsigned>(
+                            std::chrono::system_clock::now().time_since_epoch().count())
+                      : kDefaultSeed;
+  if (const char* seed = std::getenv("LARK_FAULTS_SEED"))
+    s.seed = static_cast<unsigned>(std::stoul(seed));
+  return s;
+}
+
+KillCampaign::KillCampaign(FaultSite& site, Victim victim, unsigned seed)
+    : site_(site), victim_(victim), seed_(seed), rng_(seed ^ (victim == Victim::Generate ? 0u : 0x9e3779b9u)) {}
+
+void KillCampaign::note(const std::string& step) {
+  trail_.push_back("round " + std::to_string(round_) + ": " + step);
+  if (trail_.size() > kTrailLength) trail_.pop_front();
+}
+
+bool KillCampaign::fail(const std::string& what, const std::vector<std::string>& problems) {
+  std::string trail;
+  for (const std::string& step : trail_) trail += "  " + step + "\n";
+  ADD_FAILURE() << what << " (seed " << seed_ << ", round " << round_
+                << "; run again with LARK_FAULTS_SEED=" << seed_ << ")\n"
+                << Lines(problems) << "Steps before, the last one first failing:\n"
+                << trail;
+  return false;
+}
+
+RunOutcome KillCampaign::runProgram(Victim which, std::optional<Moment> killAt) {
+  ++figures_.runs;
+  const fs::path work = which == Victim::Generate ? site_.output() : site_.destination();
+  fs::create_directories(work);
+  return RunCliProcess({"--home", site_.home().string(), Command(which), site_.blog().string()},
+                       {work, site_.blog()}, killAt);
+}
+
+bool KillCampaign::checkAlways(const RunOutcome& outcome) {
+  ++figures_.checks;
+  std::vector<std::string> problems = CheckBlogFile(site_.home(), site_.blog(), site_.entries());
+  for (std::string& p : CheckPublishedRows(ReadRowCrcs(site_.blog()), site_.destination()))
+    problems.push_back(std::move(p));
+  if (problems.empty()) return true;
+  return fail("After a run that " + outcome.describe() + "\nthe blog broke a promise:", problems);
+}
+
+bool KillCampaign::checkCompleted(Victim which, const RunOutcome& outcome) {
+  if (outcome.exitCode != 0)
+    return fail(std::string("A run of ") + Command(which) + " did not complete: " +
+                    outcome.describe(),
+                {});
+  PageRows rows = ReadRowCrcs(site_.blog());
+  std::vector<std::string> problems =
+      which == Victim::Generate ? CheckOutputFolder(rows, site_.output())
+                                : CheckDestination(rows, site_.output(), site_.destination());
+  if (problems.empty()) return true;
+  return fail(std::string("After a run of ") + Command(which) +
+                  " that completed, its results are wrong:",
+              problems);
+}
+
+bool KillCampaign::completeGenerate() {
+  RunOutcome r = runProgram(Victim::Generate, std::nullopt);
+  note("generate to the end: " + r.summary());
+  return checkAlways(r) && checkCompleted(Victim::Generate, r);
+}
+
+bool KillCampaign::completePublish() {
+  RunOutcome r = runProgram(Victim::Publish, std::nullopt);
+  note("publish to the end: " + r.summary());
+  return checkAlways(r) && checkCompleted(Victim::Publish, r);
+}
+
+// A moment somewhere in the run the victim is about to make, by how much work the page
+// table says it has (or, for a generation run, what the round's edits change).
+Moment KillCampaign::pickMoment(Victim which) {
+  int files = 0, deletions = 0, lines = 0, commits = 0;
+  PageRows rows = ReadRowCrcs(site_.blog());
+  if (which == Victim::Generate) {
+    int pages = 0;
+    for (const auto& [name, row] : rows) pages += row.fresh != 0;
+    files = titleChanged_ ? pages : 4 + 8 * pendingEdits_;
+    deletions = pendingEdits_;
+    // Every page is announced, written or not; a changed one is announced twice.
+    lines = 20 + pages + (titleChanged_ ? pages : 4 * pendingEdits_);
+    commits = 2;
+  } else {
+    for (const auto& [name, row] : rows) {
+      if (row.fresh == 0)
+        ++deletions;
+      else if (row.fresh != row.existing)
+        ++files;
+    }
+    lines = 8 + files + deletions;
+    commits = files + deletions;
+  }
+  auto upTo = [&](int n) { return 1 + static_cast<int>(rng_() % static_cast<unsigned>(std::max(1, n))); };
+  int dice = static_cast<int>(rng_() % 100);
+  if (dice < 8 || files + deletions == 0) return {Progress::Start, 0};
+  if (dice < 30) return {Progress::Lines, upTo(lines)};
+  if (dice < 40 && deletions > 0) return {Progress::Deleted, upTo(deletions)};
+  if (dice < 65) return {Progress::Began, upTo(files)};
+  if (dice < 88) return {Progress::Finished, upTo(files)};
+  return {Progress::Commits, upTo(commits)};
+}
+
+bool KillCampaign::killedRun(Victim which) {
+  Moment moment = pickMoment(which);
+  ++figures_.kills;
+  RunOutcome r = runProgram(which, moment);
+  figures_.landed += r.killed;
+  note(std::string(Command(which)) + ", " + moment.describe() + ": " +
+       r.summary());
+  if (!checkAlways(r)) return false;
+  if (r.killed) return true;
+  if (r.exitCode < 0)
+    return fail(std::string("A run of ") + Command(which) + " died by itself: " + r.describe(), {});
+  // The kill came after the end: the run counts as a whole one.
+  return checkCompleted(which, r);
+}
+
+bool KillCampaign::round(int& killsLeft) {
+  ++round_;
+  titleChanged_ = false;
+  int dice = static_cast<int>(rng_() % 100);
+  if (dice < 35) {
+    note(site_.toggleTitle());
+    titleChanged_ = true;
+  } else if (dice < 75) {
+    int n = 1 + static_cast<int>(rng_() % 5);
+    note(site_.editTexts(rng_, n));
+    pendingEdits_ += n;
+  } else {
+    int n = 1 + static_cast<int>(rng_() % 3);
+    note(site_.renameArticles(rng_, n));
+    pendingEdits_ += n;
+  }
+  if (victim_ == Victim::Publish && !completeGenerate()) return false;
+
+  int kills = std::min(killsLeft, 1 + static_cast<int>(rng_() % 3));
+  for (int k = 0; k < kills; ++k, --killsLeft) {
+    // Taking an edit back between runs is what makes stale files matter: the killed run
+    // may have left the edited version where the next run expects the old one.
+    if (k > 0 && site_.hasEntryEdits() && rng_() % 2 == 0) {
+      note(site_.undoEntryEdits());
+      pendingEdits_ = 0;
+      if (victim_ == Victim::Publish && !completeGenerate()) return false;
+    }
+    if (!killedRun(victim_)) return false;
+  }
+  if (victim_ == Victim::Generate) {
+    if (site_.hasEntryEdits() && rng_() % 3 == 0) {
+      note(site_.undoEntryEdits());
+      pendingEdits_ = 0;
+    }
+    return completeGenerate() && completePublish();
+  }
+  return completePublish();
+}
+
+bool KillCampaign::matchesFreshGeneration() {
+  TempDir fresh;
+  const fs::path home = fresh / "prog";
+  fs::create_directories(home);
+  EnsureDefaultTemplateFile(home);
+  const fs::path blog = home / site_.blog().filename();
+  fs::copy_file(site_.blog(), blog);
+  const fs::path output = OutputFolder(home, blog);
+  fs::create_directories(output);
+  RunOutcome r = RunCliProcess({"--home", home.string(), "generate", blog.string()},
+                               {output, blog});
+  ++figures_.runs;
+  if (r.exitCode != 0) return fail("A fresh generation failed: " + r.describe(), {});
+  std::vector<std::string> problems = CompareFolders(output, site_.output());
+  if (problems.empty()) return true;
+  return fail("The output folder differs from a fresh generation of the same blog:", problems);
+}
+
+bool KillCampaign::run(int kills) {
+  note("set-up: the first generation and publication");
+  if (!completeGenerate() || !completePublish()) return false;
+  for (int left = kills; left > 0;)
+    if (!round(left)) return false;
+  return matchesFreshGeneration();
+}
+
+}  // namespace lark::test
