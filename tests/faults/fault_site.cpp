@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -41,10 +42,20 @@ std::vector<T> Pick(std::mt19937& rng, std::vector<T> from, int count) {
   return from;
 }
 
+// A kill tests the process, not the disk: on a memory file system, the commit that
+// publishing makes for every file costs no disk sync, and a campaign many more kills.
+fs::path SiteParent() {
+  std::error_code ec;
+  const fs::path shm = "/dev/shm";
+  if (fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) return shm;
+  return {};
+}
+
 }  // namespace
 
 FaultSite::FaultSite(int entries)
-    : home_(dir_ / "prog"), blog_(home_ / "faults.zdb"), destination_(dir_ / "www") {
+    : dir_(SiteParent()),
+      home_(dir_ / "prog"), blog_(home_ / "faults.zdb"), destination_(dir_ / "www") {
   fs::create_directories(home_);
   fs::create_directories(destination_);
   if (!EnsureDefaultTemplateFile(home_)) throw std::runtime_error("cannot write @default.tem");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "generator/output_folder.h"
@@ -42,16 +43,23 @@ CampaignSettings CampaignSettings::FromEnvironment(int kills) {
   s.seed = s.longMode ? static_cast<unsigned>(
                             std::chrono::system_clock::now().time_since_epoch().count())
                       : kDefaultSeed;
+  const char* verbose = std::getenv("LARK_FAULTS_VERBOSE");
+  s.verbose = verbose && std::string(verbose) == "1";
   if (const char* seed = std::getenv("LARK_FAULTS_SEED"))
     s.seed = static_cast<unsigned>(std::stoul(seed));
   return s;
 }
 
-KillCampaign::KillCampaign(FaultSite& site, Victim victim, unsigned seed)
-    : site_(site), victim_(victim), seed_(seed), rng_(seed ^ (victim == Victim::Generate ? 0u : 0x9e3779b9u)) {}
+KillCampaign::KillCampaign(FaultSite& site, Victim victim, const CampaignSettings& settings)
+    : site_(site),
+      victim_(victim),
+      seed_(settings.seed),
+      verbose_(settings.verbose),
+      rng_(settings.seed ^ (victim == Victim::Generate ? 0u : 0x9e3779b9u)) {}
 
 void KillCampaign::note(const std::string& step) {
   trail_.push_back("round " + std::to_string(round_) + ": " + step);
+  if (verbose_) std::printf("[faults] %s\n", trail_.back().c_str());
   if (trail_.size() > kTrailLength) trail_.pop_front();
 }
 
@@ -132,14 +140,28 @@ Moment KillCampaign::pickMoment(Victim which) {
     lines = 8 + files + deletions;
     commits = files + deletions;
   }
-  auto upTo = [&](int n) { return 1 + static_cast<int>(rng_() % static_cast<unsigned>(std::max(1, n))); };
-  int dice = static_cast<int>(rng_() % 100);
-  if (dice < 8 || files + deletions == 0) return {Progress::Start, 0};
-  if (dice < 30) return {Progress::Lines, upTo(lines)};
-  if (dice < 40 && deletions > 0) return {Progress::Deleted, upTo(deletions)};
-  if (dice < 65) return {Progress::Began, upTo(files)};
-  if (dice < 88) return {Progress::Finished, upTo(files)};
-  return {Progress::Commits, upTo(commits)};
+  if (files + deletions == 0) return {Progress::Start, 0};
+  struct Choice {
+    Progress by;
+    int weight;
+    int upTo;
+  };
+  // Deletions are few and their moments narrow: when there are some, they get a quarter.
+  const Choice choices[] = {
+      {Progress::Start, 6, 0},          {Progress::Lines, 16, lines},
+      {Progress::Deleted, deletions > 0 ? 25 : 0, deletions},
+      {Progress::Began, 28, files},     {Progress::Finished, 28, files},
+      {Progress::Commits, 15, commits},
+  };
+  int total = 0;
+  for (const Choice& c : choices) total += c.weight;
+  int dice = static_cast<int>(rng_() % static_cast<unsigned>(total));
+  for (const Choice& c : choices) {
+    if ((dice -= c.weight) >= 0) continue;
+    if (c.by == Progress::Start) return {c.by, 0};
+    return {c.by, 1 + static_cast<int>(rng_() % static_cast<unsigned>(std::max(1, c.upTo)))};
+  }
+  return {Progress::Start, 0};
 }
 
 bool KillCampaign::killedRun(Victim which) {
@@ -169,7 +191,7 @@ bool KillCampaign::round(int& killsLeft) {
     note(site_.editTexts(rng_, n));
     pendingEdits_ += n;
   } else {
-    int n = 1 + static_cast<int>(rng_() % 3);
+    int n = 1 + static_cast<int>(rng_() % 5);
     note(site_.renameArticles(rng_, n));
     pendingEdits_ += n;
   }

@@ -8,6 +8,7 @@
 // Settings come from the environment:
 //   LARK_FAULTS_LONG=1   ten times the kills (hundreds over the three campaigns)
 //   LARK_FAULTS_SEED=N   the seed (default: a fixed one; with LARK_FAULTS_LONG, the time)
+//   LARK_FAULTS_VERBOSE=1  every step printed as it is taken
 #pragma once
 #include <deque>
 #include <optional>
@@ -24,6 +25,7 @@ struct CampaignSettings {
   unsigned seed = 0;
   int kills = 0;
   bool longMode = false;
+  bool verbose = false;
   // Reads the environment; `kills` is the number for the short mode.
   static CampaignSettings FromEnvironment(int kills);
 };
@@ -39,7 +41,7 @@ struct CampaignFigures {
 
 class KillCampaign {
  public:
-  KillCampaign(FaultSite& site, Victim victim, unsigned seed);
+  KillCampaign(FaultSite& site, Victim victim, const CampaignSettings& settings);
 
   // Sets the site up (a first generation and publication, each checked), then runs
   // rounds until `kills` runs had a kill planned, then compares the output folder with
@@ -64,6 +66,7 @@ class KillCampaign {
   FaultSite& site_;
   Victim victim_;
   unsigned seed_;
+  bool verbose_;
   std::mt19937 rng_;
   int round_ = 0;
   int pendingEdits_ = 0;    // entries edited (texts or names) since the last undo

@@ -19,7 +19,7 @@ void Campaign(const char* name, FaultSite& site, Victim victim, int shortKills) 
   CampaignSettings settings = CampaignSettings::FromEnvironment(shortKills);
   SCOPED_TRACE("seed " + std::to_string(settings.seed));
   auto start = std::chrono::steady_clock::now();
-  KillCampaign campaign(site, victim, settings.seed);
+  KillCampaign campaign(site, victim, settings);
   campaign.run(settings.kills);
   const CampaignFigures& f = campaign.figures();
   std::printf("[faults] %s: seed %u, %d kills planned, %d landed before the end, %d runs, %.0f s\n",
