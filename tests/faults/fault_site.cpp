@@ -91,6 +91,12 @@ FaultSite::FaultSite(int entries)
       entries_.emplace(stored.BlogKey, stored);
       if (e.BlogPageType == kArticlePage) articles_.push_back(stored.BlogKey);
     }
+    // Pictures and extra files go through the same tracking as pages.
+    for (int i = 1; i <= 6; ++i)
+      b.picture("photo" + std::to_string(i) + ".png",
+                std::string("\x89PNG\r\n\x1a\n", 8) + Words(rng, 2000 * i), 64 * i, 48 * i);
+    for (int i = 1; i <= 3; ++i)
+      b.file("notes" + std::to_string(i) + ".txt", Words(rng, 5000 * i));
     t.commit();
   }
   b.build();

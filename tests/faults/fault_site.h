@@ -20,7 +20,8 @@ namespace lark::test {
 class FaultSite {
  public:
   // Builds the blog (every option at its default but the title, address and publishing
-  // place) with `entries` entries over ten years in twelve categories.
+  // place) with `entries` entries over ten years in twelve categories, a few pictures
+  // and a few extra files.
   explicit FaultSite(int entries);
 
   const std::filesystem::path& home() const { return home_; }

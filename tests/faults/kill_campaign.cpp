@@ -179,6 +179,17 @@ bool KillCampaign::killedRun(Victim which) {
   return checkCompleted(which, r);
 }
 
+void KillCampaign::takeEditsBack() {
+  if (titleChanged_) {
+    note(site_.toggleTitle() + " again");
+    titleChanged_ = false;
+  }
+  if (site_.hasEntryEdits()) {
+    note(site_.undoEntryEdits());
+    pendingEdits_ = 0;
+  }
+}
+
 bool KillCampaign::round(int& killsLeft) {
   ++round_;
   titleChanged_ = false;
@@ -201,18 +212,14 @@ bool KillCampaign::round(int& killsLeft) {
   for (int k = 0; k < kills; ++k, --killsLeft) {
     // Taking an edit back between runs is what makes stale files matter: the killed run
     // may have left the edited version where the next run expects the old one.
-    if (k > 0 && site_.hasEntryEdits() && rng_() % 2 == 0) {
-      note(site_.undoEntryEdits());
-      pendingEdits_ = 0;
+    if (k > 0 && (titleChanged_ || site_.hasEntryEdits()) && rng_() % 2 == 0) {
+      takeEditsBack();
       if (victim_ == Victim::Publish && !completeGenerate()) return false;
     }
     if (!killedRun(victim_)) return false;
   }
   if (victim_ == Victim::Generate) {
-    if (site_.hasEntryEdits() && rng_() % 3 == 0) {
-      note(site_.undoEntryEdits());
-      pendingEdits_ = 0;
-    }
+    if ((titleChanged_ || site_.hasEntryEdits()) && rng_() % 3 == 0) takeEditsBack();
     return completeGenerate() && completePublish();
   }
   return completePublish();

@@ -52,6 +52,7 @@ class KillCampaign {
 
  private:
   bool round(int& killsLeft);
+  void takeEditsBack();
   bool completeGenerate();
   bool completePublish();
   bool killedRun(Victim which);
