@@ -63,13 +63,15 @@ void KillCampaign::note(const std::string& step) {
   if (trail_.size() > kTrailLength) trail_.pop_front();
 }
 
-bool KillCampaign::fail(const std::string& what, const std::vector<std::string>& problems) {
+bool KillCampaign::fail(const std::string& what, const std::vector<std::string>& problems,
+                        const RunOutcome& run) {
   std::string trail;
   for (const std::string& step : trail_) trail += "  " + step + "\n";
   ADD_FAILURE() << what << " (seed " << seed_ << ", round " << round_
                 << "; run again with LARK_FAULTS_SEED=" << seed_ << ")\n"
-                << Lines(problems) << "Steps before, the last one first failing:\n"
-                << trail;
+                << Lines(problems) << "The steps that led there, oldest first:\n"
+                << trail << "What the last run printed (its last " << kOutputTail << " bytes at most):\n"
+                << run.outputTail();
   return false;
 }
 
@@ -82,19 +84,19 @@ RunOutcome KillCampaign::runProgram(Victim which, std::optional<Moment> killAt) 
 }
 
 bool KillCampaign::checkAlways(const RunOutcome& outcome) {
-  ++figures_.checks;
   std::vector<std::string> problems = CheckBlogFile(site_.home(), site_.blog(), site_.entries());
   for (std::string& p : CheckPublishedRows(ReadRowCrcs(site_.blog()), site_.destination()))
     problems.push_back(std::move(p));
   if (problems.empty()) return true;
-  return fail("After a run that " + outcome.describe() + "\nthe blog broke a promise:", problems);
+  return fail("The blog broke a promise after a run that " + outcome.summary() + ":", problems,
+              outcome);
 }
 
 bool KillCampaign::checkCompleted(Victim which, const RunOutcome& outcome) {
   if (outcome.exitCode != 0)
     return fail(std::string("A run of ") + Command(which) + " did not complete: " +
-                    outcome.describe(),
-                {});
+                    outcome.summary(),
+                {}, outcome);
   PageRows rows = ReadRowCrcs(site_.blog());
   std::vector<std::string> problems =
       which == Victim::Generate ? CheckOutputFolder(rows, site_.output())
@@ -102,7 +104,7 @@ bool KillCampaign::checkCompleted(Victim which, const RunOutcome& outcome) {
   if (problems.empty()) return true;
   return fail(std::string("After a run of ") + Command(which) +
                   " that completed, its results are wrong:",
-              problems);
+              problems, outcome);
 }
 
 bool KillCampaign::completeGenerate() {
@@ -174,7 +176,8 @@ bool KillCampaign::killedRun(Victim which) {
   if (!checkAlways(r)) return false;
   if (r.killed) return true;
   if (r.exitCode < 0)
-    return fail(std::string("A run of ") + Command(which) + " died by itself: " + r.describe(), {});
+    return fail(std::string("A run of ") + Command(which) + " died by itself: " + r.summary(), {},
+                r);
   // The kill came after the end: the run counts as a whole one.
   return checkCompleted(which, r);
 }
@@ -237,10 +240,10 @@ bool KillCampaign::matchesFreshGeneration() {
   RunOutcome r = RunCliProcess({"--home", home.string(), "generate", blog.string()},
                                {output, blog});
   ++figures_.runs;
-  if (r.exitCode != 0) return fail("A fresh generation failed: " + r.describe(), {});
+  if (r.exitCode != 0) return fail("A fresh generation failed: " + r.summary(), {}, r);
   std::vector<std::string> problems = CompareFolders(output, site_.output());
   if (problems.empty()) return true;
-  return fail("The output folder differs from a fresh generation of the same blog:", problems);
+  return fail("The output folder differs from a fresh generation of the same blog:", problems, r);
 }
 
 bool KillCampaign::run(int kills) {

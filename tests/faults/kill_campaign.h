@@ -36,7 +36,6 @@ struct CampaignFigures {
   int kills = 0;         // runs with a kill planned
   int landed = 0;        // of these, runs the kill stopped before their end
   int runs = 0;          // every run of the program
-  int checks = 0;        // rounds of checks made
 };
 
 class KillCampaign {
@@ -61,7 +60,8 @@ class KillCampaign {
   bool matchesFreshGeneration();
   Moment pickMoment(Victim which);
   RunOutcome runProgram(Victim which, std::optional<Moment> killAt);
-  bool fail(const std::string& what, const std::vector<std::string>& problems);
+  bool fail(const std::string& what, const std::vector<std::string>& problems,
+            const RunOutcome& run);
   void note(const std::string& step);
 
   FaultSite& site_;

@@ -123,7 +123,7 @@ std::string Moment::describe() const {
 }
 
 std::string RunOutcome::summary() const {
-  std::string s = killed ? "killed" : "ended with exit code " + std::to_string(exitCode);
+  std::string s = killed ? "was killed" : "ended with exit code " + std::to_string(exitCode);
   s += " after " + std::to_string(lines) + " lines, " + std::to_string(began) +
        " files begun, " + std::to_string(finished) + " finished, " + std::to_string(deleted) +
        " deleted, " + std::to_string(commits) + " commits begun";
@@ -132,12 +132,8 @@ std::string RunOutcome::summary() const {
   return s + time;
 }
 
-std::string RunOutcome::describe() const {
-  std::string s = summary();
-  constexpr std::size_t kTail = 1500;
-  s += "; output" + std::string(output.size() > kTail ? " (end)" : "") + ":\n" +
-       (output.size() > kTail ? output.substr(output.size() - kTail) : output);
-  return s;
+std::string RunOutcome::outputTail() const {
+  return output.size() <= kOutputTail ? output : output.substr(output.size() - kOutputTail);
 }
 
 fs::path CliProgram() { return fs::path(LARK_BIN_DIR) / "wrenpost-cli"; }
@@ -206,7 +202,8 @@ RunOutcome RunCliProcess(const std::vector<std::string>& args, const RunFolders&
       ::waitpid(pid, nullptr, 0);
       std::string command;
       for (const std::string& a : args) command += " " + a;
-      throw std::runtime_error("wrenpost-cli" + command + " hung: " + r.describe());
+      throw std::runtime_error("wrenpost-cli" + command + " hung: " + r.summary() +
+                               "; it printed:\n" + r.outputTail());
     }
   }
 

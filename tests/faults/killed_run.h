@@ -3,6 +3,7 @@
 // start, after it printed N lines, after it began, finished or deleted the Kth file in
 // the folder it works on, or when it begins its Kth commit to the blog file.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct Moment {
   std::string describe() const;
 };
 
+inline constexpr std::size_t kOutputTail = 1500;
+
 // What a run did and how it ended.
 struct RunOutcome {
   bool killed = false;  // the kill came before the run ended by itself
@@ -33,7 +36,7 @@ struct RunOutcome {
   int lines = 0, began = 0, finished = 0, deleted = 0, commits = 0;
   double seconds = 0;   // from the start to the end of the process
   std::string summary() const;   // how it ended and the progress seen
-  std::string describe() const;  // the summary and the output's tail
+  std::string outputTail() const;  // the last kOutputTail bytes of the output
 };
 
 struct RunFolders {
