@@ -170,7 +170,8 @@ std::string FaultSite::renameArticles(std::mt19937& rng, int count) {
   for (int32_t key : Pick(rng, articles_, count)) {
     BlogRec e = entries_.at(key);
     original_.emplace(key, e);
-    e.BlogPageName = "moved-" + std::to_string(++edits_) + "-" + e.BlogPageName;
+    // From the name as built, so that names do not grow past the column with each edit.
+    e.BlogPageName = "moved-" + std::to_string(++edits_) + "-" + original_.at(key).BlogPageName;
     save(e);
     said += " " + std::to_string(key);
   }

@@ -127,11 +127,12 @@ Moment KillCampaign::pickMoment(Victim which) {
   if (which == Victim::Generate) {
     int pages = 0;
     for (const auto& [name, row] : rows) pages += row.fresh != 0;
-    files = titleChanged_ ? pages : 4 + 8 * pendingEdits_;
-    deletions = pendingEdits_;
+    // An entry's new text changes a page or two (its own, its month's, its category's).
+    files = titleChanged_ ? pages : 1 + 2 * (pendingTexts_ + pendingRenames_);
+    deletions = pendingRenames_;
     // Every page is announced, written or not; a changed one is announced twice.
-    lines = 20 + pages + (titleChanged_ ? pages : 4 * pendingEdits_);
-    commits = 2;
+    lines = 20 + pages + (titleChanged_ ? pages : files);
+    commits = 2;  // the rows at the end, and perhaps a record of the run itself
   } else {
     for (const auto& [name, row] : rows) {
       if (row.fresh == 0)
@@ -189,7 +190,7 @@ void KillCampaign::takeEditsBack() {
   }
   if (site_.hasEntryEdits()) {
     note(site_.undoEntryEdits());
-    pendingEdits_ = 0;
+    pendingTexts_ = pendingRenames_ = 0;
   }
 }
 
@@ -203,11 +204,11 @@ bool KillCampaign::round(int& killsLeft) {
   } else if (dice < 75) {
     int n = 1 + static_cast<int>(rng_() % 5);
     note(site_.editTexts(rng_, n));
-    pendingEdits_ += n;
+    pendingTexts_ += n;
   } else {
     int n = 1 + static_cast<int>(rng_() % 5);
     note(site_.renameArticles(rng_, n));
-    pendingEdits_ += n;
+    pendingRenames_ += n;
   }
   if (victim_ == Victim::Publish && !completeGenerate()) return false;
 

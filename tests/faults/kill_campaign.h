@@ -70,7 +70,8 @@ class KillCampaign {
   bool verbose_;
   std::mt19937 rng_;
   int round_ = 0;
-  int pendingEdits_ = 0;    // entries edited (texts or names) since the last undo
+  int pendingTexts_ = 0;    // entries with a new text since the last undo
+  int pendingRenames_ = 0;  // articles with a new page name since the last undo
   bool titleChanged_ = false;  // in this round: every page changes
   std::deque<std::string> trail_;
   CampaignFigures figures_;
