@@ -55,7 +55,9 @@ fs::path SiteParent() {
 
 FaultSite::FaultSite(int entries)
     : dir_(SiteParent()),
-      home_(dir_ / "prog"), blog_(home_ / "faults.zdb"), destination_(dir_ / "www") {
+      home_(dir_ / "prog"),
+      blog_(home_ / "faults.zdb"),
+      destination_(dir_ / "www") {
   fs::create_directories(home_);
   fs::create_directories(destination_);
   if (!EnsureDefaultTemplateFile(home_)) throw std::runtime_error("cannot write @default.tem");
@@ -95,8 +97,7 @@ FaultSite::FaultSite(int entries)
     for (int i = 1; i <= 6; ++i)
       b.picture("photo" + std::to_string(i) + ".png",
                 std::string("\x89PNG\r\n\x1a\n", 8) + Words(rng, 2000 * i), 64 * i, 48 * i);
-    for (int i = 1; i <= 3; ++i)
-      b.file("notes" + std::to_string(i) + ".txt", Words(rng, 5000 * i));
+    for (int i = 1; i <= 3; ++i) b.file("notes" + std::to_string(i) + ".txt", Words(rng, 5000 * i));
     t.commit();
   }
   b.build();

@@ -40,9 +40,9 @@ CampaignSettings CampaignSettings::FromEnvironment(int kills) {
   const char* longMode = std::getenv("LARK_FAULTS_LONG");
   s.longMode = longMode && std::string(longMode) == "1";
   s.kills = s.longMode ? kills * 10 : kills;
-  s.seed = s.longMode ? static_cast<unsigned>(
-                            std::chrono::system_clock::now().time_since_epoch().count())
-                      : kDefaultSeed;
+  s.seed = s.longMode
+               ? static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())
+               : kDefaultSeed;
   const char* verbose = std::getenv("LARK_FAULTS_VERBOSE");
   s.verbose = verbose && std::string(verbose) == "1";
   if (const char* seed = std::getenv("LARK_FAULTS_SEED"))
@@ -70,7 +70,8 @@ bool KillCampaign::fail(const std::string& what, const std::vector<std::string>&
   ADD_FAILURE() << what << " (seed " << seed_ << ", round " << round_
                 << "; run again with LARK_FAULTS_SEED=" << seed_ << ")\n"
                 << Lines(problems) << "The steps that led there, oldest first:\n"
-                << trail << "What the last run printed (its last " << kOutputTail << " bytes at most):\n"
+                << trail << "What the last run printed (its last " << kOutputTail
+                << " bytes at most):\n"
                 << run.outputTail();
   return false;
 }
@@ -94,17 +95,17 @@ bool KillCampaign::checkAlways(const RunOutcome& outcome) {
 
 bool KillCampaign::checkCompleted(Victim which, const RunOutcome& outcome) {
   if (outcome.exitCode != 0)
-    return fail(std::string("A run of ") + Command(which) + " did not complete: " +
-                    outcome.summary(),
-                {}, outcome);
+    return fail(
+        std::string("A run of ") + Command(which) + " did not complete: " + outcome.summary(), {},
+        outcome);
   PageRows rows = ReadRowCrcs(site_.blog());
   std::vector<std::string> problems =
       which == Victim::Generate ? CheckOutputFolder(rows, site_.output())
                                 : CheckDestination(rows, site_.output(), site_.destination());
   if (problems.empty()) return true;
-  return fail(std::string("After a run of ") + Command(which) +
-                  " that completed, its results are wrong:",
-              problems, outcome);
+  return fail(
+      std::string("After a run of ") + Command(which) + " that completed, its results are wrong:",
+      problems, outcome);
 }
 
 bool KillCampaign::completeGenerate() {
@@ -149,11 +150,13 @@ Moment KillCampaign::pickMoment(Victim which) {
     int weight;
     int upTo;
   };
-  // Deletions are few and their moments narrow: when there are some, they get a quarter.
+  // Deletions are few and their moments narrow: when there are some, they get a fifth.
   const Choice choices[] = {
-      {Progress::Start, 6, 0},          {Progress::Lines, 16, lines},
+      {Progress::Start, 6, 0},
+      {Progress::Lines, 16, lines},
       {Progress::Deleted, deletions > 0 ? 25 : 0, deletions},
-      {Progress::Began, 28, files},     {Progress::Finished, 28, files},
+      {Progress::Began, 28, files},
+      {Progress::Finished, 28, files},
       {Progress::Commits, 15, commits},
   };
   int total = 0;
@@ -172,8 +175,7 @@ bool KillCampaign::killedRun(Victim which) {
   ++figures_.kills;
   RunOutcome r = runProgram(which, moment);
   figures_.landed += r.killed;
-  note(std::string(Command(which)) + ", " + moment.describe() + ": " +
-       r.summary());
+  note(std::string(Command(which)) + ", " + moment.describe() + ": " + r.summary());
   if (!checkAlways(r)) return false;
   if (r.killed) return true;
   if (r.exitCode < 0)
@@ -238,8 +240,8 @@ bool KillCampaign::matchesFreshGeneration() {
   fs::copy_file(site_.blog(), blog);
   const fs::path output = OutputFolder(home, blog);
   fs::create_directories(output);
-  RunOutcome r = RunCliProcess({"--home", home.string(), "generate", blog.string()},
-                               {output, blog});
+  RunOutcome r =
+      RunCliProcess({"--home", home.string(), "generate", blog.string()}, {output, blog});
   ++figures_.runs;
   if (r.exitCode != 0) return fail("A fresh generation failed: " + r.summary(), {}, r);
   std::vector<std::string> problems = CompareFolders(output, site_.output());

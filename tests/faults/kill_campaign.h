@@ -33,9 +33,9 @@ struct CampaignSettings {
 enum class Victim { Generate, Publish };
 
 struct CampaignFigures {
-  int kills = 0;         // runs with a kill planned
-  int landed = 0;        // of these, runs the kill stopped before their end
-  int runs = 0;          // every run of the program
+  int kills = 0;   // runs with a kill planned
+  int landed = 0;  // of these, runs the kill stopped before their end
+  int runs = 0;    // every run of the program
 };
 
 class KillCampaign {
@@ -70,8 +70,8 @@ class KillCampaign {
   bool verbose_;
   std::mt19937 rng_;
   int round_ = 0;
-  int pendingTexts_ = 0;    // entries with a new text since the last undo
-  int pendingRenames_ = 0;  // articles with a new page name since the last undo
+  int pendingTexts_ = 0;       // entries with a new text since the last undo
+  int pendingRenames_ = 0;     // articles with a new page name since the last undo
   bool titleChanged_ = false;  // in this round: every page changes
   std::deque<std::string> trail_;
   CampaignFigures figures_;

@@ -124,9 +124,9 @@ std::string Moment::describe() const {
 
 std::string RunOutcome::summary() const {
   std::string s = killed ? "was killed" : "ended with exit code " + std::to_string(exitCode);
-  s += " after " + std::to_string(lines) + " lines, " + std::to_string(began) +
-       " files begun, " + std::to_string(finished) + " finished, " + std::to_string(deleted) +
-       " deleted, " + std::to_string(commits) + " commits begun";
+  s += " after " + std::to_string(lines) + " lines, " + std::to_string(began) + " files begun, " +
+       std::to_string(finished) + " finished, " + std::to_string(deleted) + " deleted, " +
+       std::to_string(commits) + " commits begun";
   char time[32];
   std::snprintf(time, sizeof time, ", %.1f s", seconds);
   return s + time;

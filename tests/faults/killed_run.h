@@ -34,8 +34,8 @@ struct RunOutcome {
   int exitCode = -1;    // when it ended by itself: its exit code; -N after signal N
   std::string output;   // standard output and error, interleaved
   int lines = 0, began = 0, finished = 0, deleted = 0, commits = 0;
-  double seconds = 0;   // from the start to the end of the process
-  std::string summary() const;   // how it ended and the progress seen
+  double seconds = 0;              // from the start to the end of the process
+  std::string summary() const;     // how it ended and the progress seen
   std::string outputTail() const;  // the last kOutputTail bytes of the output
 };
 

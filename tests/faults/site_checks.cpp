@@ -36,8 +36,7 @@ std::string Holds(const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file, ec))) return "nothing";
   std::string bytes = ReadFileBytes(file);
-  return std::to_string(bytes.size()) + " bytes with checksum " +
-         Hex(CalculateCRC32String(bytes));
+  return std::to_string(bytes.size()) + " bytes with checksum " + Hex(CalculateCRC32String(bytes));
 }
 
 bool HoldsVersion(const fs::path& file, int32_t crc) {
@@ -64,7 +63,8 @@ std::string EntryDifference(const BlogRec& want, const BlogRec& got) {
 
 PageRows ReadRowCrcs(const fs::path& blog) {
   SQLite::Database db(blog.string(), SQLite::OPEN_READWRITE);
-  SQLite::Statement q(db, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
+  SQLite::Statement q(db,
+                      "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
   PageRows rows;
   while (q.executeStep())
     rows[q.getColumn(0).getString()] = {q.getColumn(1).getInt(), q.getColumn(2).getInt(),

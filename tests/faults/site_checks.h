@@ -39,8 +39,7 @@ std::vector<std::string> CheckOutputFolder(const PageRows& rows,
 
 // After a publishing run that ended well: nothing is left to send or delete, and the
 // destination holds exactly the output folder's files, byte for byte.
-std::vector<std::string> CheckDestination(const PageRows& rows,
-                                          const std::filesystem::path& output,
+std::vector<std::string> CheckDestination(const PageRows& rows, const std::filesystem::path& output,
                                           const std::filesystem::path& destination);
 
 // Two folders with the same files, byte for byte.
