@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/file_io.h"
@@ -37,6 +40,37 @@ class Fd {
   int fd_;
 };
 
+// Beside the target while a copy is under way; renamed over the target when whole.
+constexpr std::string_view kCopySuffix = ".lark-tmp";
+
+// What a run that was killed can leave in the destination: a copy under way, or the
+// validation file ("~~~" + 14 digits + ".$$$", or its own temporary). No one else
+// makes these names, and no row names them.
+bool IsLeftoverTemporary(const std::string& name) {
+  if (name.ends_with(kCopySuffix)) return true;
+  const std::string_view head = "~~~", tail = ".$$$";
+  if (name.size() != head.size() + 14 + tail.size() || !name.starts_with(head) ||
+      !name.ends_with(tail))
+    return false;
+  return std::all_of(name.begin() + head.size(), name.end() - tail.size(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void RemoveLeftoverTemporaries(const fs::path& folder, Log& log) {
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    if (!it->is_directory(typeEc) && IsLeftoverTemporary(it->path().filename().string()))
+      leftovers.push_back(it->path());
+  }
+  for (const fs::path& file : leftovers) {
+    log.plain("...Removing leftover temporary file  - " + file.string());
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+      log.red("..." + file.filename().string() + " not deleted.");
+  }
+}
+
 [[noreturn]] void Fail(const fs::path& file, const std::string& what, int err) {
   throw LarkError("Cannot " + what + " " + file.string() + ": " + std::strerror(err));
 }
@@ -53,7 +87,7 @@ void CopyFileWhole(const fs::path& source, const fs::path& target) {
   if (!S_ISREG(st.st_mode)) Fail(source, "read", EISDIR);
 
   fs::path temp = target;
-  temp += ".lark-tmp";
+  temp += kCopySuffix;
   Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (out.get() < 0) Fail(target, "write", errno);
   auto abandon = [&](const fs::path& file, const std::string& what, int err) {
@@ -125,6 +159,7 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
   log.plain("...Removing temporary file  - " + probe);
   fs::remove(probe, ec);
   log.plain("Validation complete.");
+  RemoveLeftoverTemporaries(folder, log);
   log.plain("File Copy started.");
 
   PageActions actions;

@@ -3,8 +3,54 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "base/safe_name.h"
+#include "store/step_transaction.h"
 
 namespace lark {
+
+namespace {
+
+bool Accepted(const PageRow& row, const PageActions& actions) {
+  return IsSafeLeafName(row.key) && (!actions.acceptsName || actions.acceptsName(row.key));
+}
+
+// A file is replaced or deleted at the destination before its row can say so, and an
+// FTP server keeps whatever part of a file arrived. A run stopped in between (killed, a
+// dropped connection) must not leave the row claiming the version that was there: when
+// that version is generated again (an edit or a renaming taken back), the walk would
+// take the destination's new, half-sent or missing copy for it and never send it again.
+// So every row the walk is about to replace or delete says "not published" first, all in
+// one step; a row says its new version once that arrived, and a deletion that fails puts
+// the published version back (RestorePublishedVersion).
+void ForgetVersionsAboutToChange(SQLite::Database& db, const std::vector<PageRow>& rows,
+                                 int limit, const PageActions& actions) {
+  std::vector<const PageRow*> changing;
+  int attempts = 0;
+  for (const PageRow& row : rows) {
+    if (row.fresh != 0 && row.fresh == row.existing) continue;
+    if (attempts >= limit) break;
+    if (!Accepted(row, actions)) continue;
+    ++attempts;
+    if (row.existing != 0) changing.push_back(&row);
+  }
+  if (changing.empty()) return;
+  StepTransaction step(db);
+  SQLite::Statement forget(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE PageKey = ?");
+  for (const PageRow* row : changing) {
+    forget.bind(1, row->key);
+    forget.exec();
+    forget.reset();
+  }
+  step.commit();
+}
+
+void RestorePublishedVersion(SQLite::Database& db, const PageRow& row) {
+  SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
+  s.bind(1, row.existing);
+  s.bind(2, row.key);
+  s.exec();
+}
+
+}  // namespace
 
 std::vector<PageRow> ReadPageRows(SQLite::Database& db) {
   std::vector<PageRow> rows;
@@ -39,14 +85,16 @@ void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool
   summary.walked = true;
   // The rows are read first and written one by one as they are handled: nothing else
   // changes the table during a run, and a dropped row must not disturb the walk.
-  for (const PageRow& row : ReadPageRows(db)) {
+  const std::vector<PageRow> rows = ReadPageRows(db);
+  ForgetVersionsAboutToChange(db, rows, limit, actions);
+  for (const PageRow& row : rows) {
     bool published = row.fresh != 0 && row.fresh == row.existing;
     if (published) continue;
     if (summary.processed >= limit || (cancel && cancel->load())) {
       ++summary.skipped;
       continue;
     }
-    if (!IsSafeLeafName(row.key) || (actions.acceptsName && !actions.acceptsName(row.key))) {
+    if (!Accepted(row, actions)) {
       log.red("..." + PrintableName(row.key) + " refused: the name would reach outside " +
               actions.destinationWords + ".");
       ++summary.errors;
@@ -65,6 +113,7 @@ void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool
       if (gone || row.existing == 0) {
         DropPageRow(db, row);
       } else {
+        RestorePublishedVersion(db, row);
         actions.reportNotDeleted(row);
         ++summary.errors;
       }

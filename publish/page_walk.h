@@ -7,7 +7,11 @@
 //                                        PageCRCExisting := PageCRCNew
 // A row is written the moment its file has been handled, and only after the
 // destination confirmed it, so a run cut short at any point leaves the table exact
-// and the next run sends only what is still missing.
+// and the next run sends only what is still missing. A file is replaced or deleted at
+// the destination before its row can say so; therefore the rows a run is about to
+// replace or delete first say "not published" (PageCRCExisting 0), all in one step, a
+// deletion that fails puts the published version back, and no row ever claims a
+// version that the destination may no longer hold.
 #pragma once
 #include <SQLiteCpp/Database.h>
 

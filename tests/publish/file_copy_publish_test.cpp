@@ -103,6 +103,32 @@ TEST_F(FileCopyTest, DestinationThatCannotBeWrittenStopsTheRun) {
   EXPECT_EQ(rows()["index.html"].existing, 0);
 }
 
+// A run killed part-way leaves a copy under way or its validation file behind; the next
+// run clears them away and nothing else.
+TEST_F(FileCopyTest, TemporaryFilesOfAKilledRunAreRemoved) {
+  publishedPage("index.html", "home");
+  fs::create_directories(dest_);
+  WriteFileBytes(dest_ / "index.html", "home");
+  const std::vector<std::string> leftovers = {"index.html.lark-tmp", "~~~20070101120000.$$$",
+                                              "~~~20070101120000.$$$.lark-tmp"};
+  const std::vector<std::string> others = {"notes.tmp", "~~~notes.$$$", "~~~2007.$$$",
+                                           "~~~2007010112000x.$$$", "lark-tmp"};
+  for (const std::string& name : leftovers) WriteFileBytes(dest_ / name, "half");
+  for (const std::string& name : others) WriteFileBytes(dest_ / name, "the owner's");
+  copyTo(dest_);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0);
+  std::set<std::string> expected(others.begin(), others.end());
+  expected.insert("index.html");
+  EXPECT_EQ(destinationFiles(dest_), expected);
+  for (const std::string& name : leftovers)
+    EXPECT_TRUE(log.contains("...Removing leftover temporary file  - " + (dest_ / name).string()))
+        << name;
+  EXPECT_EQ(log.texts().back(), "File Copy complete.");
+}
+
 TEST_F(FileCopyTest, DestinationOptionMustBeLongerThanOneCharacter) {
   newPage("index.html", "home");
   for (std::string option : {"", "   ", "x", " x "}) {

@@ -455,6 +455,38 @@ TEST_F(FtpPublishTest, DroppedConnectionLeavesRowsExactAndTheNextRunFinishes) {
   EXPECT_EQ(rows()["c.html"], published(big));
 }
 
+// The server keeps half of the new version of a published page when the connection
+// drops; the page is then generated again as it was published (an edit taken back).
+// The row must not go on claiming the old version, or the half file stays for good.
+TEST_F(FtpPublishTest, HalfReplacedPageIsSentAgainWhenItsOldVersionComesBack) {
+  const std::string old = "<p>as published</p>";
+  const std::string draft(300 * 1024, 'd');
+  newPage("a.html", "a");
+  changedPage("c.html", draft);
+  WriteFileBytes(serverRoot_ / "c.html", old);
+  const int32_t oldCrc = CalculateCRC32String(old);
+  builder_->db().exec("UPDATE tblPages SET PageCRCExisting = " + std::to_string(oldCrc) +
+                      " WHERE PageKey = 'c.html'");
+  serve({.dropAfter = 1});
+
+  PublishSummary first = publish();
+  ASSERT_EQ(first.errors, 1);
+  ASSERT_LT(fs::file_size(serverRoot_ / "c.html"), draft.size());  // half of the draft
+  EXPECT_NE(rows()["c.html"].existing, oldCrc);
+
+  // Generated again with the edit taken back.
+  blog().db().exec("UPDATE tblPages SET PageCRCNew = " + std::to_string(oldCrc) +
+                   ", PageCRCLocal = " + std::to_string(oldCrc) + " WHERE PageKey = 'c.html'");
+  WriteFileBytes(output() / "c.html", old);
+
+  PublishSummary second = publish();
+  EXPECT_EQ(second.errors, 0);
+  EXPECT_TRUE(log.contains("...Uploading c.html"));
+  EXPECT_TRUE(serverFile("c.html") == old)
+      << "the server holds " << fs::file_size(serverRoot_ / "c.html") << " bytes";
+  EXPECT_EQ(rows()["c.html"], published(old));
+}
+
 TEST_F(FtpPublishTest, ServerGoneMidRunFailsEveryLaterFile) {
   newPage("a.html", "a");
   newPage("b.html", "b");

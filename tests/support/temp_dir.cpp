@@ -7,8 +7,10 @@
 
 namespace lark::test {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "larktest-XXXXXX").string();
+TempDir::TempDir(const std::filesystem::path& parent) {
+  std::string pattern =
+      ((parent.empty() ? std::filesystem::temp_directory_path() : parent) / "larktest-XXXXXX")
+          .string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -7,7 +7,8 @@ namespace lark::test {
 
 class TempDir {
  public:
-  TempDir();
+  // In the system's temporary folder, or in `parent` when given.
+  explicit TempDir(const std::filesystem::path& parent = {});
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
