@@ -1,38 +1,8 @@
 #include "publish/page_walk.h"
 
-#include <SQLiteCpp/Statement.h>
-
 #include "base/safe_name.h"
 
 namespace lark {
-
-std::vector<PageRow> ReadPageRows(SQLite::Database& db) {
-  std::vector<PageRow> rows;
-  SQLite::Statement q(db,
-                      "SELECT PageKey, PageCRCNew, PageCRCExisting FROM tblPages "
-                      "ORDER BY PageKey");
-  while (q.executeStep()) {
-    PageRow row;
-    row.key = q.getColumn(0).getString();
-    row.fresh = q.getColumn(1).getInt();
-    row.existing = q.getColumn(2).getInt();
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-void MarkPagePublished(SQLite::Database& db, const PageRow& row) {
-  SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
-  s.bind(1, row.fresh);
-  s.bind(2, row.key);
-  s.exec();
-}
-
-void DropPageRow(SQLite::Database& db, const PageRow& row) {
-  SQLite::Statement s(db, "DELETE FROM tblPages WHERE PageKey = ?");
-  s.bind(1, row.key);
-  s.exec();
-}
 
 void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool>* cancel,
                const PageActions& actions, PublishSummary& summary) {
