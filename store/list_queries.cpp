@@ -32,8 +32,8 @@ const ListSource& SourceOf(ListedTable table) {
 
 ListCell ReadCell(const SQLite::Column& c) {
   if (c.isNull()) return {};
-  if (c.isInteger()) return c.getInt64();
-  if (c.isFloat()) return c.getDouble();
+  if (c.isInteger()) return ListCell(std::in_place_type<int64_t>, c.getInt64());
+  if (c.isFloat()) return ListCell(std::in_place_type<double>, c.getDouble());
   const char* text = static_cast<const char*>(c.getBlob());
   return std::string(text ? text : "", text ? static_cast<std::size_t>(c.getBytes()) : 0);
 }
