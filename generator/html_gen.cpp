@@ -1,7 +1,5 @@
 #include "generator/html_gen.h"
 
-#include <SQLiteCpp/Statement.h>
-
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -16,8 +14,8 @@
 #include "generator/rss_feed.h"
 #include "generator/site_lists.h"
 #include "generator/texts_ahead.h"
+#include "store/category_rows.h"
 #include "store/entries.h"
-#include "store/field_codec.h"
 #include "base/text.h"
 #include "templates/expand.h"
 #include "templates/package.h"
@@ -29,32 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsListedEntry(int32_t type) { return type == kBlogEntry || type == kArticlePage; }
-
-std::vector<CategoryRow> ReadCategoryRows(SQLite::Database& db) {
-  std::vector<CategoryRow> rows;
-  SQLite::Statement q(db,
-                      "SELECT CategoryKey, CategoryTitle, CategoryName, CategoryText, "
-                      "CategoryKeywords, CategoryTeaser, CategorySidebar, CategoryExtra1, "
-                      "CategoryExtra2, CategoryTitle1, CategoryTitle2, CategoryMetaDesc "
-                      "FROM tblCategory ORDER BY CategoryKey");
-  while (q.executeStep()) {
-    CategoryRow c;
-    c.CategoryKey = ReadInt(q.getColumn(0));
-    c.CategoryTitle = ReadText(q.getColumn(1));
-    c.CategoryName = ReadText(q.getColumn(2));
-    c.CategoryText = ReadMemo(q.getColumn(3));
-    c.CategoryKeywords = ReadText(q.getColumn(4));
-    c.CategoryTeaser = ReadMemo(q.getColumn(5));
-    c.CategorySidebar = ReadMemo(q.getColumn(6));
-    c.CategoryExtra1 = ReadMemo(q.getColumn(7));
-    c.CategoryExtra2 = ReadMemo(q.getColumn(8));
-    c.CategoryTitle1 = ReadText(q.getColumn(9));
-    c.CategoryTitle2 = ReadText(q.getColumn(10));
-    c.CategoryMetaDesc = ReadText(q.getColumn(11));
-    rows.push_back(std::move(c));
-  }
-  return rows;
-}
 
 // The page of a redirect entry: no template, only the address put in.
 std::string RedirectPage(const std::string& url) {

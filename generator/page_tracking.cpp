@@ -1,6 +1,5 @@
 #include "generator/page_tracking.h"
 
-#include <SQLiteCpp/Statement.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +14,9 @@
 #include "base/file_io.h"
 #include "base/safe_name.h"
 #include "store/crc32.h"
-#include "store/field_codec.h"
 #include "store/generation_mark.h"
-#include "store/step_transaction.h"
+#include "store/page_table.h"
+#include "store/stored_files.h"
 
 namespace lark {
 
@@ -91,16 +90,15 @@ void PageTracker::ClearGeneratedMarks() {
 
 void PageTracker::ensureLoaded() {
   if (loaded_) return;
-  SQLite::Statement q(db_, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
-  while (q.executeStep()) {
+  for (PageTableRow& stored : ReadWholePageTable(db_)) {
     Row row;
-    row.existing = ReadInt(q.getColumn(1));
-    row.fresh = ReadInt(q.getColumn(2));
-    row.local = ReadInt(q.getColumn(3));
+    row.existing = stored.existing;
+    row.fresh = stored.fresh;
+    row.local = stored.local;
     row.savedFresh = row.fresh;
     row.savedLocal = row.local;
     row.saved = true;
-    rows_.insert_or_assign(ReadText(q.getColumn(0)), row);
+    rows_.insert_or_assign(std::move(stored.key), row);
   }
   loaded_ = true;
 }
@@ -141,32 +139,15 @@ void PageTracker::count(TrackCounter counter) {
 }
 
 void PageTracker::saveRows(const std::vector<std::string>& names) {
-  StepTransaction step(db_);
-  SQLite::Statement update(
-      db_, "UPDATE tblPages SET PageCRCNew = ?, PageCRCLocal = ? WHERE PageKey = ?");
-  SQLite::Statement insert(db_,
-                           "INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew, "
-                           "PageCRCLocal) VALUES (?, ?, ?, ?)");
+  PageRowBatch batch(db_);
   std::vector<Row*> done;
   for (const std::string& name : names) {
     Row& row = rows_.at(name);
     if (!row.dirty()) continue;
-    update.bind(1, row.fresh);
-    update.bind(2, row.local);
-    update.bind(3, name);
-    int changed = update.exec();
-    update.reset();
-    if (changed == 0) {
-      insert.bind(1, name);
-      insert.bind(2, row.existing);
-      insert.bind(3, row.fresh);
-      insert.bind(4, row.local);
-      insert.exec();
-      insert.reset();
-    }
+    batch.save(name, row.existing, row.fresh, row.local);
     done.push_back(&row);
   }
-  step.commit();
+  batch.commit();
   // Only now does the blog file hold these values; a failed commit leaves them dirty.
   for (Row* row : done) {
     row->savedFresh = row->fresh;
@@ -288,53 +269,34 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
   if (outcome == TrackOutcome::Failed) log_.red("*** Error: " + lastError_ + " ***");
 }
 
-void PageTracker::copyBlobRows(const BlobTable& table, const std::string& homePageFileName) {
-  struct Item {
-    int64_t key;
-    std::string name;
-    int32_t crc;
-  };
-  std::vector<Item> items;
-  {
-    SQLite::Statement q(db_, std::string("SELECT ") + table.keyColumn + ", " + table.nameColumn +
-                                 ", " + table.crcColumn + " FROM " + table.table + " ORDER BY " +
-                                 table.nameColumn + " COLLATE NOCASE, " + table.keyColumn);
-    while (q.executeStep())
-      items.push_back({q.getColumn(0).getInt64(), ReadText(q.getColumn(1)),
-                       ReadInt(q.getColumn(2))});
-  }
+void PageTracker::copyBlobRows(const BlobKind& kind, const std::string& homePageFileName) {
+  const std::vector<StoredItem> items = ListStoredItems(db_, kind.kind);
   if (items.empty()) return;
-  SQLite::Statement data(db_, std::string("SELECT ") + table.dataColumn + " FROM " +
-                                  table.table + " WHERE " + table.keyColumn + " = ?");
-  for (const Item& item : items) {
-    log_.plain(table.logPrefix + PrintableName(item.name));
+  StoredBytesReader data(db_, kind.kind);
+  for (const StoredItem& item : items) {
+    log_.plain(kind.logPrefix + PrintableName(item.name));
     if (!homePageFileName.empty() && EqualsIgnoringCase(item.name, homePageFileName))
       log_.green("*** This page will overwrite the Blog Index Page ***");
     // The bytes are read and inflated only when the file has to be written, so an
     // unchanged run never touches the stored pictures.
     TrackFile(item.name, item.crc,
               [&] {
-                data.reset();
-                data.bind(1, item.key);
-                if (!data.executeStep()) throw LarkError("The row of " + item.name + " is gone");
-                std::string bytes = ReadBlob(data.getColumn(0));
-                data.reset();
-                return bytes;
+                std::optional<std::string> bytes = data.read(item.key);
+                if (!bytes) throw LarkError("The row of " + item.name + " is gone");
+                return std::move(*bytes);
               },
-              table.counter);
+              kind.counter);
   }
 }
 
 void PageTracker::CopyTrackedPictures() {
-  static const BlobTable pictures{"tblPictures", "BlogPictureKey",     "BlogPictureName",
-                                  "BlogPictureCRC", "BlogPicture",     "processing picture ",
-                                  TrackCounter::Pictures};
+  static const BlobKind pictures{StoredKind::Pictures, "processing picture ",
+                                 TrackCounter::Pictures};
   copyBlobRows(pictures, {});
 }
 
 void PageTracker::CopyTrackedFiles(const std::string& homePageFileName) {
-  static const BlobTable files{"tblFiles", "BlogFileKey", "BlogFileName", "BlogFileCRC",
-                               "BlogFile", "processing file ", TrackCounter::Files};
+  static const BlobKind files{StoredKind::Files, "processing file ", TrackCounter::Files};
   copyBlobRows(files, homePageFileName);
 }
 
@@ -386,33 +348,13 @@ void PageTracker::removeFilesOfTheUnfinishedRun() {
 
 namespace {
 
-struct MarkRow {
-  int64_t rowid;
-  std::string key;
-  int32_t fresh;
-};
-
-std::vector<MarkRow> PageRowsInKeyOrder(SQLite::Database& db) {
-  std::vector<MarkRow> rows;
-  SQLite::Statement q(db, "SELECT rowid, PageKey, PageCRCNew FROM tblPages ORDER BY PageKey");
-  while (q.executeStep())
-    rows.push_back({q.getColumn(0).getInt64(), ReadText(q.getColumn(1)), ReadInt(q.getColumn(2))});
-  return rows;
-}
-
 // Walks the page table under the status window as one step: a failure leaves every row
 // as it was and still closes the window.
-template <typename PerRow>
-void MarkAll(SQLite::Database& db, Status& status, const std::string& title, PerRow perRow) {
+void MarkAll(SQLite::Database& db, Status& status, const std::string& title, PageMark mark) {
   status.show("");
   status.message(title);
   try {
-    StepTransaction step(db);
-    for (const MarkRow& row : PageRowsInKeyOrder(db)) {
-      status.message("Marking " + row.key);
-      perRow(row);
-    }
-    step.commit();
+    MarkEveryPage(db, mark, [&](const std::string& key) { status.message("Marking " + key); });
   } catch (...) {
     status.close();
     throw;
@@ -425,26 +367,13 @@ void MarkAll(SQLite::Database& db, Status& status, const std::string& title, Per
 
 bool MarkAllAsNew(SQLite::Database& db, Prompt& prompt, Status& status) {
   if (!prompt.confirmYesNo("Mark all Blog Pages as NOT Published?")) return false;
-  SQLite::Statement clear(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE rowid = ?");
-  MarkAll(db, status, "Marking all Blog Pages as NOT Published", [&](const MarkRow& row) {
-    clear.bind(1, row.rowid);
-    clear.exec();
-    clear.reset();
-  });
+  MarkAll(db, status, "Marking all Blog Pages as NOT Published", PageMark::NotPublished);
   return true;
 }
 
 bool MarkAllAsPublished(SQLite::Database& db, Prompt& prompt, Status& status) {
   if (!prompt.confirmYesNo("Mark all Blog Pages as Published?")) return false;
-  SQLite::Statement publish(db,
-                            "UPDATE tblPages SET PageCRCExisting = PageCRCNew WHERE rowid = ?");
-  SQLite::Statement forget(db, "DELETE FROM tblPages WHERE rowid = ?");
-  MarkAll(db, status, "Marking all Blog Pages as Published", [&](const MarkRow& row) {
-    SQLite::Statement& st = row.fresh != 0 ? publish : forget;
-    st.bind(1, row.rowid);
-    st.exec();
-    st.reset();
-  });
+  MarkAll(db, status, "Marking all Blog Pages as Published", PageMark::Published);
   return true;
 }
 

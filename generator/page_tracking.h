@@ -1,15 +1,7 @@
 // Writing the generated site into the output folder with per-file change tracking in
 // tblPages, so that publishing sends only what changed and deletes what is gone.
 //
-// Design note: the three checksums of a tblPages row (PageKey = the file's name inside
-// the output folder, exactly as written)
-//   PageCRCNew       the version the latest generation run produced; 0 when that run did
-//                    not produce the file (an orphan).
-//   PageCRCExisting  the version last published; 0 when never published or marked as not
-//                    published. Only publishing and the two mark commands change it.
-//   PageCRCLocal     the version the generator last wrote into the output folder. It lets
-//                    a run put a missing or outdated file back without reporting a change.
-// A checksum is CalculateCRC32String of the bytes; 0 means "no version" everywhere.
+// The meaning of the three checksums of a row is written in store/page_table.h.
 //
 // Invariants a run keeps:
 //   - A file is reported ("has changes" / "is new") and counted when its checksum differs
@@ -58,6 +50,7 @@
 #include "base/prompt.h"
 #include "base/status.h"
 #include "base/tracked_files.h"
+#include "store/stored_files.h"
 
 namespace lark {
 
@@ -141,13 +134,9 @@ class PageTracker final : public TrackedFiles {
     bool saved = false;
     bool dirty() const { return !saved || fresh != savedFresh || local != savedLocal; }
   };
-  // Where the blog keeps one kind of stored file (pictures, extra files).
-  struct BlobTable {
-    const char* table;
-    const char* keyColumn;
-    const char* nameColumn;
-    const char* crcColumn;
-    const char* dataColumn;
+  // One kind of stored file (pictures, extra files) and how its lines read.
+  struct BlobKind {
+    StoredKind kind;
     const char* logPrefix;
     TrackCounter counter;
   };
@@ -165,7 +154,7 @@ class PageTracker final : public TrackedFiles {
   void count(TrackCounter counter);
   void saveRows(const std::vector<std::string>& names);
   void saveReached();
-  void copyBlobRows(const BlobTable& table, const std::string& homePageFileName);
+  void copyBlobRows(const BlobKind& kind, const std::string& homePageFileName);
 
   SQLite::Database& db_;
   std::filesystem::path outputFolder_;

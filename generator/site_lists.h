@@ -10,25 +10,10 @@
 #include "generator/entry_render.h"
 #include "generator/periods.h"
 #include "store/blog_rec.h"
+#include "store/category_rows.h"
 #include "templates/template_vars.h"
 
 namespace lark {
-
-// The texts of one category row that pages and lists show.
-struct CategoryRow {
-  int32_t CategoryKey = 0;
-  std::string CategoryTitle;
-  std::string CategoryName;
-  std::string CategoryText;
-  std::string CategoryKeywords;
-  std::string CategoryTeaser;
-  std::string CategorySidebar;
-  std::string CategoryExtra1;
-  std::string CategoryExtra2;
-  std::string CategoryTitle1;
-  std::string CategoryTitle2;
-  std::string CategoryMetaDesc;
-};
 
 // Whether option "Archive by Category " lists an entry of this type on category pages.
 bool CategoryListsEntryType(int archiveByCategory, int32_t entryType);

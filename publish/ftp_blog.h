@@ -1,5 +1,5 @@
 // Publishing: brings the web server (by FTP) or a destination folder (by file copy) up
-// to date with the output folder, by the page table's checksums (see page_walk.h).
+// to date with the output folder, by the page table's checksums (see store/page_table.h).
 // Everything a run has to say goes to the publish log; the summary is for callers
 // that want the counts.
 #pragma once

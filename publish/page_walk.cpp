@@ -1,9 +1,6 @@
 #include "publish/page_walk.h"
 
-#include <SQLiteCpp/Statement.h>
-
 #include "base/safe_name.h"
-#include "store/step_transaction.h"
 
 namespace lark {
 
@@ -32,53 +29,14 @@ void ForgetVersionsAboutToChange(SQLite::Database& db, const std::vector<PageRow
     ++attempts;
     if (row.existing != 0) changing.push_back(&row);
   }
-  if (changing.empty()) return;
-  StepTransaction step(db);
-  SQLite::Statement forget(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE PageKey = ?");
-  for (const PageRow* row : changing) {
-    forget.bind(1, row->key);
-    forget.exec();
-    forget.reset();
-  }
-  step.commit();
+  ForgetPublishedVersions(db, changing);
 }
 
 void RestorePublishedVersion(SQLite::Database& db, const PageRow& row) {
-  SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
-  s.bind(1, row.existing);
-  s.bind(2, row.key);
-  s.exec();
+  SetPublishedVersion(db, row.key, row.existing);
 }
 
 }  // namespace
-
-std::vector<PageRow> ReadPageRows(SQLite::Database& db) {
-  std::vector<PageRow> rows;
-  SQLite::Statement q(db,
-                      "SELECT PageKey, PageCRCNew, PageCRCExisting FROM tblPages "
-                      "ORDER BY PageKey");
-  while (q.executeStep()) {
-    PageRow row;
-    row.key = q.getColumn(0).getString();
-    row.fresh = q.getColumn(1).getInt();
-    row.existing = q.getColumn(2).getInt();
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-void MarkPagePublished(SQLite::Database& db, const PageRow& row) {
-  SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
-  s.bind(1, row.fresh);
-  s.bind(2, row.key);
-  s.exec();
-}
-
-void DropPageRow(SQLite::Database& db, const PageRow& row) {
-  SQLite::Statement s(db, "DELETE FROM tblPages WHERE PageKey = ?");
-  s.bind(1, row.key);
-  s.exec();
-}
 
 void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool>* cancel,
                const PageActions& actions, PublishSummary& summary) {

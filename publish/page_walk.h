@@ -1,10 +1,6 @@
 // The walk over the page table that both ways of publishing share.
 //
-// The meaning of a row, by its two checksums:
-//   PageCRCNew == 0                      orphan: delete the file, then drop the row
-//   PageCRCNew != 0, == PageCRCExisting  published: nothing to do
-//   PageCRCNew != 0, != PageCRCExisting  new or changed: send it, then record
-//                                        PageCRCExisting := PageCRCNew
+// What a row means to the walk is written in store/page_table.h.
 // A row is written the moment its file has been handled, and only after the
 // destination confirmed it, so a run cut short at any point leaves the table exact
 // and the next run sends only what is still missing. A file is replaced or deleted at
@@ -22,19 +18,9 @@
 #include <vector>
 
 #include "base/log.h"
+#include "store/page_table.h"
 
 namespace lark {
-
-struct PageRow {
-  std::string key;
-  int32_t fresh = 0;     // PageCRCNew
-  int32_t existing = 0;  // PageCRCExisting
-};
-
-// Every row in PageKey order.
-std::vector<PageRow> ReadPageRows(SQLite::Database& db);
-void MarkPagePublished(SQLite::Database& db, const PageRow& row);
-void DropPageRow(SQLite::Database& db, const PageRow& row);
 
 // What one run did; the walk's counters and whether the walk was reached at all.
 struct PublishSummary {

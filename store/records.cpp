@@ -4,6 +4,7 @@
 
 #include "store/blog_db.h"
 #include "store/blog_schema.h"
+#include "store/category_rows.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
 #include "store/recovery.h"
@@ -258,26 +259,21 @@ std::optional<std::string> CategoryTitleByKey(SQLite::Database& db, int32_t key)
 }
 
 std::optional<BlogRec> ReadCategoryRec(SQLite::Database& db, int32_t key) {
-  SQLite::Statement q(db,
-                      "SELECT CategoryKey, CategoryTitle, CategoryText, CategoryName, "
-                      "CategoryTeaser, CategoryKeywords, CategorySidebar, CategoryExtra1, "
-                      "CategoryExtra2, CategoryTitle1, CategoryTitle2, CategoryMetaDesc "
-                      "FROM tblCategory WHERE CategoryKey = ?");
-  q.bind(1, key);
-  if (!q.executeStep()) return std::nullopt;
+  std::optional<CategoryRow> c = ReadCategoryRow(db, key);
+  if (!c) return std::nullopt;
   BlogRec r;
-  r.BlogKey = q.getColumn(0).getInt();
-  r.BlogTitle = ReadText(q.getColumn(1));
-  r.BlogText = ReadMemo(q.getColumn(2));
-  r.BlogPageName = ReadText(q.getColumn(3));
-  r.BlogTeaser = ReadMemo(q.getColumn(4));
-  r.BlogKeywords = ReadText(q.getColumn(5));
-  r.BlogSidebar = ReadMemo(q.getColumn(6));
-  r.BlogExtra1 = ReadMemo(q.getColumn(7));
-  r.BlogExtra2 = ReadMemo(q.getColumn(8));
-  r.BlogTitle1 = ReadText(q.getColumn(9));
-  r.BlogTitle2 = ReadText(q.getColumn(10));
-  r.BlogMetaDesc = ReadText(q.getColumn(11));
+  r.BlogKey = c->CategoryKey;
+  r.BlogTitle = std::move(c->CategoryTitle);
+  r.BlogText = std::move(c->CategoryText);
+  r.BlogPageName = std::move(c->CategoryName);
+  r.BlogTeaser = std::move(c->CategoryTeaser);
+  r.BlogKeywords = std::move(c->CategoryKeywords);
+  r.BlogSidebar = std::move(c->CategorySidebar);
+  r.BlogExtra1 = std::move(c->CategoryExtra1);
+  r.BlogExtra2 = std::move(c->CategoryExtra2);
+  r.BlogTitle1 = std::move(c->CategoryTitle1);
+  r.BlogTitle2 = std::move(c->CategoryTitle2);
+  r.BlogMetaDesc = std::move(c->CategoryMetaDesc);
   r.BlogPageType = kArticlePage;
   return r;
 }

@@ -285,4 +285,45 @@ std::string ReadStoredFileBytes(SQLite::Database& db, int32_t key) {
   return ReadBytes(db, kFiles, key);
 }
 
+namespace {
+
+const StoredTable& TableOf(StoredKind kind) {
+  return kind == StoredKind::Pictures ? kPictures : kFiles;
+}
+
+}  // namespace
+
+std::vector<StoredItem> ListStoredItems(SQLite::Database& db, StoredKind kind) {
+  const StoredTable& t = TableOf(kind);
+  std::vector<StoredItem> items;
+  SQLite::Statement q(db, "SELECT " + S(t.key) + ", " + t.name + ", " + t.crc + " FROM " +
+                              t.table + " ORDER BY " + t.name + " COLLATE NOCASE, " + t.key);
+  while (q.executeStep())
+    items.push_back({q.getColumn(0).getInt64(), ReadText(q.getColumn(1)), ReadInt(q.getColumn(2))});
+  return items;
+}
+
+StoredBytesReader::StoredBytesReader(SQLite::Database& db, StoredKind kind)
+    : query_(db, "SELECT " + S(TableOf(kind).data) + " FROM " + TableOf(kind).table + " WHERE " +
+                     TableOf(kind).key + " = ?") {}
+
+std::optional<std::string> StoredBytesReader::read(int64_t key) {
+  query_.reset();
+  query_.bind(1, key);
+  if (!query_.executeStep()) return std::nullopt;
+  std::string bytes = ReadBlob(query_.getColumn(0));
+  query_.reset();
+  return bytes;
+}
+
+bool BlogHasPictureOrFile(SQLite::Database& db, const std::string& name) {
+  SQLite::Statement p(db,
+                      "SELECT 1 FROM tblPictures WHERE BlogPictureName = ? COLLATE NOCASE "
+                      "UNION ALL "
+                      "SELECT 1 FROM tblFiles WHERE BlogFileName = ? COLLATE NOCASE LIMIT 1");
+  p.bind(1, name);
+  p.bind(2, name);
+  return p.executeStep();
+}
+
 }  // namespace lark

@@ -7,6 +7,7 @@
 // a replacement and the new row are one transaction, so a failure keeps the old one.
 #pragma once
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -65,5 +66,28 @@ std::optional<PictureRow> ReadPictureRow(SQLite::Database& db, int32_t key);
 std::optional<StoredFileRow> ReadFileRow(SQLite::Database& db, int32_t key);
 std::string ReadPictureBytes(SQLite::Database& db, int32_t key);
 std::string ReadStoredFileBytes(SQLite::Database& db, int32_t key);
+
+// What generation copies into the output folder: every stored picture or extra file,
+// in the lists' order, with its bytes read only when asked for.
+enum class StoredKind { Pictures, Files };
+struct StoredItem {
+  int64_t key = 0;
+  std::string name;
+  int32_t crc = 0;
+};
+std::vector<StoredItem> ListStoredItems(SQLite::Database& db, StoredKind kind);
+// One statement, prepared once, for the bytes of every row of one kind.
+class StoredBytesReader {
+ public:
+  StoredBytesReader(SQLite::Database& db, StoredKind kind);
+  // Nothing when the row is gone.
+  std::optional<std::string> read(int64_t key);
+
+ private:
+  SQLite::Statement query_;
+};
+
+// Whether the blog holds a picture or an extra file of that name (letter case ignored).
+bool BlogHasPictureOrFile(SQLite::Database& db, const std::string& name);
 
 }  // namespace lark

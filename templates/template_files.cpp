@@ -1,31 +1,15 @@
 // Extraction of the package's attached files into the output folder. They are tracked
 // in tblPages by the generation run's tracker, by the same rules as every generated page.
-#include <SQLiteCpp/Statement.h>
-
 #include <optional>
 
 #include "base/safe_name.h"
 #include "store/crc32.h"
+#include "store/stored_files.h"
 #include "templates/hex.h"
 #include "templates/package.h"
 #include "templates/package_format.h"
 
 namespace lark {
-
-namespace {
-
-// The blog's own picture or extra file of that name (letter case ignored).
-bool BlogHasPictureOrFile(SQLite::Database& db, const std::string& name) {
-  SQLite::Statement p(db,
-                      "SELECT 1 FROM tblPictures WHERE BlogPictureName = ? COLLATE NOCASE "
-                      "UNION ALL "
-                      "SELECT 1 FROM tblFiles WHERE BlogFileName = ? COLLATE NOCASE LIMIT 1");
-  p.bind(1, name);
-  p.bind(2, name);
-  return p.executeStep();
-}
-
-}  // namespace
 
 void ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
                           TrackedFiles& out, Log& log, Prompt& prompt) {

@@ -1,7 +1,5 @@
 #include "widgets/blog_tables.h"
 
-#include <SQLiteCpp/Statement.h>
-
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -11,14 +9,18 @@
 
 namespace lark::desk {
 
+using lark::ListCell;
+using lark::ListedTable;
+using lark::ListRow;
+
 namespace {
 
-QVariant ReadCell(const SQLite::Column& c) {
-  if (c.isNull()) return {};
-  if (c.isInteger()) return QVariant::fromValue<qint64>(c.getInt64());
-  if (c.isFloat()) return c.getDouble();
-  const char* text = static_cast<const char*>(c.getBlob());
-  return QString::fromUtf8(text ? text : "", c.getBytes());
+QVariant ToVariant(const ListCell& cell) {
+  if (const auto* n = std::get_if<int64_t>(&cell)) return QVariant::fromValue<qint64>(*n);
+  if (const auto* d = std::get_if<double>(&cell)) return *d;
+  if (const auto* t = std::get_if<std::string>(&cell))
+    return QString::fromUtf8(t->data(), static_cast<qsizetype>(t->size()));
+  return {};
 }
 
 // An integer field as the lists read it: empty is 0, unreadable is the fallback.
@@ -50,11 +52,7 @@ void BlogListModel::reload(lark::BlogDb* blog) {
   blocks_.clear();
   blockAge_.clear();
   if (blog_ && blog_->isOpen()) {
-    // The keys alone, walked along the display index: cheap even for large tables.
-    SQLite::Statement q(blog_->db(), ("SELECT " + columnLayout_.keyField + " FROM " + columnLayout_.table +
-                                      " ORDER BY " + columnLayout_.orderBy)
-                                         .toStdString());
-    while (q.executeStep()) keys_.push_back(q.getColumn(0).getInt64());
+    for (int64_t key : ReadListKeys(blog_->db(), columnLayout_.table)) keys_.push_back(key);
     rowByKey_.reserve(keys_.size());
     for (int i = 0; i < static_cast<int>(keys_.size()); ++i) rowByKey_.emplace(keys_[i], i);
   }
@@ -93,23 +91,20 @@ const std::vector<BlogListModel::Row>* BlogListModel::block(int blockIndex) cons
 
   const int first = blockIndex * kBlockRows;
   const int last = std::min<int>(first + kBlockRows, static_cast<int>(keys_.size()));
-  QStringList fields{columnLayout_.keyField};
-  for (const ListColumn& c : columnLayout_.columns) fields << c.field;
-  QString marks;
-  for (int i = first; i < last; ++i) marks += (i == first ? "?" : ",?");
+  std::vector<std::string> fields;
+  for (const ListColumn& c : columnLayout_.columns) fields.push_back(c.field.toStdString());
+  std::vector<int64_t> keys(keys_.begin() + first, keys_.begin() + last);
   std::vector<Row> rows(last - first, Row(columnLayout_.columns.size()));
   try {
-    SQLite::Statement q(blog_->db(), ("SELECT " + fields.join(", ") + " FROM " + columnLayout_.table +
-                                      " WHERE " + columnLayout_.keyField + " IN (" + marks + ")")
-                                         .toStdString());
-    for (int i = first; i < last; ++i) q.bind(i - first + 1, static_cast<int64_t>(keys_[i]));
-    while (q.executeStep()) {
-      const int row = rowOfKey(q.getColumn(0).getInt64());
+    for (const ListRow& stored : ReadListRows(blog_->db(), columnLayout_.table, fields, keys)) {
+      const int row = rowOfKey(stored.key);
       if (row < first || row >= last) continue;
-      for (int c = 0; c < columnLayout_.columns.size(); ++c) rows[row - first][c] = ReadCell(q.getColumn(c + 1));
+      for (std::size_t c = 0; c < stored.cells.size(); ++c)
+        rows[row - first][c] = ToVariant(stored.cells[c]);
     }
-  } catch (const std::exception&) {
-    // A row that cannot be read shows empty; the list stays usable.
+  } catch (const std::exception& e) {
+    // The rows show empty and the list stays usable; the window says why.
+    emit readFailed(QString::fromUtf8(e.what()));
   }
   // Only a bounded number of blocks is kept, so scrolling a huge list stays small.
   constexpr size_t kKeptBlocks = 64;
@@ -210,7 +205,7 @@ OptionDialog OptionDialogForKey(int key) {
 // ---- the entry and option lists ----
 
 ListSpec EntryListSpec() {
-  return {"tblBlog", "BlogKey", "BlogDateTime DESC",
+  return {ListedTable::Entries,
           {{"BlogDateTime", "Date + Time", 150},
            {"BlogTitle", "Title", 250},
            {"BlogPageType", "Entry Type", 100},
@@ -218,7 +213,7 @@ ListSpec EntryListSpec() {
 }
 
 ListSpec PictureListSpec() {
-  return {"tblPictures", "BlogPictureKey", "BlogPictureName COLLATE NOCASE",
+  return {ListedTable::Pictures,
           {{"BlogPictureName", "Picture Name", 250},
            {"BlogPictureDate", "Date Added", 150},
            {"BlogPictureHeight", "Height", 0},
@@ -227,19 +222,19 @@ ListSpec PictureListSpec() {
 }
 
 ListSpec FileListSpec() {
-  return {"tblFiles", "BlogFileKey", "BlogFileName COLLATE NOCASE",
+  return {ListedTable::Files,
           {{"BlogFileName", "File Name", 350},
            {"BlogFileDate", "Date Added", 150},
            {"BlogFileSize", "File Size", 100}}};
 }
 
 ListSpec OptionListSpec() {
-  return {"tblOptions", "OptionKey", "OptionKey",
+  return {ListedTable::Options,
           {{"OptionName", "Option", 200}, {"OptionValue", "Value", 300}}};
 }
 
 ListSpec CategoryListSpec(QList<ListColumn> columns) {
-  return {"tblCategory", "CategoryKey", "CategoryKey", std::move(columns)};
+  return {ListedTable::Categories, std::move(columns)};
 }
 
 EntryListModel::EntryListModel(QObject* parent) : BlogListModel(EntryListSpec(), parent) {}
@@ -247,11 +242,8 @@ EntryListModel::EntryListModel(QObject* parent) : BlogListModel(EntryListSpec(),
 void EntryListModel::reloadCategories() {
   categoryTitles_.clear();
   if (!blog() || !blog()->isOpen()) return;
-  SQLite::Statement q(blog()->db(), "SELECT CategoryKey, CategoryTitle FROM tblCategory");
-  while (q.executeStep()) {
-    const char* t = q.getColumn(1).getText("");
-    categoryTitles_[q.getColumn(0).getInt64()] = QString::fromUtf8(t);
-  }
+  for (const auto& [key, title] : ReadCategoryTitles(blog()->db()))
+    categoryTitles_[key] = QString::fromUtf8(title.c_str());
 }
 
 QVariant EntryListModel::cellData(int row, int column, int role) const {
@@ -312,6 +304,13 @@ BlogTables::BlogTables(QObject* parent) : QObject(parent) {
   pictures_ = new BlogListModel(PictureListSpec(), this);
   files_ = new BlogListModel(FileListSpec(), this);
   options_ = new OptionListModel(this);
+  for (BlogListModel* m : {static_cast<BlogListModel*>(entries_), pictures_, files_,
+                           static_cast<BlogListModel*>(options_)})
+    forwardFailures(m);
+}
+
+void BlogTables::forwardFailures(BlogListModel* model) {
+  connect(model, &BlogListModel::readFailed, this, &BlogTables::readFailed);
 }
 
 void BlogTables::reloadModel(BlogTable table, BlogListModel* model) {
@@ -375,6 +374,7 @@ void BlogTables::setFrozen(bool frozen) {
 
 BlogListModel* BlogTables::makeModel(BlogTable table, const ListSpec& columnLayout, QObject* parent) {
   auto* m = new BlogListModel(columnLayout, parent);
+  forwardFailures(m);
   m->setFrozen(frozen_);
   m->reload(blog_);
   extraModels_.append({table, m});

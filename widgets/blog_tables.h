@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/list_queries.h"
+
 class QAbstractItemView;
 
 namespace lark {
@@ -55,9 +57,7 @@ struct ListColumn {
 };
 
 struct ListSpec {
-  QString table;
-  QString keyField;
-  QString orderBy;  // SQL ORDER BY clause of the table's display order
+  lark::ListedTable table;  // which table, with its key and display order
   QList<ListColumn> columns;
 };
 
@@ -96,6 +96,11 @@ class BlogListModel : public QAbstractTableModel {
 
   // The stored value of a list column of a row, read on demand.
   QVariant rawValue(int row, int column) const;
+
+ signals:
+  // A block of rows could not be read: its cells show empty and the list stays usable.
+  // Said once per block read.
+  void readFailed(const QString& message) const;
 
  protected:
   virtual QVariant cellData(int row, int column, int role) const;
@@ -203,9 +208,12 @@ class BlogTables : public QObject {
 
  signals:
   void tableReloaded(lark::desk::BlogTable table);
+  // A list of one of the tables' models could not read its rows (see BlogListModel).
+  void readFailed(const QString& message);
 
  private:
   void reloadModel(BlogTable table, BlogListModel* model);
+  void forwardFailures(BlogListModel* model);
 
   lark::BlogDb* blog_ = nullptr;
   bool frozen_ = false;

@@ -23,8 +23,7 @@
 #include "base/file_io.h"
 #include "base/safe_name.h"
 #include "generator/output_folder.h"
-#include "store/field_codec.h"
-#include <SQLiteCpp/Statement.h>
+#include "generator/picture_view.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/job_runner.h"
 #include "widgets/list_delegate.h"
@@ -74,6 +73,11 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   setObjectName("theMainForm");
   blog_ = std::make_unique<lark::BlogDb>(programFolder_);
   tables_ = new BlogTables(this);
+  // A list that cannot read its rows shows them empty and says why, once the drawing
+  // that found it is over.
+  connect(
+      tables_, &BlogTables::readFailed, this,
+      [this](const QString& message) { prompt_->error(FromQ(message)); }, Qt::QueuedConnection);
   if (setup.prompt) {
     prompt_ = setup.prompt;
   } else {
@@ -514,24 +518,9 @@ void TtheMainForm::viewPicture() {
   auto key = tables_->selection(BlogTable::Pictures).currentKey();
   if (!key) return;  // no pictures
   try {
-    const fs::path folder = OutputFolder(programFolder_, blog_->path());
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder))
-      throw LarkError("Cannot create " + (folder / "").string());
-    SQLite::Statement q(blog_->db(),
-                        "SELECT BlogPictureName, BlogPicture FROM tblPictures WHERE BlogPictureKey = ?");
-    q.bind(1, static_cast<int64_t>(*key));
-    if (!q.executeStep()) return;
-    const std::string name = ReadText(q.getColumn(0));
-    // The name comes from the blog file: it must not lead the write out of the folder.
-    if (!IsSafeLeafName(name)) {
-      prompt_->error("The picture name \"" + PrintableName(name) + "\" is not a plain file name.");
-      return;
-    }
-    const fs::path file = folder / name;
-    WriteFileAtomically(file, ReadBlob(q.getColumn(1)));
-    openUrl(QUrl::fromLocalFile(PathToQ(file)));
+    std::optional<fs::path> file =
+        WritePictureForViewing(*blog_, programFolder_, static_cast<int32_t>(*key));
+    if (file) openUrl(QUrl::fromLocalFile(PathToQ(*file)));
   } catch (const std::exception& e) {
     prompt_->error(e.what());
   }

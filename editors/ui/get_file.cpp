@@ -13,7 +13,7 @@ namespace lark::desk {
 
 namespace {
 ListSpec PickerFileSpec() {
-  return {"tblFiles", "BlogFileKey", "BlogFileName COLLATE NOCASE",
+  return {ListedTable::Files,
           {{"BlogFileName", "File Name", 300},
            {"BlogFileDate", "Date Added", 150},
            {"BlogFileSize", "File Size", 100}}};

@@ -22,7 +22,7 @@ int IntOr(const QLineEdit* edit, int fallback) {
 }
 
 ListSpec PickerPictureSpec() {
-  return {"tblPictures", "BlogPictureKey", "BlogPictureName COLLATE NOCASE",
+  return {ListedTable::Pictures,
           {{"BlogPictureName", "Picture Name", 300},
            {"BlogPictureDate", "Date Added", 150},
            {"BlogPictureSize", "Picture Size", 80}}};

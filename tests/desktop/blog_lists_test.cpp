@@ -178,7 +178,7 @@ TEST(BlogLists, TheCurrentRowIsSharedByEveryViewOfATable) {
   QTableView picker;
   BlogListModel* pickerModel = o.tables.makeModel(
       BlogTable::Pictures,
-      {"tblPictures", "BlogPictureKey", "BlogPictureName COLLATE NOCASE",
+      {lark::ListedTable::Pictures,
        {{"BlogPictureName", "Picture Name", 300}, {"BlogPictureSize", "Picture Size", 80}}},
       &picker);
   BindViewToSelection(&picker, pickerModel, &current);
@@ -238,6 +238,27 @@ TEST(BlogLists, ALargeBlogIsReadOnlyWhereItIsLookedAt) {
   EXPECT_EQ(m->index(5000, 1).data().toString(), "");
   m->setFrozen(false);
   EXPECT_EQ(m->index(5000, 1).data().toString(), QString("Entry %1").arg(kEntries - 1 - 5000));
+}
+
+TEST(BlogLists, RowsThatCannotBeReadShowEmptyAndSayWhy) {
+  OpenBlog o;
+  BlogBuilder b(o.dir / "b.zdb");
+  b.picture("a.png", "A").picture("b.png", "B");
+  o.open(b.build());
+  std::vector<QString> failures;
+  QObject::connect(&o.tables, &BlogTables::readFailed,
+                   [&](const QString& message) { failures.push_back(message); });
+  BlogListModel* m = o.tables.pictures();
+  ASSERT_EQ(m->rowCount(), 2);
+  // The keys can still be read in their order; a column of the rows cannot.
+  o.blog->db().exec("ALTER TABLE tblPictures RENAME COLUMN BlogPictureDate TO Elsewhere");
+  o.tables.refresh(BlogTable::Pictures);
+  ASSERT_EQ(m->rowCount(), 2);
+
+  EXPECT_EQ(m->index(0, 0).data().toString(), "");
+  EXPECT_EQ(m->index(1, 0).data().toString(), "");
+  ASSERT_EQ(failures.size(), 1u);  // once for the block, not once per cell
+  EXPECT_TRUE(failures[0].contains("BlogPictureDate")) << failures[0].toStdString();
 }
 
 }  // namespace

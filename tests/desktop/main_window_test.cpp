@@ -321,6 +321,23 @@ TEST(MainWindow, ViewPictureRefusesANameThatLeavesTheFolder) {
   EXPECT_EQ(f.prompt.errors.size(), 1u);
 }
 
+TEST(MainWindow, AListThatCannotReadItsRowsIsReportedOnce) {
+  DesktopFixture f;
+  BlogBuilder b(f.dir / "b.zdb");
+  b.picture("a.png", "A");
+  b.build();
+  TtheMainForm& w = f.make();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "b.zdb"));
+  w.blog().db().exec("ALTER TABLE tblPictures RENAME COLUMN BlogPictureDate TO Elsewhere");
+  w.tables().refresh(BlogTable::Pictures);
+  EXPECT_EQ(w.tables().pictures()->index(0, 0).data().toString(), "");
+  EXPECT_EQ(w.tables().pictures()->index(0, 1).data().toString(), "");
+  // Told after the drawing that found it.
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.prompt.errors.size(), 1u);
+  EXPECT_NE(f.prompt.errors[0].find("BlogPictureDate"), std::string::npos) << f.prompt.errors[0];
+}
+
 TEST(MainWindow, ViewPictureWithNoPicturesDoesNothing) {
   DesktopFixture f;
   BlogBuilder(f.dir / "none.zdb").build();

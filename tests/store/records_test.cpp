@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "store/blog_db.h"
+#include "store/category_rows.h"
 #include "store/entries.h"
 #include "tests/store/scripted_editor.h"
 #include "tests/support/blog_builder.h"
@@ -247,6 +248,33 @@ TEST_F(RecordsTest, EditCategoryInABlogWithoutEntries) {
   EXPECT_EQ(stored->BlogMetaDesc, typed.BlogMetaDesc);
   EXPECT_EQ(stored->BlogCoolURL, "");
   EXPECT_EQ(CategoryCount(blog.db()), 1);
+}
+
+TEST_F(RecordsTest, TheSiteReadsACategoryAsTheEditorStoredIt) {
+  builder.category("Before", "before");
+  RecordContext& c = Open(builder);
+  const int32_t key = builder.categoryKeys()[0];
+  const BlogRec typed = FullRecord("site");
+  editor.edit = [&](BlogRec& r, RecoveryCopy*) {
+    r = typed;
+    return true;
+  };
+  ASSERT_TRUE(EditCategory(c, editor, key));
+  std::vector<CategoryRow> rows = ReadCategoryRows(blog.db());
+  ASSERT_EQ(rows.size(), 1u);
+  const CategoryRow& row = rows[0];
+  EXPECT_EQ(row.CategoryKey, key);
+  EXPECT_EQ(row.CategoryTitle, typed.BlogTitle);
+  EXPECT_EQ(row.CategoryName, typed.BlogPageName);
+  EXPECT_EQ(row.CategoryText, typed.BlogText);
+  EXPECT_EQ(row.CategoryKeywords, typed.BlogKeywords);
+  EXPECT_EQ(row.CategoryTeaser, typed.BlogTeaser);
+  EXPECT_EQ(row.CategorySidebar, typed.BlogSidebar);
+  EXPECT_EQ(row.CategoryExtra1, typed.BlogExtra1);
+  EXPECT_EQ(row.CategoryExtra2, typed.BlogExtra2);
+  EXPECT_EQ(row.CategoryTitle1, typed.BlogTitle1);
+  EXPECT_EQ(row.CategoryTitle2, typed.BlogTitle2);
+  EXPECT_EQ(row.CategoryMetaDesc, typed.BlogMetaDesc);
 }
 
 TEST_F(RecordsTest, LongCategoryTextsAreCutToTheirFields) {

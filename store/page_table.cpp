@@ -1,0 +1,127 @@
+#include "store/page_table.h"
+
+#include "store/field_codec.h"
+#include "store/step_transaction.h"
+
+namespace lark {
+
+std::vector<PageTableRow> ReadWholePageTable(SQLite::Database& db) {
+  std::vector<PageTableRow> rows;
+  SQLite::Statement q(db, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
+  while (q.executeStep()) {
+    PageTableRow row;
+    row.key = ReadText(q.getColumn(0));
+    row.existing = ReadInt(q.getColumn(1));
+    row.fresh = ReadInt(q.getColumn(2));
+    row.local = ReadInt(q.getColumn(3));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+PageRowBatch::PageRowBatch(SQLite::Database& db)
+    : step_(db),
+      update_(db, "UPDATE tblPages SET PageCRCNew = ?, PageCRCLocal = ? WHERE PageKey = ?"),
+      insert_(db,
+              "INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal) "
+              "VALUES (?, ?, ?, ?)") {}
+
+void PageRowBatch::save(const std::string& key, int32_t existing, int32_t fresh, int32_t local) {
+  update_.bind(1, fresh);
+  update_.bind(2, local);
+  update_.bind(3, key);
+  int changed = update_.exec();
+  update_.reset();
+  if (changed != 0) return;
+  insert_.bind(1, key);
+  insert_.bind(2, existing);
+  insert_.bind(3, fresh);
+  insert_.bind(4, local);
+  insert_.exec();
+  insert_.reset();
+}
+
+std::vector<PageRow> ReadPageRows(SQLite::Database& db) {
+  std::vector<PageRow> rows;
+  SQLite::Statement q(db,
+                      "SELECT PageKey, PageCRCNew, PageCRCExisting FROM tblPages "
+                      "ORDER BY PageKey");
+  while (q.executeStep()) {
+    PageRow row;
+    row.key = q.getColumn(0).getString();
+    row.fresh = q.getColumn(1).getInt();
+    row.existing = q.getColumn(2).getInt();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void MarkPagePublished(SQLite::Database& db, const PageRow& row) {
+  SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
+  s.bind(1, row.fresh);
+  s.bind(2, row.key);
+  s.exec();
+}
+
+void ForgetPublishedVersions(SQLite::Database& db, const std::vector<const PageRow*>& rows) {
+  if (rows.empty()) return;
+  StepTransaction step(db);
+  SQLite::Statement forget(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE PageKey = ?");
+  for (const PageRow* row : rows) {
+    forget.bind(1, row->key);
+    forget.exec();
+    forget.reset();
+  }
+  step.commit();
+}
+
+void SetPublishedVersion(SQLite::Database& db, const std::string& key, int32_t version) {
+  SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
+  s.bind(1, version);
+  s.bind(2, key);
+  s.exec();
+}
+
+void DropPageRow(SQLite::Database& db, const PageRow& row) {
+  SQLite::Statement s(db, "DELETE FROM tblPages WHERE PageKey = ?");
+  s.bind(1, row.key);
+  s.exec();
+}
+
+namespace {
+
+struct MarkRow {
+  int64_t rowid;
+  std::string key;
+  int32_t fresh;
+};
+
+std::vector<MarkRow> PageRowsInKeyOrder(SQLite::Database& db) {
+  std::vector<MarkRow> rows;
+  SQLite::Statement q(db, "SELECT rowid, PageKey, PageCRCNew FROM tblPages ORDER BY PageKey");
+  while (q.executeStep())
+    rows.push_back({q.getColumn(0).getInt64(), ReadText(q.getColumn(1)), ReadInt(q.getColumn(2))});
+  return rows;
+}
+
+}  // namespace
+
+void MarkEveryPage(SQLite::Database& db, PageMark mark,
+                   const std::function<void(const std::string& key)>& beforeRow) {
+  SQLite::Statement clear(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE rowid = ?");
+  SQLite::Statement publish(db,
+                            "UPDATE tblPages SET PageCRCExisting = PageCRCNew WHERE rowid = ?");
+  SQLite::Statement forget(db, "DELETE FROM tblPages WHERE rowid = ?");
+  StepTransaction step(db);
+  for (const MarkRow& row : PageRowsInKeyOrder(db)) {
+    beforeRow(row.key);
+    SQLite::Statement& st =
+        mark == PageMark::NotPublished ? clear : (row.fresh != 0 ? publish : forget);
+    st.bind(1, row.rowid);
+    st.exec();
+    st.reset();
+  }
+  step.commit();
+}
+
+}  // namespace lark
