@@ -20,7 +20,7 @@
 
 #include "base/clock.h"
 #include "base/job_context.h"
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "publish/ftp_blog.h"
 #include "store/blog_db.h"
 #include "store/blog_options.h"
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     JobContext job{log, status, prompt, clock};
 
     auto start = std::chrono::steady_clock::now();
-    PublishSummary s = PublishBlog(blog, program, kPublishToWebLimit, job);
+    PublishSummary s = PublishBlog(blog, kPublishToWebLimit, job);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     // What the row saves alone cost on this disk, for comparison.

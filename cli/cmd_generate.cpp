@@ -15,7 +15,7 @@ int RunGenerate(CliContext& c) {
   blog.OpenBlogFile(c.args[0], c.prompt);
   SystemClock clock;
   JobContext job{c.log, c.status, c.prompt, clock};
-  return GeneratePages(blog, c.home, job) ? kOk : kFailed;
+  return GeneratePages(blog, job).reachedEnd ? kOk : kFailed;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int RunPublish(CliContext& c) {
   c.prompt.setOkAnswer(true);
   SystemClock clock;
   JobContext job{c.log, c.status, c.prompt, clock};
-  PublishBlog(blog, c.home, limit, job);
+  PublishBlog(blog, limit, job);
   return kOk;
 }
 

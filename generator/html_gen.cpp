@@ -1,5 +1,6 @@
 #include "generator/html_gen.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -9,7 +10,7 @@
 #include "generator/archive_pages.h"
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
 #include "generator/site_lists.h"
@@ -39,11 +40,11 @@ std::string RedirectPage(const std::string& url) {
 
 class GenerationRun final : public PageSink {
  public:
-  GenerationRun(BlogDb& blog, fs::path programFolder, JobContext& job)
-      : blog_(blog), db_(blog.db()), o_(blog.options()), programFolder_(std::move(programFolder)),
-        job_(job), log_(job.log) {}
+  GenerationRun(BlogDb& blog, JobContext& job)
+      : blog_(blog), db_(blog.db()), o_(EffectiveOptions(blog.options())),
+        programFolder_(blog.programFolder()), job_(job), log_(job.log) {}
 
-  bool run(SiteLocation* lastRun);
+  GenerationResult run();
 
   void writePage(const std::string& name, std::string_view text) override {
     checkCancel();
@@ -58,7 +59,7 @@ class GenerationRun final : public PageSink {
   }
 
  private:
-  bool generate(SiteLocation* lastRun);
+  bool generate();
   void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
   void checkCancel() const {
@@ -112,7 +113,9 @@ class GenerationRun final : public PageSink {
 
   BlogDb& blog_;
   SQLite::Database& db_;
-  BlogOptionsRec& o_;
+  // The run's own copy (EffectiveOptions); the site record and the feeds complete it
+  // further as the run goes.
+  BlogOptionsRec o_;
   fs::path programFolder_;
   JobContext& job_;
   Log& log_;
@@ -135,27 +138,30 @@ class GenerationRun final : public PageSink {
   bool homeOverwritten_ = false;
   const BlogRec* homeHead_ = nullptr;
   const BlogRec* recentHead_ = nullptr;
+
+  GenerationResult result_;
 };
 
-bool GenerationRun::run(SiteLocation* lastRun) {
+GenerationResult GenerationRun::run() {
   log_.clear();
   log_.plain("Generating HTML");
-  outputFolder_ = OutputFolder(programFolder_, blog_.path());
+  outputFolder_ = OutputFolder(blog_);
   // One tracker for the whole run. It saves the rows of the files written as it goes, and
   // only a run that reaches its end saves the rows it did not produce (as orphans): a run
   // that stops leaves them as they were.
   tracker_ = std::make_unique<PageTracker>(db_, outputFolder_, log_);
   try {
-    if (generate(lastRun)) return true;
-    reportUnfinished();
-    return false;
+    result_.reachedEnd = generate();
+    if (!result_.reachedEnd) reportUnfinished();
+    return result_;
   } catch (const std::exception& e) {
     // Whatever stopped the run: a medium that takes no more files, a damaged blog, no
     // memory, the user. The rows reached are saved before the message says so.
+    result_.counts = tracker_->counts();
     tracker_.reset();
     log_.red(std::string("*** Error: ") + e.what() + " ***");
     reportUnfinished();
-    throw;
+    std::throw_with_nested(GenerationStopped(e.what(), result_));
   }
 }
 
@@ -165,7 +171,7 @@ void GenerationRun::reportUnfinished() {
       "publishing will send only what was finished. ***");
 }
 
-bool GenerationRun::generate(SiteLocation* lastRun) {
+bool GenerationRun::generate() {
   tracker_->ClearGeneratedMarks();
 
   const std::string shownFolder = (outputFolder_ / "").string();
@@ -180,11 +186,11 @@ bool GenerationRun::generate(SiteLocation* lastRun) {
   LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
   ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
 
-  ApplyOptionFallbacks(o_);
-  o_.PageNamePrefix = CleanPageNamePrefix(o_.PageNamePrefix);
   plan_.emplace(PagePlan::FromOptions(o_));
   rc_.emplace(RenderContext{o_, *plan_, names_});
-  if (lastRun) *lastRun = {outputFolder_, plan_->prefix(), plan_->extension()};
+  result_.site = SiteLocation{
+      outputFolder_, plan_->prefix(), plan_->extension(),
+      PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
 
   site_ = BuildSiteRecord(o_, *plan_);
   entries_ = ReadAllEntries(db_, &packedTexts_);
@@ -212,7 +218,8 @@ bool GenerationRun::generate(SiteLocation* lastRun) {
   tracker_->RemoveOrphanPages();
   tracker_->FinishRun();
 
-  const PageCounts& n = tracker_->counts();
+  result_.counts = tracker_->counts();
+  const PageCounts& n = result_.counts;
   log_.plain("Output Location: " + shownFolder);
   log_.plain("Added or Changed: " + std::to_string(n.pagesChanged) + " pages, " +
              std::to_string(n.filesChanged + n.picturesChanged) +
@@ -531,10 +538,9 @@ void GenerationRun::thirdPass() {
 
 }  // namespace
 
-bool GeneratePages(BlogDb& blog, const fs::path& programFolder, JobContext& job,
-                   SiteLocation* lastRun) {
-  GenerationRun run(blog, programFolder, job);
-  return run.run(lastRun);
+GenerationResult GeneratePages(BlogDb& blog, JobContext& job) {
+  GenerationRun run(blog, job);
+  return run.run();
 }
 
 }  // namespace lark

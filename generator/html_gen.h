@@ -7,27 +7,50 @@
 // recent entries page); copy pictures and extra files; remove orphans; report. Every
 // file goes through the page tracker, which writes only what is not already there.
 #pragma once
-#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "base/errors.h"
 #include "base/job_context.h"
 #include "generator/page_plan.h"
+#include "generator/page_tracking.h"
 #include "store/blog_db.h"
 
 namespace lark {
 
-// Runs the whole generation on the open blog. The blog's in-memory options keep the
-// fallbacks and the cleaned prefix afterwards. lastRun (when given) receives the output
-// folder, prefix and extension as soon as they are fixed, so previewing and publishing
-// have them even after a run that stopped on an error.
+// What a run tells its caller; the publish log has said the same in words.
+struct GenerationResult {
+  // False when the output folder could not be created ("Cannot create " + folder was
+  // shown and nothing was written).
+  bool reachedEnd = false;
+  // Set as soon as the run has fixed the folder, the prefix and the extension, so that a
+  // run that stopped on an error later still tells where its pages are.
+  std::optional<SiteLocation> site;
+  PageCounts counts;  // those of the summary lines; complete only for a run that ended
+};
+
+// A run that stopped on the way. The message is that of the cause, which is nested
+// (std::rethrow_if_nested); reached() is what the run had fixed before it stopped.
+class GenerationStopped : public LarkError {
+ public:
+  GenerationStopped(const std::string& message, GenerationResult reached)
+      : LarkError(message), reached_(std::move(reached)) {}
+  const GenerationResult& reached() const { return reached_; }
+
+ private:
+  GenerationResult reached_;
+};
+
+// Runs the whole generation on the open blog, in the program folder it was opened with.
+// The run works on the blog's options with the fallbacks and the cleaned prefix in
+// place (EffectiveOptions); the blog's own options are left as they are.
 //
 // A page that cannot be written, or that would grow too large, is a red line and the run
-// goes on. Returns false when the output folder cannot be created ("Cannot create " +
-// folder is shown and nothing is written). When the run stops on the way (the output
-// medium is full or read-only, the job is cancelled, the blog file fails, memory runs
-// out) the exception is passed on after the red lines that say the run did not finish;
-// the rows of the files written stay saved and every other row stays as it was, so only
-// a run that reached its end makes orphans.
-bool GeneratePages(BlogDb& blog, const std::filesystem::path& programFolder, JobContext& job,
-                   SiteLocation* lastRun = nullptr);
+// goes on. When the run stops on the way (the output medium is full or read-only, the
+// job is cancelled, the blog file fails, memory runs out) GenerationStopped is thrown
+// after the red lines that say the run did not finish; the rows of the files written
+// stay saved and every other row stays as it was, so only a run that reached its end
+// makes orphans.
+GenerationResult GeneratePages(BlogDb& blog, JobContext& job);
 
 }  // namespace lark

@@ -32,6 +32,12 @@ void ApplyOptionFallbacks(BlogOptionsRec& o) {
   fallback(o.RecentEntriesPageTitle, "Recent Entries");
 }
 
+BlogOptionsRec EffectiveOptions(BlogOptionsRec options) {
+  ApplyOptionFallbacks(options);
+  options.PageNamePrefix = CleanPageNamePrefix(options.PageNamePrefix);
+  return options;
+}
+
 std::string CleanPageNamePrefix(const std::string& prefix) {
   std::string out = prefix;
   for (char& ch : out) {

@@ -19,12 +19,16 @@ void ApplyOptionFallbacks(BlogOptionsRec& options);
 // Path and name characters ('\\', '/', ':', '*', '"', '<', '>', '|') become '-'; spaces
 // are trimmed from both ends.
 std::string CleanPageNamePrefix(const std::string& prefix);
+// The options a generation run works with: the stored ones with the fallbacks in place
+// and the prefix cleaned. The stored options themselves stay as the person set them.
+BlogOptionsRec EffectiveOptions(BlogOptionsRec options);
 
-// What previewing and publishing need of the last run.
+// Where the last run put the site and how it named the pages: what previewing needs.
 struct SiteLocation {
   std::filesystem::path outputFolder;
   std::string pageNamePrefix;
   std::string pageExtension;
+  std::filesystem::path homePage;  // the generated home page (see PreviewAddress)
 };
 
 class PagePlan {

@@ -5,7 +5,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/safe_name.h"
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "store/stored_files.h"
 
 namespace lark {

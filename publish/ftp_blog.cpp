@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
 #include "publish/ftp_values.h"
@@ -211,9 +211,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   return summary;
 }
 
-PublishSummary PublishBlog(BlogDb& blog, const std::filesystem::path& programFolder, int limit,
-                           JobContext& job) {
-  std::filesystem::path source = OutputFolder(programFolder, blog.path());
+PublishSummary PublishBlog(BlogDb& blog, int limit, JobContext& job) {
+  std::filesystem::path source = OutputFolder(blog);
   if (blog.options().PublishingLocation == 1)
     return PublishByFileCopy(blog, source, limit, job);
   return PublishByFtp(blog, source, limit, job);

@@ -33,9 +33,7 @@ bool LandedInTarget(const std::string& landed, const std::string& logonDirectory
 void CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // The two publish commands of the desktop and the command line: the blog's output
-// folder (OutputFolder of the program folder and the blog file) goes to where the
-// option "Publishing Location" says.
-PublishSummary PublishBlog(BlogDb& blog, const std::filesystem::path& programFolder, int limit,
-                           JobContext& job);
+// folder (store/output_folder.h) goes to where the option "Publishing Location" says.
+PublishSummary PublishBlog(BlogDb& blog, int limit, JobContext& job);
 
 }  // namespace lark

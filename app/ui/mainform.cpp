@@ -22,7 +22,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/safe_name.h"
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "generator/picture_view.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/job_runner.h"
@@ -473,13 +473,20 @@ void TtheMainForm::jobFinished() {
 }
 
 void TtheMainForm::generatePages() {
-  auto where = std::make_shared<SiteLocation>();
+  auto where = std::make_shared<std::optional<SiteLocation>>();
   runJob(
       "Generate Pages",
-      [this, where](lark::JobContext& job) { GeneratePages(*blog_, programFolder_, job, where.get()); },
+      [this, where](lark::JobContext& job) {
+        try {
+          *where = GeneratePages(*blog_, job).site;
+        } catch (const GenerationStopped& stopped) {
+          *where = stopped.reached().site;
+          throw;
+        }
+      },
       [this, where](bool ok) {
-        // Filled as soon as the run fixed it, so also after a run that failed later.
-        if (!where->outputFolder.empty()) lastRun_ = *where;
+        // Set as soon as the run fixed it, so also after a run that failed later.
+        if (*where) lastRun_ = *where;
         // A run that ended (even one that reported problems) can be previewed and
         // published; one that failed leaves the buttons as they were.
         if (ok) generated_ = true;
@@ -488,16 +495,14 @@ void TtheMainForm::generatePages() {
 }
 
 void TtheMainForm::previewPages() {
-  // The run in progress may still change the options the address is built from.
+  // A run in progress is about to replace the address of the last one.
   if (busy() || !blogOpen() || !lastRun_) return;
-  const fs::path address = PreviewAddress(lastRun_->outputFolder, lastRun_->pageNamePrefix,
-                                          blog_->options().IndexPageName, lastRun_->pageExtension);
-  PreviewPages(address, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(PathToQ(file))); });
+  PreviewPages(lastRun_->homePage, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(PathToQ(file))); });
 }
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
   runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
-         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, programFolder_, limit, job); });
+         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); });
 }
 void TtheMainForm::markAllAsNew() {
   runJob("Mark All as New", [this](lark::JobContext& job) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "store/crc32.h"
 #include "tests/publish/ftp_test_server.h"
 #include "tests/support/blog_builder.h"

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "store/crc32.h"
 #include "store/password_vault.h"
 #include "tests/publish/ftp_test_server.h"

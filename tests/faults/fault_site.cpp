@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "store/blog_db.h"
 #include "store/entries.h"
 #include "templates/builtin_package.h"

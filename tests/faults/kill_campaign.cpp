@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "templates/builtin_package.h"
 #include "tests/faults/site_checks.h"
 #include "tests/support/temp_dir.h"

@@ -6,11 +6,12 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <atomic>
+#include <optional>
 #include <set>
 
 #include "base/errors.h"
 #include "generator/html_gen.h"
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "generator/page_tracking.h"
 #include "store/blog_db.h"
 #include "templates/builtin_package.h"
@@ -152,6 +153,11 @@ TEST(GenerateTest, ExampleBlogRunLogsEveryStepInOrder) {
   EXPECT_EQ(gen.site.outputFolder, s.folder());
   EXPECT_EQ(gen.site.pageNamePrefix, "");
   EXPECT_EQ(gen.site.pageExtension, ".html");
+  EXPECT_EQ(gen.site.homePage, s.folder() / "index.html");
+  // The counts of the summary lines.
+  EXPECT_EQ(gen.result.counts.pagesChanged, 11);
+  EXPECT_EQ(gen.result.counts.filesChanged + gen.result.counts.picturesChanged, 3);
+  EXPECT_EQ(gen.result.counts.pagesRemoved, 0);
   EXPECT_EQ(BrokenLinks(s.folder()), std::vector<std::string>{});
 }
 
@@ -231,8 +237,10 @@ TEST(GenerateTest, PrefixIsCleanedAndCarriedByEveryGeneratedPage) {
   });
   FillExampleBlog(s.blog);
   Generation& gen = s.run();
-  EXPECT_EQ(gen.options.PageNamePrefix, "my-blog-");
   EXPECT_EQ(gen.site.pageNamePrefix, "my-blog-");
+  EXPECT_EQ(gen.site.homePage, s.folder() / "my-blog-index.html");
+  // The run cleans its own copy; the blog keeps the prefix as the person typed it.
+  EXPECT_EQ(gen.options.PageNamePrefix, " my/blog: ");
   EXPECT_EQ(Names(s.files()),
             (std::set<std::string>{"style.css", "dot.gif", "me.jpg", "my-blog-archive.html",
                                    "my-blog-articles.html", "my-blog-travel.html",
@@ -245,6 +253,34 @@ TEST(GenerateTest, PrefixIsCleanedAndCarriedByEveryGeneratedPage) {
   EXPECT_TRUE(Contains(s.page("my-blog-rss.xml"),
                        "<link>http://example.com/blog/my-blog-200805.html#e4</link>"));
   EXPECT_EQ(BrokenLinks(s.folder()), std::vector<std::string>{});
+}
+
+// The run fills the empty names with their fallbacks for itself: the open blog's options
+// stay as stored, so an option dialog opened after the run shows (and saves) what the
+// person set, while the result still names the home page the run wrote.
+TEST(GenerateTest, TheRunLeavesTheBlogsOptionsAsTheyWere) {
+  Site s;
+  s.blog.options([](BlogOptionsRec& o) {
+    o.BlogTitle = "";
+    o.IndexPageName = "";
+    o.RecentEntriesPageName = "";
+    o.PageNamePrefix = "a/b ";
+  });
+  FillExampleBlog(s.blog);
+  s.blog.build();
+  BlogOptionsRec stored;
+  {
+    BlogDb blog(s.home);
+    ScriptedPrompt prompt;
+    blog.OpenBlogFile(s.blogFile, prompt);
+    stored = blog.options();
+  }
+  ASSERT_EQ(stored.IndexPageName, "");
+  Generation& gen = s.run();
+  EXPECT_EQ(gen.options, stored);
+  EXPECT_EQ(gen.site.homePage, s.folder() / "a-bindex.html");
+  EXPECT_TRUE(fs::exists(gen.site.homePage));
+  EXPECT_TRUE(fs::exists(s.folder() / "a-brecent.html"));
 }
 
 TEST(GenerateTest, HtmExtensionLeavesFeedNamesAlone) {
@@ -458,6 +494,7 @@ TEST(GenerateTest, OutputFolderThatCannotBeMadeStopsTheRun) {
   WriteFileBytes(s.home / "HTML", "a file where the folder should be");
   Generation gen(s.home, s.blogFile);
   EXPECT_FALSE(gen.run());
+  EXPECT_FALSE(gen.result.site.has_value()) << "no location before the folder exists";
   EXPECT_EQ(gen.prompt.errors,
             std::vector<std::string>{"Cannot create " + (s.folder() / "").string()});
   EXPECT_FALSE(gen.log.contains("Loading Template Package..."));
@@ -538,7 +575,16 @@ TEST(GenerateTest, ARunThatStopsPartWayLeavesThePagesItDidNotReachAsTheyWere) {
   RecordingStatus status;
   FixedClock clock;
   JobContext job{log, status, prompt, clock, &cancel};
-  EXPECT_THROW(GeneratePages(blog, s.home, job), LarkError);
+  std::optional<SiteLocation> location;
+  try {
+    GeneratePages(blog, job);
+    ADD_FAILURE() << "the run did not stop";
+  } catch (const GenerationStopped& stopped) {
+    location = stopped.reached().site;
+  }
+  // Where the pages are is known although the run stopped: they can be previewed.
+  ASSERT_TRUE(location.has_value());
+  EXPECT_EQ(location->homePage, s.folder() / "index.html");
   EXPECT_FALSE(log.lines.contains("Done!"));
   EXPECT_FALSE(log.lines.contains("orphan"));
   EXPECT_TRUE(log.lines.contains("*** Generation did not finish."));
@@ -598,7 +644,7 @@ TEST(GenerateTest, CancelledRunStopsBeforeWritingPages) {
   FixedClock clock;
   std::atomic<bool> cancel{true};
   JobContext job{log, status, prompt, clock, &cancel};
-  EXPECT_THROW(GeneratePages(blog, s.home, job), LarkError);
+  EXPECT_THROW(GeneratePages(blog, job), LarkError);
   EXPECT_FALSE(log.contains("...building page archive.html"));
   EXPECT_FALSE(log.contains("Done!"));
 }

@@ -19,7 +19,7 @@
 #include <map>
 #include <string>
 
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "store/crc32.h"
 #include "tests/generator/site_fixture.h"
 #include "tests/support/blog_builder.h"

@@ -54,9 +54,15 @@ bool Generation::run() {
   BlogDb blog(home);
   blog.OpenBlogFile(blogFile, prompt);
   JobContext job{log, status, prompt, clock};
-  bool ok = GeneratePages(blog, home, job, &site);
+  try {
+    result = GeneratePages(blog, job);
+  } catch (const GenerationStopped& stopped) {
+    if (stopped.reached().site) site = *stopped.reached().site;
+    throw;
+  }
+  if (result.site) site = *result.site;
   options = blog.options();
-  return ok;
+  return result.reachedEnd;
 }
 
 std::map<std::string, std::string> ReadSite(const fs::path& folder) {

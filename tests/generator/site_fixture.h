@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/html_gen.h"
 #include "generator/page_plan.h"
 #include "store/blog_options_rec.h"
 #include "tests/support/fakes.h"
@@ -30,8 +31,9 @@ class Generation {
   ScriptedPrompt prompt;
   RecordingStatus status;
   FixedClock clock;
-  SiteLocation site;
-  BlogOptionsRec options;  // the in-memory options after the last run
+  GenerationResult result;  // of the last run that returned
+  SiteLocation site;        // where the last run put the site, also when it stopped
+  BlogOptionsRec options;   // the open blog's options after the last run
 };
 
 // Name -> bytes of every file in the folder (not recursive).

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <map>
 
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "store/crc32.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/cli_runner.h"

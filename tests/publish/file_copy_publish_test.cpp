@@ -263,7 +263,7 @@ TEST_F(FileCopyTest, StopRequestLeavesTheRestForLater) {
   } stopping(log, stop);
   JobContext job{stopping, status, prompt, clock, &stop};
 
-  PublishSummary s = PublishBlog(blog(), program_, kPublishToWebLimit, job);
+  PublishSummary s = PublishBlog(blog(), kPublishToWebLimit, job);
 
   EXPECT_EQ(s.processed, 2);
   EXPECT_EQ(s.skipped, 1);

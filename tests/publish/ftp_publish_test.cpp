@@ -505,7 +505,7 @@ TEST_F(FtpPublishTest, ServerGoneMidRunFailsEveryLaterFile) {
   } stopping(log, *server_);
   JobContext job{stopping, status, prompt, clock};
 
-  PublishSummary s = PublishBlog(blog(), program_, kPublishToWebLimit, job);
+  PublishSummary s = PublishBlog(blog(), kPublishToWebLimit, job);
 
   EXPECT_EQ(s.processed, 3);
   EXPECT_EQ(s.errors, 2);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/job_context.h"
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 #include "publish/ftp_blog.h"
 #include "store/blog_db.h"
 #include "store/crc32.h"
@@ -75,7 +75,7 @@ class PublishFixture : public ::testing::Test {
     BlogDb& b = blog();
     log.lines.clear();
     JobContext job{log, status, prompt, clock};
-    return PublishBlog(b, program_, limit, job);
+    return PublishBlog(b, limit, job);
   }
 
   std::map<std::string, RowState> rows() {

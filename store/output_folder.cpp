@@ -1,7 +1,8 @@
-#include "generator/output_folder.h"
+#include "store/output_folder.h"
 
 #include "base/errors.h"
 #include "base/safe_name.h"
+#include "store/blog_db.h"
 
 namespace lark {
 
@@ -14,6 +15,10 @@ std::filesystem::path OutputFolder(const std::filesystem::path& programFolder,
                     "\" is not a plain folder name. Nothing was written; rename the blog "
                     "file to a plain name such as myblog.zdb.");
   return programFolder / "HTML" / name;
+}
+
+std::filesystem::path OutputFolder(const BlogDb& blog) {
+  return OutputFolder(blog.programFolder(), blog.path());
 }
 
 }  // namespace lark
