@@ -124,12 +124,12 @@ TEST(ProgramSettings, AFileDamagedByHandIsWrittenAnewWithoutAnError) {
     ProgramSettings s;
     s.top = 33;
     s.back = 2;
-    s.fontForm = "Arial,,,12,";
+    s.fontForm = FontDescription::Parse("Arial,,,12,");
     EXPECT_NO_THROW(WriteProgramSettings(file, s, false));
     ProgramSettings back = ReadProgramSettings(file, kDesktop);
     EXPECT_EQ(back.top, 33);
     EXPECT_EQ(back.back, 2);
-    EXPECT_EQ(back.fontForm, "Arial,,,12,");
+    EXPECT_EQ(back.fontForm.text(), "Arial,,,12,");
   }
 }
 
@@ -147,9 +147,9 @@ TEST(ProgramSettings, ValuesAreTextEvenWhenTheyLookLikeQtsBinaryForms) {
   EXPECT_EQ(s.top, 20);
   EXPECT_EQ(s.left, 7);
   EXPECT_EQ(s.back, 0);
-  EXPECT_EQ(s.fontForm, "@Size(1 2)");
+  EXPECT_EQ(s.fontForm.text(), "@Size(1 2)");
   EXPECT_NO_THROW(WriteProgramSettings(file, s, false));
-  EXPECT_EQ(ReadProgramSettings(file, kDesktop).fontForm, "@Size(1 2)");
+  EXPECT_EQ(ReadProgramSettings(file, kDesktop).fontForm.text(), "@Size(1 2)");
 }
 
 TEST(ProgramSettings, FilesWrittenByEarlierVersionsStillRead) {
@@ -161,8 +161,8 @@ TEST(ProgramSettings, FilesWrittenByEarlierVersionsStillRead) {
                        "optionFontLists=\"Noto Sans \xE6\x96\x87,0,255,11,2\"\n");
   ProgramSettings s = ReadProgramSettings(file, kDesktop);
   EXPECT_EQ(s.height, 500);
-  EXPECT_EQ(s.fontForm, "DejaVu Sans,1,-16777208,9,0");
-  EXPECT_EQ(s.fontLists, QString::fromUtf8("Noto Sans \xE6\x96\x87,0,255,11,2"));
+  EXPECT_EQ(s.fontForm.text(), "DejaVu Sans,1,-16777208,9,0");
+  EXPECT_EQ(s.fontLists.text(), QString::fromUtf8("Noto Sans \xE6\x96\x87,0,255,11,2"));
 }
 
 TEST(ProgramSettings, ASettingsFileThatCannotBeWrittenIsReported) {
