@@ -41,14 +41,14 @@ bool SameFont(const DisplayFont& a, const DisplayFont& b) {
 
 void CheckFontDescription(const QString& description) {
   DisplayFont once = StartingFont();
-  setOptionFont(description, once);
+  FontDescription::Parse(description).applyTo(once);
   LARK_FUZZ_CHECK(once.charset >= 0 && once.charset <= 255);
   LARK_FUZZ_CHECK(once.font.pointSize() > 0 && once.font.pointSize() <= 500);
-  const QString written = FontDescription(once);
+  const QString written = FontDescription::Of(once).text();
   DisplayFont twice = StartingFont();
-  setOptionFont(written, twice);
+  FontDescription::Parse(written).applyTo(twice);
   LARK_FUZZ_CHECK(SameFont(once, twice));
-  LARK_FUZZ_CHECK(FontDescription(twice) == written);
+  LARK_FUZZ_CHECK(FontDescription::Of(twice).text() == written);
 }
 
 void CheckIniText(std::string_view bytes) {
@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StampUniquely(output);
   LARK_FUZZ_CHECK(SameSettings(ReadProgramSettings(output, kDesktop), read));
 
-  for (const QString& description : {read.fontForm, read.fontLists, read.fontEntryText})
+  for (const QString& description :
+       {read.fontForm.text(), read.fontLists.text(), read.fontEntryText.text()})
     CheckFontDescription(description);
   CheckFontDescription(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return 0;

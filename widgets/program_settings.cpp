@@ -16,7 +16,7 @@ namespace {
 bool ReadPlainIni(QIODevice& device, QSettings::SettingsMap& map) {
   const QByteArray bytes = device.readAll();
   for (const auto& [key, value] : ParseIniText(std::string_view(bytes.constData(), bytes.size())))
-    map.insert(QString::fromStdString(key), QString::fromStdString(value));
+    map.insert(ToQ(key), ToQ(value));
   return true;
 }
 

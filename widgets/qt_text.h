@@ -5,14 +5,18 @@
 #pragma once
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace lark::desk {
 
+// QString::fromUtf8 drops a byte order mark at the start of the text; a stored value is
+// given back with every character it holds, that one included.
 inline QString ToQ(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 inline std::string FromQ(const QString& text) { return text.toStdString(); }

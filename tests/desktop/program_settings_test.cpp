@@ -106,6 +106,26 @@ TEST(ProgramSettings, WritingWhileMaximisedKeepsThePlaceAlreadyInTheFile) {
   EXPECT_EQ(back.fontForm.text(), "Arial,,,12,");
 }
 
+TEST(ProgramSettings, FontTextsComeBackWithEveryCharacterTheyHeld) {
+  // A byte order mark at the start of a value is a character of the value: the reader
+  // must not take it for the start of a file and drop it, one more at every close.
+  const QString texts[] = {QString::fromUtf8("\xEF\xBB\xBF" "Arial,,,12,"),
+                           QString::fromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF" "x,\t,1,2,3"),
+                           QString::fromUtf8(" Tahoma ,0,255,9,1")};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    test::TempDir dir;
+    const auto file = dir / "wrenpost.ini";
+    ProgramSettings s;
+    s.fontForm = FontDescription::Parse(text);
+    WriteProgramSettings(file, s, false);
+    const ProgramSettings once = ReadProgramSettings(file, kDesktop);
+    EXPECT_EQ(once.fontForm.text(), text);
+    WriteProgramSettings(file, once, false);
+    EXPECT_EQ(ReadProgramSettings(file, kDesktop).fontForm.text(), text);
+  }
+}
+
 TEST(ProgramSettings, AFileDamagedByHandIsWrittenAnewWithoutAnError) {
   // Lines that cannot be read are passed over; closing the program must not report the
   // settings as lost when they were saved. (Not read first in the test: Qt keeps a file
