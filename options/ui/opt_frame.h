@@ -103,7 +103,8 @@ class TStoredLabel : public QLabel {
 // Where a text row's value lives: an option field, or one of the ten custom tags.
 class TextField {
  public:
-  TextField(std::string BlogOptionsRec::*member) : member_(member) {}  // NOLINT: a field is a field
+  // Not explicit: rows name their fields as &BlogOptionsRec::Name.
+  TextField(std::string BlogOptionsRec::*member) : member_(member) {}
   // "Custom Tag 1" is index 0.
   static TextField CustomTag(int index);
 
