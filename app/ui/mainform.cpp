@@ -83,10 +83,10 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   } else {
     ownPrompt_ = std::make_unique<DesktopPrompt>(this);
     ownPrompt_->basicOptionsDialog = [this](QWidget* parent, BlogOptionsRec& options) {
-      return EditBasicOptionsDialog(parent, options, optionDialogEnv());
+      return RunOptionsDialog<TOptBasicForm>(parent, options, nullptr, optionDialogEnv());
     };
     ownPrompt_->templateDialog = [this](QWidget* parent, BlogOptionsRec& options) {
-      return ChooseTemplateDialog(parent, options, programFolder_, optionDialogEnv());
+      return RunOptionsDialog<TOptTemplateForm>(parent, options, nullptr, optionDialogEnv());
     };
     prompt_ = ownPrompt_.get();
   }
@@ -568,12 +568,12 @@ void TtheMainForm::openOptionDialog(OptionDialog dialog) {
     switch (dialog) {
       case OptionDialog::None: return;
       case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
-      case OptionDialog::Basic: saved = EditBasicOptions(this, *blog_, optionDialogEnv()); break;
-      case OptionDialog::Advanced: saved = EditAdvancedOptions(this, *blog_, optionDialogEnv()); break;
-      case OptionDialog::Template: saved = ChooseTemplate(this, *blog_, optionDialogEnv()); break;
-      case OptionDialog::Rss: saved = EditRssOptions(this, *blog_, optionDialogEnv()); break;
-      case OptionDialog::Publishing: saved = EditPublishingOptions(this, *blog_, optionDialogEnv()); break;
-      case OptionDialog::Custom: saved = EditCustomVariables(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Basic: saved = EditBlogOptions<TOptBasicForm>(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Advanced: saved = EditBlogOptions<TOptAdvancedForm>(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Template: saved = EditBlogOptions<TOptTemplateForm>(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Rss: saved = EditBlogOptions<TOptRSSForm>(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Publishing: saved = EditBlogOptions<TOptFTPForm>(this, *blog_, optionDialogEnv()); break;
+      case OptionDialog::Custom: saved = EditBlogOptions<TOptCustomVariables>(this, *blog_, optionDialogEnv()); break;
     }
   } catch (const std::exception& e) {
     prompt_->error(e.what());

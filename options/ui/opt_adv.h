@@ -53,8 +53,4 @@ class TOptAdvancedForm : public OptionsFrame {
   StoredLineEdit* edBlogParentSiteCaption = nullptr;
 };
 
-bool EditAdvancedOptions(QWidget* parent, BlogOptionsRec& options,
-                         const std::function<void()>& save, const OptionDialogEnv& env = {});
-bool EditAdvancedOptions(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env = {});
-
 }  // namespace lark::desk

@@ -20,14 +20,4 @@ class TOptBasicForm : public OptionsFrame {
   StoredMemo* memBlogAbout = nullptr;
 };
 
-// Edits the basic options of `options`; after "Save" the edited copy replaces them and
-// `save` runs. Returns true after "Save".
-bool EditBasicOptions(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,
-                      const OptionDialogEnv& env = {});
-// The same on the open blog, whose option rows are rewritten after "Save".
-bool EditBasicOptions(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env = {});
-// For the questions of a new blog: edits `options` in place, the caller saves.
-bool EditBasicOptionsDialog(QWidget* parent, BlogOptionsRec& options,
-                            const OptionDialogEnv& env = {});
-
 }  // namespace lark::desk

@@ -14,9 +14,111 @@
 
 namespace lark::desk {
 
+TextField TextField::CustomTag(int index) {
+  TextField field;
+  field.tag_ = index;
+  return field;
+}
+
+const std::string& TextField::in(const BlogOptionsRec& options) const {
+  return member_ ? options.*member_ : options.CustomTags.at(static_cast<std::size_t>(tag_));
+}
+
+std::string& TextField::in(BlogOptionsRec& options) const {
+  return member_ ? options.*member_ : options.CustomTags.at(static_cast<std::size_t>(tag_));
+}
+
+OptionRow::OptionRow(Kind kind, QString label, QString name)
+    : kind_(kind), label_(std::move(label)), name_(std::move(name)) {}
+
+OptionRow&& OptionRow::maxLength(int length) && {
+  maxLength_ = length;
+  return std::move(*this);
+}
+
+OptionRow&& OptionRow::minHeight(int pixels) && {
+  minHeight_ = pixels;
+  return std::move(*this);
+}
+
+OptionRow&& OptionRow::password() && {
+  password_ = true;
+  return std::move(*this);
+}
+
+OptionRow&& OptionRow::note(const QString& text) && {
+  note_ = text;
+  return std::move(*this);
+}
+
+OptionRow&& OptionRow::positions(int (*shown)(int32_t), int32_t (*stored)(int)) && {
+  shown_ = shown;
+  stored_ = stored;
+  return std::move(*this);
+}
+
+OptionRow&& OptionRow::bound(std::function<void(const BlogOptionsRec&)> fill,
+                             std::function<void(BlogOptionsRec&)> read) && {
+  fill_ = std::move(fill);
+  read_ = std::move(read);
+  return std::move(*this);
+}
+
 namespace {
 
+// Hands the control the frame made to the dialog's member for it.
+template <class Control>
+std::function<void(QWidget*)> Keep(Control** member) {
+  if (!member) return {};
+  return [member](QWidget* made) { *member = static_cast<Control*>(made); };
+}
+
 }  // namespace
+
+OptionRow TextRow(const QString& label, const QString& name, TextField field,
+                  StoredLineEdit** control) {
+  OptionRow row(OptionRow::Kind::Text, label, name);
+  row.text_ = field;
+  row.keep_ = Keep(control);
+  return row;
+}
+
+OptionRow MemoRow(const QString& label, const QString& name, TextField field,
+                  StoredMemo** control) {
+  OptionRow row(OptionRow::Kind::Memo, label, name);
+  row.text_ = field;
+  row.keep_ = Keep(control);
+  return row;
+}
+
+OptionRow ListRow(const QString& label, const QString& name, int32_t BlogOptionsRec::*field,
+                  const QStringList& items, QComboBox** control) {
+  OptionRow row(OptionRow::Kind::List, label, name);
+  row.number_ = field;
+  row.items_ = items;
+  row.keep_ = Keep(control);
+  return row;
+}
+
+OptionRow CheckRow(const QString& label, const QString& name, int32_t BlogOptionsRec::*field,
+                   const QString& caption, QCheckBox** control, CheckRule rule) {
+  OptionRow row(OptionRow::Kind::Check, label, name);
+  row.number_ = field;
+  row.caption_ = caption;
+  row.rule_ = rule;
+  row.keep_ = Keep(control);
+  return row;
+}
+
+OptionRow NoteRow(const QString& name, const QString& text) {
+  OptionRow row(OptionRow::Kind::Note, QString(), name);
+  row.caption_ = text;
+  return row;
+}
+
+OptionRow SectionRow(const QString& caption) {
+  return OptionRow(OptionRow::Kind::Section, caption, QString());
+}
 
 void StoredLineEdit::setStored(const std::string& text) {
   stored_ = text;
@@ -102,32 +204,133 @@ void OptionsFrame::setOptionsRec(const BlogOptionsRec& options) {
   for (const Binding& b : bindings_) b.fill(options_);
 }
 
-template <class Stored>
-void OptionsFrame::bindStored(Stored* control, std::string BlogOptionsRec::*field) {
-  bind([control, field](const BlogOptionsRec& o) { control->setStored(o.*field); },
-       [control, field](BlogOptionsRec& o) { o.*field = control->stored(); });
+void OptionsFrame::addRows(const std::vector<OptionRow>& rows, RowLayout layout) {
+  QFormLayout* form = nullptr;  // where the next row beside the others goes
+  for (const OptionRow& row : rows) {
+    if (row.kind_ == OptionRow::Kind::Section) {
+      form = addSection(row.label_);
+      continue;
+    }
+    if (layout == RowLayout::LabelsAbove) {
+      QWidget* control = makeControl(row);
+      bodyLayout_->addWidget(new QLabel(row.label_, body_));
+      bodyLayout_->addWidget(control);
+      continue;
+    }
+    if (row.kind_ == OptionRow::Kind::Memo) {
+      // Below the form, as wide as the body, with the height left over; the rows after
+      // it begin a form of their own.
+      bodyLayout_->addWidget(new QLabel(row.label_, body_));
+      bodyLayout_->addWidget(makeControl(row), 1);
+      form = nullptr;
+      continue;
+    }
+    if (!form) {
+      form = new QFormLayout();
+      form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+      bodyLayout_->addLayout(form);
+    }
+    QWidget* control = makeControl(row);
+    if (row.note_.isEmpty()) {
+      form->addRow(row.label_, control);
+      continue;
+    }
+    auto* line = new QHBoxLayout();
+    line->addWidget(control);
+    line->addWidget(new QLabel(row.note_, body_));
+    line->addStretch(1);
+    form->addRow(row.label_, line);
+  }
 }
 
-void OptionsFrame::bind(StoredLineEdit* edit, std::string BlogOptionsRec::*field) {
-  bindStored(edit, field);
+QWidget* OptionsFrame::makeControl(const OptionRow& row) {
+  const QByteArray name = row.name_.toUtf8();
+  QWidget* control = nullptr;
+  switch (row.kind_) {
+    case OptionRow::Kind::Text: {
+      StoredLineEdit* edit = MakeText(body_, name.constData());
+      if (row.maxLength_ >= 0) edit->setMaxLength(row.maxLength_);
+      if (row.password_) edit->setEchoMode(QLineEdit::Password);
+      control = edit;
+      break;
+    }
+    case OptionRow::Kind::Memo: {
+      StoredMemo* memo = MakeMemo(body_, name.constData());
+      if (row.minHeight_ > 0) memo->setMinimumHeight(row.minHeight_);
+      control = memo;
+      break;
+    }
+    case OptionRow::Kind::List: control = MakeList(body_, name.constData(), row.items_); break;
+    case OptionRow::Kind::Check:
+      control = MakeCheck(body_, name.constData(), row.caption_);
+      break;
+    case OptionRow::Kind::Note: {
+      auto* note = new QLabel(row.caption_, body_);
+      note->setObjectName(row.name_);
+      note->setTextFormat(Qt::PlainText);
+      control = note;
+      break;
+    }
+    case OptionRow::Kind::Section: break;
+  }
+  if (row.keep_) row.keep_(control);
+  bindRow(row, control);
+  return control;
 }
 
-void OptionsFrame::bind(StoredMemo* memo, std::string BlogOptionsRec::*field) {
-  bindStored(memo, field);
+void OptionsFrame::bindRow(const OptionRow& row, QWidget* control) {
+  if (row.fill_ || row.read_) {
+    bind(row.fill_, row.read_);
+    return;
+  }
+  switch (row.kind_) {
+    case OptionRow::Kind::Text: {
+      auto* edit = static_cast<StoredLineEdit*>(control);
+      const TextField field = *row.text_;
+      bind([edit, field](const BlogOptionsRec& o) { edit->setStored(field.in(o)); },
+           [edit, field](BlogOptionsRec& o) { field.in(o) = edit->stored(); });
+      break;
+    }
+    case OptionRow::Kind::Memo: {
+      auto* memo = static_cast<StoredMemo*>(control);
+      const TextField field = *row.text_;
+      bind([memo, field](const BlogOptionsRec& o) { memo->setStored(field.in(o)); },
+           [memo, field](BlogOptionsRec& o) { field.in(o) = memo->stored(); });
+      break;
+    }
+    case OptionRow::Kind::List: {
+      auto* list = static_cast<QComboBox*>(control);
+      const auto field = row.number_;
+      const auto shown = row.shown_;
+      const auto stored = row.stored_;
+      bind(
+          [list, field, shown](const BlogOptionsRec& o) {
+            if (shown)
+              list->setCurrentIndex(shown(o.*field));
+            else
+              ShowListPosition(list, o.*field);
+          },
+          [list, field, stored](BlogOptionsRec& o) {
+            o.*field = stored ? stored(list->currentIndex()) : StoredListPosition(list);
+          });
+      break;
+    }
+    case OptionRow::Kind::Check: {
+      auto* box = static_cast<QCheckBox*>(control);
+      const auto field = row.number_;
+      const CheckRule rule = row.rule_;
+      bind([box, field, rule](const BlogOptionsRec& o) { ShowTick(box, o.*field, rule); },
+           [box, field](BlogOptionsRec& o) { o.*field = StoredTick(box); });
+      break;
+    }
+    case OptionRow::Kind::Note:
+    case OptionRow::Kind::Section: break;
+  }
 }
 
 void OptionsFrame::bind(StoredLabel* label, std::string BlogOptionsRec::*field) {
-  bindStored(label, field);
-}
-
-void OptionsFrame::bind(QComboBox* list, int32_t BlogOptionsRec::*field) {
-  bind([list, field](const BlogOptionsRec& o) { ShowListPosition(list, o.*field); },
-       [list, field](BlogOptionsRec& o) { o.*field = StoredListPosition(list); });
-}
-
-void OptionsFrame::bind(QCheckBox* box, int32_t BlogOptionsRec::*field, CheckRule rule) {
-  bind([box, field, rule](const BlogOptionsRec& o) { ShowTick(box, o.*field, rule); },
-       [box, field](BlogOptionsRec& o) { o.*field = StoredTick(box); });
+  bind([label, field](const BlogOptionsRec& o) { label->setStored(o.*field); },
+       [label, field](BlogOptionsRec& o) { o.*field = label->stored(); });
 }
 
 void OptionsFrame::bind(std::function<void(const BlogOptionsRec&)> fill,

@@ -7,9 +7,7 @@
 
 #include "widgets/desktop_prompt.h"
 #include "options/option_lists.h"
-#include "options/ui/opt_widgets.h"
 #include "publish/ftp_values.h"
-#include "store/blog_db.h"
 #include "store/option_defs.h"
 
 namespace lark::desk {
@@ -24,30 +22,40 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
     prompt_ = ownPrompt_.get();
   }
   QWidget* b = body();
+  using O = BlogOptionsRec;
+  addRows({
+      ListRow(tr("Publishing Location"), "cbBlogPublishingLocation", &O::PublishingLocation,
+              {"Publish using FTP", "Publish using File Copy"}, &cbBlogPublishingLocation)
+          .positions(PublishingLocationPosition, nullptr),
 
-  auto* top = new QFormLayout();
-  top->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  bodyLayout()->addLayout(top);
-  cbBlogPublishingLocation = MakeList(b, "cbBlogPublishingLocation",
-                                      {"Publish using FTP", "Publish using File Copy"});
-  top->addRow(tr("Publishing Location"), cbBlogPublishingLocation);
-
-  QFormLayout* ftp = addSection(tr("FTP Options"));
-  edFTPHost = MakeText(b, "edFTPHost");
-  ftp->addRow(tr("FTP Host"), edFTPHost);
-  edFTPPort = MakeText(b, "edFTPPort");
-  ftp->addRow(tr("FTP Port (Usually 21)"), edFTPPort);
-  edFTPDirectory = MakeText(b, "edFTPDirectory");
-  ftp->addRow(tr("FTP Target Directory"), edFTPDirectory);
-  edFTPUserid = MakeText(b, "edFTPUserid");
-  ftp->addRow(tr("FTP Userid"), edFTPUserid);
-  edFTPPassword = MakeText(b, "edFTPPassword");
-  edFTPPassword->setEchoMode(QLineEdit::Password);
-  ftp->addRow(tr("FTP Password"), edFTPPassword);
-  cbPassiveMode = MakeCheck(b, "cbPassiveMode", tr("Use Passive Mode for Transfers"));
-  ftp->addRow(tr("Passive Transfers"), cbPassiveMode);
-  cbShowResponses = MakeCheck(b, "cbShowResponses", tr("Show FTP Commands and Responses"));
-  ftp->addRow(tr("Show FTP Conversation"), cbShowResponses);
+      SectionRow(tr("FTP Options")),
+      TextRow(tr("FTP Host"), "edFTPHost", &O::FtpSite, &edFTPHost),
+      TextRow(tr("FTP Port (Usually 21)"), "edFTPPort", &O::FtpPort, &edFTPPort),
+      TextRow(tr("FTP Target Directory"), "edFTPDirectory", &O::FtpTargetDirectory,
+              &edFTPDirectory),
+      TextRow(tr("FTP Userid"), "edFTPUserid", &O::FtpUserid, &edFTPUserid),
+      // A stored password that this account cannot open is shown as an empty field that
+      // says so; it is kept unless the person types in the field.
+      TextRow(tr("FTP Password"), "edFTPPassword", &O::FtpPassword, &edFTPPassword)
+          .password()
+          .bound(
+              [this](const BlogOptionsRec& o) {
+                edFTPPassword->setStored(o.FtpPassword);
+                edFTPPassword->setPlaceholderText(
+                    o.FtpPasswordUnreadable.empty()
+                        ? QString()
+                        : tr("stored password cannot be read on this account - type it "
+                             "again"));
+              },
+              [this](BlogOptionsRec& o) {
+                o.FtpPassword = edFTPPassword->stored();
+                if (edFTPPassword->isModified()) o.FtpPasswordUnreadable.clear();
+              }),
+      CheckRow(tr("Passive Transfers"), "cbPassiveMode", &O::FtpPassiveMode,
+               tr("Use Passive Mode for Transfers"), &cbPassiveMode, CheckRule::Positive),
+      CheckRow(tr("Show FTP Conversation"), "cbShowResponses", &O::ShowFtpConversation,
+               tr("Show FTP Commands and Responses"), &cbShowResponses, CheckRule::NonZero),
+  });
 
   QFormLayout* copy = addSection(tr("File Copy Options"));
   auto* row = new QHBoxLayout();
@@ -63,33 +71,6 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
   bodyLayout()->addStretch(1);
 
   connect(btnSetFileDestination, &QPushButton::clicked, this, &TOptFTPForm::setFileDestination);
-
-  bind([this](const BlogOptionsRec& o) {
-         cbBlogPublishingLocation->setCurrentIndex(PublishingLocationPosition(o.PublishingLocation));
-       },
-       [this](BlogOptionsRec& o) {
-         o.PublishingLocation = StoredListPosition(cbBlogPublishingLocation);
-       });
-  bind(edFTPHost, &BlogOptionsRec::FtpSite);
-  bind(edFTPPort, &BlogOptionsRec::FtpPort);
-  bind(edFTPDirectory, &BlogOptionsRec::FtpTargetDirectory);
-  bind(edFTPUserid, &BlogOptionsRec::FtpUserid);
-  // A stored password that this account cannot open is shown as an empty field that
-  // says so; it is kept unless the person types in the field.
-  bind(
-      [this](const BlogOptionsRec& o) {
-        edFTPPassword->setStored(o.FtpPassword);
-        edFTPPassword->setPlaceholderText(
-            o.FtpPasswordUnreadable.empty()
-                ? QString()
-                : tr("stored password cannot be read on this account - type it again"));
-      },
-      [this](BlogOptionsRec& o) {
-        o.FtpPassword = edFTPPassword->stored();
-        if (edFTPPassword->isModified()) o.FtpPasswordUnreadable.clear();
-      });
-  bind(cbPassiveMode, &BlogOptionsRec::FtpPassiveMode, CheckRule::Positive);
-  bind(cbShowResponses, &BlogOptionsRec::ShowFtpConversation, CheckRule::NonZero);
   bind(lblBlogFileCopyTargetDirectory, &BlogOptionsRec::FileCopyDestination);
 }
 
@@ -115,18 +96,6 @@ void TOptFTPForm::setFileDestination() {
           ? env().chooseFolder(this, caption, start)
           : QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
   if (!chosen.isEmpty()) lblBlogFileCopyTargetDirectory->setText(chosen);
-}
-
-bool EditPublishingOptions(QWidget* parent, BlogOptionsRec& options,
-                           const std::function<void()>& save, const OptionDialogEnv& env) {
-  return RunOptionsDialog<TOptFTPForm>(parent, options, save, env);
-}
-
-bool EditPublishingOptions(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env) {
-  OptionDialogEnv withFolder = env;
-  if (withFolder.programFolder.empty()) withFolder.programFolder = blog.programFolder();
-  return EditPublishingOptions(parent, blog.options(), [&blog] { blog.SaveOptions(); },
-                               withFolder);
 }
 
 }  // namespace lark::desk

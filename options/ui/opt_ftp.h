@@ -37,8 +37,4 @@ class TOptFTPForm : public OptionsFrame {
   Prompt* prompt_ = nullptr;
 };
 
-bool EditPublishingOptions(QWidget* parent, BlogOptionsRec& options,
-                           const std::function<void()>& save, const OptionDialogEnv& env = {});
-bool EditPublishingOptions(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env = {});
-
 }  // namespace lark::desk

@@ -22,8 +22,4 @@ class TOptRSSForm : public OptionsFrame {
   StoredMemo* memRssDescription = nullptr;
 };
 
-bool EditRssOptions(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,
-                    const OptionDialogEnv& env = {});
-bool EditRssOptions(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env = {});
-
 }  // namespace lark::desk

@@ -14,7 +14,6 @@
 #include "widgets/qt_text.h"
 #include "options/maker_site.h"
 #include "options/ui/opt_widgets.h"
-#include "store/blog_db.h"
 
 namespace lark::desk {
 
@@ -134,23 +133,6 @@ void TOptTemplateForm::openTemplatePage() {
     env().openUrl(url);
   else
     QDesktopServices::openUrl(QUrl(url));
-}
-
-bool ChooseTemplate(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,
-                    const OptionDialogEnv& env) {
-  return RunOptionsDialog<TOptTemplateForm>(parent, options, save, env);
-}
-
-bool ChooseTemplate(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env) {
-  OptionDialogEnv withFolder = env;
-  if (withFolder.programFolder.empty()) withFolder.programFolder = blog.programFolder();
-  return ChooseTemplate(parent, blog.options(), [&blog] { blog.SaveOptions(); }, withFolder);
-}
-
-bool ChooseTemplateDialog(QWidget* parent, BlogOptionsRec& options,
-                          const std::filesystem::path& programFolder, OptionDialogEnv env) {
-  env.programFolder = programFolder;
-  return ChooseTemplate(parent, options, nullptr, env);
 }
 
 }  // namespace lark::desk

@@ -36,13 +36,4 @@ class TOptTemplateForm : public OptionsFrame {
   TemplateCatalog catalog_;
 };
 
-bool ChooseTemplate(QWidget* parent, BlogOptionsRec& options, const std::function<void()>& save,
-                    const OptionDialogEnv& env);
-// On the open blog; the packages are looked for in the blog's program folder unless the
-// environment names another.
-bool ChooseTemplate(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env = {});
-// For the questions of a new blog: edits `options` in place, the caller saves.
-bool ChooseTemplateDialog(QWidget* parent, BlogOptionsRec& options,
-                          const std::filesystem::path& programFolder, OptionDialogEnv env = {});
-
 }  // namespace lark::desk

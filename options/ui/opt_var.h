@@ -17,8 +17,4 @@ class TOptCustomVariables : public OptionsFrame {
   std::array<StoredMemo*, 5> edCustomTagMemo{};       // "Custom Tag 6" to "Custom Tag 10"
 };
 
-bool EditCustomVariables(QWidget* parent, BlogOptionsRec& options,
-                         const std::function<void()>& save, const OptionDialogEnv& env = {});
-bool EditCustomVariables(QWidget* parent, BlogDb& blog, const OptionDialogEnv& env = {});
-
 }  // namespace lark::desk

@@ -5,11 +5,14 @@
 namespace lark::desk {
 
 void InstallNewBlogDialogs(DesktopPrompt& prompt, const std::filesystem::path& programFolder) {
+  // The caller saves the options the questions gathered.
   prompt.basicOptionsDialog = ([](QWidget* parent, BlogOptionsRec& options) {
-    return EditBasicOptionsDialog(parent, options);
+    return RunOptionsDialog<TOptBasicForm>(parent, options, nullptr, {});
   });
   prompt.templateDialog = ([programFolder](QWidget* parent, BlogOptionsRec& options) {
-    return ChooseTemplateDialog(parent, options, programFolder);
+    OptionDialogEnv env;
+    env.programFolder = programFolder;
+    return RunOptionsDialog<TOptTemplateForm>(parent, options, nullptr, env);
   });
 }
 

@@ -477,7 +477,7 @@ TEST_F(OptionDialogsOnBlogTest, SavingBasicOptionsUnchangedKeepsFiveAndRewritesT
     EXPECT_EQ(form->cbBlogIndexEntries->currentText(), "6");
     Click(form->btnSave);
   });
-  EXPECT_TRUE(desk::EditBasicOptions(nullptr, *blog, env));
+  EXPECT_TRUE(desk::EditBlogOptions<desk::TOptBasicForm>(nullptr, *blog, env));
   EXPECT_EQ(blog->options().IndexEntries, 5);
   EXPECT_EQ(row(103), std::make_pair(std::string("5"), 5));
   EXPECT_EQ(blog->db()
@@ -493,7 +493,7 @@ TEST_F(OptionDialogsOnBlogTest, DayMonthYearFormatIsStoredAsFiveWithoutDisplayTe
     form->cbBlogEntryDateFormat->setCurrentText("DD-MM-YYYY");
     Click(form->btnSave);
   });
-  EXPECT_TRUE(desk::EditBasicOptions(nullptr, *blog, env));
+  EXPECT_TRUE(desk::EditBlogOptions<desk::TOptBasicForm>(nullptr, *blog, env));
   EXPECT_EQ(blog->options().EntryDateFormat, 5);
   EXPECT_EQ(row(106), std::make_pair(std::string(""), 5));
 }
@@ -505,17 +505,17 @@ TEST_F(OptionDialogsOnBlogTest, CancelInAnyDialogLeavesRecordAndRowsAsTheyWere) 
   using Edit = std::function<bool(QWidget*, BlogDb&, const OptionDialogEnv&)>;
   std::vector<std::pair<const char*, Edit>> edits = {
       {"basic", [](QWidget* p, BlogDb& b, const OptionDialogEnv& e) {
-         return desk::EditBasicOptions(p, b, e); }},
+         return desk::EditBlogOptions<desk::TOptBasicForm>(p, b, e); }},
       {"advanced", [](QWidget* p, BlogDb& b, const OptionDialogEnv& e) {
-         return desk::EditAdvancedOptions(p, b, e); }},
+         return desk::EditBlogOptions<desk::TOptAdvancedForm>(p, b, e); }},
       {"custom", [](QWidget* p, BlogDb& b, const OptionDialogEnv& e) {
-         return desk::EditCustomVariables(p, b, e); }},
+         return desk::EditBlogOptions<desk::TOptCustomVariables>(p, b, e); }},
       {"template", [](QWidget* p, BlogDb& b, const OptionDialogEnv& e) {
-         return desk::ChooseTemplate(p, b, e); }},
+         return desk::EditBlogOptions<desk::TOptTemplateForm>(p, b, e); }},
       {"rss", [](QWidget* p, BlogDb& b, const OptionDialogEnv& e) {
-         return desk::EditRssOptions(p, b, e); }},
+         return desk::EditBlogOptions<desk::TOptRSSForm>(p, b, e); }},
       {"publishing", [](QWidget* p, BlogDb& b, const OptionDialogEnv& e) {
-         return desk::EditPublishingOptions(p, b, e); }},
+         return desk::EditBlogOptions<desk::TOptFTPForm>(p, b, e); }},
   };
   const BlogOptionsRec before = blog->options();
   const std::string rowsBefore =
@@ -563,7 +563,7 @@ TEST_F(OptionDialogsOnBlogTest, StoredPasswordFromAnotherAccountSurvivesASave) {
     form->cbBlogPublishingLocation->setCurrentIndex(1);
     Click(form->btnSave);
   });
-  EXPECT_TRUE(desk::EditPublishingOptions(nullptr, *blog, env));
+  EXPECT_TRUE(desk::EditBlogOptions<desk::TOptFTPForm>(nullptr, *blog, env));
   EXPECT_EQ(blog->db().execAndGet("SELECT OptionMemo FROM tblOptions WHERE OptionKey = 505")
                 .getString(),
             stored);
@@ -579,7 +579,7 @@ TEST_F(OptionDialogsOnBlogTest, SavedPublishingOptionsReachTheFileAndTheRecord) 
     QTest::keyClicks(form->edFTPPassword, "hunter2");
     Click(form->btnSave);
   });
-  EXPECT_TRUE(desk::EditPublishingOptions(nullptr, *blog, env));
+  EXPECT_TRUE(desk::EditBlogOptions<desk::TOptFTPForm>(nullptr, *blog, env));
   EXPECT_EQ(blog->options().PublishingLocation, 1);
   EXPECT_EQ(blog->options().FtpPassword, "hunter2");
   EXPECT_EQ(row(511), std::make_pair(std::string("Publish using File Copy"), 1));
@@ -664,7 +664,7 @@ TEST_F(OptionDialogsTest, TheNewBlogQuestionsEditACopyInPlace) {
     QTest::keyClicks(form->edBlogTitle, "Fresh");
     Click(form->btnSave);
   });
-  EXPECT_TRUE(desk::EditBasicOptionsDialog(nullptr, o, env));
+  EXPECT_TRUE(desk::RunOptionsDialog<desk::TOptBasicForm>(nullptr, o, nullptr, env));
   EXPECT_EQ(o.BlogTitle, "Fresh");
 
   BlogOptionsRec unchanged = o;
@@ -672,7 +672,7 @@ TEST_F(OptionDialogsTest, TheNewBlogQuestionsEditACopyInPlace) {
     TouchEveryControl(w);
     Click(w->findChild<QPushButton*>("btnCancel"));
   });
-  EXPECT_FALSE(desk::EditBasicOptionsDialog(nullptr, o, env));
+  EXPECT_FALSE(desk::RunOptionsDialog<desk::TOptBasicForm>(nullptr, o, nullptr, env));
   EXPECT_EQ(o, unchanged);
 }
 
@@ -800,7 +800,7 @@ TEST_F(TemplateDialogTest, CopiedPackagesStayWhenTheDialogIsCancelled) {
     form->cbTemplateList->setCurrentText("green.tem");
     Click(form->btnCancel);
   });
-  EXPECT_FALSE(desk::ChooseTemplateDialog(nullptr, o, program, env));
+  EXPECT_FALSE(desk::RunOptionsDialog<desk::TOptTemplateForm>(nullptr, o, nullptr, env));
   EXPECT_EQ(o, Defaults());
   EXPECT_TRUE(fs::exists(program / "green.tem"));
 }
@@ -828,7 +828,7 @@ TEST_F(TemplateDialogTest, ChoosingForTheNewBlogQuestionsEditsTheCopy) {
     form->cbTemplateList->setCurrentText("Blue.tem");
     Click(form->btnSave);
   });
-  EXPECT_TRUE(desk::ChooseTemplateDialog(nullptr, o, program, env));
+  EXPECT_TRUE(desk::RunOptionsDialog<desk::TOptTemplateForm>(nullptr, o, nullptr, env));
   EXPECT_EQ(o.TemplateFile, "Blue.tem");
 }
 
