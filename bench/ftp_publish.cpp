@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
 
     // What the row saves alone cost on this disk, for comparison.
     auto saveStart = std::chrono::steady_clock::now();
-    for (PageRow row : ReadPageRows(blog.db())) {
+    for (PageRow row : ReadPageRows(blog)) {
       row.fresh ^= 2;  // a real change, so that every save is a real commit
-      MarkPagePublished(blog.db(), row);
+      MarkPagePublished(blog, row);
     }
     double saveSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();

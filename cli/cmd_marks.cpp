@@ -8,14 +8,14 @@ namespace lark::cli {
 
 namespace {
 
-using MarkJob = bool (*)(SQLite::Database&, Prompt&, Status&);
+using MarkJob = bool (*)(StoreHandle, Prompt&, Status&);
 
 int RunMark(CliContext& c, MarkJob job) {
   if (c.args.size() != 1) return kUsage;
   BlogDb blog(c.home);
   blog.OpenBlogFile(c.args[0], c.prompt);
   c.prompt.setYesNoScript("Y");
-  job(blog.db(), c.prompt, c.status);
+  job(blog, c.prompt, c.status);
   blog.CloseBlogFile();
   return kOk;
 }

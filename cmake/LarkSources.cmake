@@ -39,7 +39,16 @@ endfunction()
 function(lark_forbid_qt_in_core target)
   list(JOIN LARK_CORE_DIRS "," dirs)
   add_custom_target(${target}_no_qt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoQt.cmake
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DCORE_DIRS=${dirs}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoQt.cmake
     COMMENT "Checking that the core includes no Qt header" VERBATIM)
   add_dependencies(${target} ${target}_no_qt)
+endfunction()
+
+# Fails the build when a program file outside store/ speaks to SQLite itself.
+function(lark_keep_sql_in_store target)
+  add_custom_target(${target}_sql_in_store
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckSqlInStore.cmake
+    COMMENT "Checking that only store/ speaks SQL" VERBATIM)
+  add_dependencies(${target} ${target}_sql_in_store)
 endfunction()

@@ -41,7 +41,7 @@ std::string RedirectPage(const std::string& url) {
 class GenerationRun final : public PageSink {
  public:
   GenerationRun(BlogDb& blog, JobContext& job)
-      : blog_(blog), db_(blog.db()), o_(EffectiveOptions(blog.options())),
+      : blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
         programFolder_(blog.programFolder()), job_(job), log_(job.log) {}
 
   GenerationResult run();
@@ -112,7 +112,7 @@ class GenerationRun final : public PageSink {
   void thirdPass();
 
   BlogDb& blog_;
-  SQLite::Database& db_;
+  StoreHandle db_;
   // The run's own copy (EffectiveOptions); the site record and the feeds complete it
   // further as the run goes.
   BlogOptionsRec o_;

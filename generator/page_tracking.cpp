@@ -61,7 +61,7 @@ constexpr int64_t kFileTimeSlack = 2;
 
 }  // namespace
 
-PageTracker::PageTracker(SQLite::Database& db, fs::path outputFolder, Log& log,
+PageTracker::PageTracker(StoreHandle db, fs::path outputFolder, Log& log,
                          std::size_t rowsPerBatch)
     : db_(db),
       outputFolder_(std::move(outputFolder)),
@@ -350,7 +350,7 @@ namespace {
 
 // Walks the page table under the status window as one step: a failure leaves every row
 // as it was and still closes the window.
-void MarkAll(SQLite::Database& db, Status& status, const std::string& title, PageMark mark) {
+void MarkAll(StoreHandle db, Status& status, const std::string& title, PageMark mark) {
   status.show("");
   status.message(title);
   try {
@@ -365,13 +365,13 @@ void MarkAll(SQLite::Database& db, Status& status, const std::string& title, Pag
 
 }  // namespace
 
-bool MarkAllAsNew(SQLite::Database& db, Prompt& prompt, Status& status) {
+bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status) {
   if (!prompt.confirmYesNo("Mark all Blog Pages as NOT Published?")) return false;
   MarkAll(db, status, "Marking all Blog Pages as NOT Published", PageMark::NotPublished);
   return true;
 }
 
-bool MarkAllAsPublished(SQLite::Database& db, Prompt& prompt, Status& status) {
+bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status) {
   if (!prompt.confirmYesNo("Mark all Blog Pages as Published?")) return false;
   MarkAll(db, status, "Marking all Blog Pages as Published", PageMark::Published);
   return true;

@@ -33,7 +33,7 @@
 //   - A name that would leave the output folder (see IsSafeLeafName) is refused with a
 //     red log line and gets no row; the run goes on.
 #pragma once
-#include <SQLiteCpp/Database.h>
+#include "store/store_handle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +73,7 @@ class PageTracker final : public TrackedFiles {
   // The output folder need not exist yet: it is listed the first time a file's presence
   // matters, which is after the run has created it.
   // rowsPerBatch: how many reached rows are saved together while the run goes on.
-  PageTracker(SQLite::Database& db, std::filesystem::path outputFolder, Log& log,
+  PageTracker(StoreHandle db, std::filesystem::path outputFolder, Log& log,
               std::size_t rowsPerBatch = kDefaultRowsPerBatch);
   // Saves the rows the run reached, and only those: a tracker that goes without
   // FinishRun belongs to a run that stopped. A failure to save is not reported here (the
@@ -156,7 +156,7 @@ class PageTracker final : public TrackedFiles {
   void saveReached();
   void copyBlobRows(const BlobKind& kind, const std::string& homePageFileName);
 
-  SQLite::Database& db_;
+  StoreHandle db_;
   std::filesystem::path outputFolder_;
   Log& log_;
   std::unordered_map<std::string, Row> rows_;
@@ -174,8 +174,8 @@ class PageTracker final : public TrackedFiles {
 
 // The commands "Mark All as New" and "Mark All as Published" on the open blog's page
 // table. Each asks first (Yes/No); returns false when the answer was No.
-bool MarkAllAsNew(SQLite::Database& db, Prompt& prompt, Status& status);
-bool MarkAllAsPublished(SQLite::Database& db, Prompt& prompt, Status& status);
+bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status);
+bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status);
 
 // The generated home page: output folder + prefix + "Index Page Name" + extension of the
 // last generation run.

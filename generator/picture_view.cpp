@@ -18,14 +18,14 @@ std::optional<fs::path> WritePictureForViewing(BlogDb& blog, const fs::path& pro
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (!fs::is_directory(folder)) throw LarkError("Cannot create " + (folder / "").string());
-  std::optional<PictureRow> row = ReadPictureRow(blog.db(), key);
+  std::optional<PictureRow> row = ReadPictureRow(blog, key);
   if (!row) return std::nullopt;
   // The name comes from the blog file: it must not lead the write out of the folder.
   if (!IsSafeLeafName(row->name))
     throw LarkError("The picture name \"" + PrintableName(row->name) +
                     "\" is not a plain file name.");
   const fs::path file = folder / row->name;
-  WriteFileAtomically(file, ReadPictureBytes(blog.db(), key));
+  WriteFileAtomically(file, ReadPictureBytes(blog, key));
   return file;
 }
 

@@ -189,7 +189,7 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
   actions.reportNotDeleted = [&](const PageRow& row) {
     log.plain("..." + row.key + " not deleted.");
   };
-  WalkPages(blog.db(), limit, log, job.cancel, actions, summary);
+  WalkPages(blog, limit, log, job.cancel, actions, summary);
   WriteClosingLines(log, summary, "File Copy");
   return summary;
 }

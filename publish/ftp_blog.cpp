@@ -202,7 +202,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     log.plain("..." + row.key + " not deleted.");
     dumpLines(deleteReply);
   };
-  WalkPages(blog.db(), limit, log, job.cancel, actions, summary);
+  WalkPages(blog, limit, log, job.cancel, actions, summary);
 
   log.plain("Logging out.");
   client.logout();

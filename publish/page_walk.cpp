@@ -18,7 +18,7 @@ bool Accepted(const PageRow& row, const PageActions& actions) {
 // So every row the walk is about to replace or delete says "not published" first, all in
 // one step; a row says its new version once that arrived, and a deletion that fails puts
 // the published version back (RestorePublishedVersion).
-void ForgetVersionsAboutToChange(SQLite::Database& db, const std::vector<PageRow>& rows,
+void ForgetVersionsAboutToChange(StoreHandle db, const std::vector<PageRow>& rows,
                                  int limit, const PageActions& actions) {
   std::vector<const PageRow*> changing;
   int attempts = 0;
@@ -32,13 +32,13 @@ void ForgetVersionsAboutToChange(SQLite::Database& db, const std::vector<PageRow
   ForgetPublishedVersions(db, changing);
 }
 
-void RestorePublishedVersion(SQLite::Database& db, const PageRow& row) {
+void RestorePublishedVersion(StoreHandle db, const PageRow& row) {
   SetPublishedVersion(db, row.key, row.existing);
 }
 
 }  // namespace
 
-void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool>* cancel,
+void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
                const PageActions& actions, PublishSummary& summary) {
   summary.walked = true;
   // The rows are read first and written one by one as they are handled: nothing else

@@ -9,7 +9,7 @@
 // deletion that fails puts the published version back, and no row ever claims a
 // version that the destination may no longer hold.
 #pragma once
-#include <SQLiteCpp/Database.h>
+#include "store/store_handle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -45,7 +45,7 @@ struct PageActions {
 
 // Walks the rows in order up to `limit` attempted rows. A set cancel flag ends the
 // attempts; the rows not reached count as skipped.
-void WalkPages(SQLite::Database& db, int limit, Log& log, const std::atomic<bool>* cancel,
+void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
                const PageActions& actions, PublishSummary& summary);
 
 // The two closing lines shared by both ways: skipped count and the result, where

@@ -1,4 +1,5 @@
 #include "store/blog_db.h"
+#include "store/store_handle.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -54,6 +55,8 @@ BlogDb::~BlogDb() {
   } catch (...) {
   }
 }
+
+StoreHandle::StoreHandle(BlogDb& blog) : db_(&blog.db()) {}
 
 SQLite::Database& BlogDb::db() {
   if (!db_) throw LarkError("No blog is open");

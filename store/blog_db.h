@@ -42,7 +42,6 @@ class BlogDb {
   void SaveOptions();
 
   bool isOpen() const { return db_ != nullptr; }
-  SQLite::Database& db();
   BlogOptionsRec& options() { return options_; }
   const BlogOptionsRec& options() const { return options_; }
   const std::filesystem::path& path() const { return path_; }
@@ -52,6 +51,8 @@ class BlogDb {
   int FileVersion();
 
  private:
+  friend class StoreHandle;
+  SQLite::Database& db();
   void AttachDatabase(const std::filesystem::path& path, bool create);
   void CreateMissingTables();
   void WriteVersionRow();

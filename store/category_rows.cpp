@@ -32,14 +32,14 @@ CategoryRow ReadRow(SQLite::Statement& q) {
 
 }  // namespace
 
-std::vector<CategoryRow> ReadCategoryRows(SQLite::Database& db) {
+std::vector<CategoryRow> ReadCategoryRows(StoreHandle db) {
   std::vector<CategoryRow> rows;
   SQLite::Statement q(db, std::string(kCategorySelect) + " ORDER BY CategoryKey");
   while (q.executeStep()) rows.push_back(ReadRow(q));
   return rows;
 }
 
-std::optional<CategoryRow> ReadCategoryRow(SQLite::Database& db, int32_t key) {
+std::optional<CategoryRow> ReadCategoryRow(StoreHandle db, int32_t key) {
   SQLite::Statement q(db, std::string(kCategorySelect) + " WHERE CategoryKey = ?");
   q.bind(1, key);
   if (!q.executeStep()) return std::nullopt;

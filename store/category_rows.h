@@ -1,6 +1,7 @@
 // The rows of tblCategory as pages, lists and the category editor read them: one column
 // list and one reader for the table.
 #pragma once
+#include "store/store_handle.h"
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct CategoryRow {
 };
 
 // Every row in CategoryKey order.
-std::vector<CategoryRow> ReadCategoryRows(SQLite::Database& db);
-std::optional<CategoryRow> ReadCategoryRow(SQLite::Database& db, int32_t key);
+std::vector<CategoryRow> ReadCategoryRows(StoreHandle db);
+std::optional<CategoryRow> ReadCategoryRow(StoreHandle db, int32_t key);
 
 }  // namespace lark

@@ -88,14 +88,14 @@ BlogRec ReadRow(SQLite::Statement& q, std::string* packedText) {
 
 BlogRec ReadEntryRow(SQLite::Statement& q) { return ReadRow(q, nullptr); }
 
-std::optional<BlogRec> ReadEntry(SQLite::Database& db, int32_t key) {
+std::optional<BlogRec> ReadEntry(StoreHandle db, int32_t key) {
   SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns + " FROM tblBlog WHERE BlogKey = ?");
   q.bind(1, key);
   if (!q.executeStep()) return std::nullopt;
   return ReadEntryRow(q);
 }
 
-int32_t InsertEntry(SQLite::Database& db, const BlogRec& entry) {
+int32_t InsertEntry(StoreHandle db, const BlogRec& entry) {
   SQLite::Statement s(db,
                       "INSERT INTO tblBlog (BlogDateTime, BlogTitle, BlogText, BlogCategory, "
                       "BlogCoolURL, BlogPageType, BlogPageName, BlogKeywords, BlogTeaser, "
@@ -104,10 +104,10 @@ int32_t InsertEntry(SQLite::Database& db, const BlogRec& entry) {
                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
   BindEntryFields(s, entry);
   s.exec();
-  return static_cast<int32_t>(db.getLastInsertRowid());
+  return static_cast<int32_t>(db.sqlite().getLastInsertRowid());
 }
 
-void UpdateEntry(SQLite::Database& db, const BlogRec& entry) {
+void UpdateEntry(StoreHandle db, const BlogRec& entry) {
   SQLite::Statement s(db,
                       "UPDATE tblBlog SET BlogDateTime=?, BlogTitle=?, BlogText=?, "
                       "BlogCategory=?, BlogCoolURL=?, BlogPageType=?, BlogPageName=?, "
@@ -119,17 +119,17 @@ void UpdateEntry(SQLite::Database& db, const BlogRec& entry) {
   s.exec();
 }
 
-void DeleteEntry(SQLite::Database& db, int32_t key) {
+void DeleteEntry(StoreHandle db, int32_t key) {
   SQLite::Statement s(db, "DELETE FROM tblBlog WHERE BlogKey = ?");
   s.bind(1, key);
   s.exec();
 }
 
-std::vector<BlogRec> ReadAllEntries(SQLite::Database& db, std::vector<std::string>* packedTexts) {
+std::vector<BlogRec> ReadAllEntries(StoreHandle db, std::vector<std::string>* packedTexts) {
   std::vector<BlogRec> all;
   // Reserved up front: growing by doubling would touch twice the memory of the list,
   // which on a large blog costs more than counting the rows.
-  const auto rows = static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM tblBlog").getInt64());
+  const auto rows = static_cast<std::size_t>(db.sqlite().execAndGet("SELECT count(*) FROM tblBlog").getInt64());
   all.reserve(rows);
   if (packedTexts) {
     packedTexts->clear();

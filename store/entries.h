@@ -1,5 +1,6 @@
 // Reading and writing rows of tblBlog as BlogRec values.
 #pragma once
+#include "store/store_handle.h"
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -14,16 +15,16 @@ namespace lark {
 extern const char* const kEntryColumns;
 
 BlogRec ReadEntryRow(SQLite::Statement& row);
-std::optional<BlogRec> ReadEntry(SQLite::Database& db, int32_t key);
+std::optional<BlogRec> ReadEntry(StoreHandle db, int32_t key);
 // Inserts the entry (BlogKey is assigned) and returns the new key.
-int32_t InsertEntry(SQLite::Database& db, const BlogRec& entry);
-void UpdateEntry(SQLite::Database& db, const BlogRec& entry);
-void DeleteEntry(SQLite::Database& db, int32_t key);
+int32_t InsertEntry(StoreHandle db, const BlogRec& entry);
+void UpdateEntry(StoreHandle db, const BlogRec& entry);
+void DeleteEntry(StoreHandle db, int32_t key);
 // All entries in display order (newest first). With packedTexts, a BlogText that is
 // stored compressed is left empty and its stored bytes are put at the entry's place in
 // packedTexts (which is empty where the text was read): a generation run over a large
 // blog then holds each text only while it renders that entry (see UnpackText).
-std::vector<BlogRec> ReadAllEntries(SQLite::Database& db,
+std::vector<BlogRec> ReadAllEntries(StoreHandle db,
                                     std::vector<std::string>* packedTexts = nullptr);
 // The text left packed by ReadAllEntries.
 std::string UnpackText(const std::string& packed);

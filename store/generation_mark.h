@@ -10,6 +10,7 @@
 // time (seconds since 1970, UTC, read as an unsigned 32-bit number) at which the first
 // of the unfinished runs began writing.
 #pragma once
+#include "store/store_handle.h"
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
@@ -18,9 +19,9 @@
 namespace lark {
 
 // When the unfinished run began writing; nothing when the last run ended.
-std::optional<int64_t> UnfinishedGenerationSince(SQLite::Database& db);
+std::optional<int64_t> UnfinishedGenerationSince(StoreHandle db);
 // Committed before the call returns, so that it holds before the first file is written.
-void MarkGenerationUnfinished(SQLite::Database& db, int64_t since);
-void ClearUnfinishedGeneration(SQLite::Database& db);
+void MarkGenerationUnfinished(StoreHandle db, int64_t since);
+void ClearUnfinishedGeneration(StoreHandle db);
 
 }  // namespace lark

@@ -40,7 +40,7 @@ ListCell ReadCell(const SQLite::Column& c) {
 
 }  // namespace
 
-std::vector<int64_t> ReadListKeys(SQLite::Database& db, ListedTable table) {
+std::vector<int64_t> ReadListKeys(StoreHandle db, ListedTable table) {
   const ListSource& s = SourceOf(table);
   // The keys alone, walked along the display index: cheap even for large tables.
   SQLite::Statement q(db, std::string("SELECT ") + s.key + " FROM " + s.table + " ORDER BY " +
@@ -50,7 +50,7 @@ std::vector<int64_t> ReadListKeys(SQLite::Database& db, ListedTable table) {
   return keys;
 }
 
-std::vector<ListRow> ReadListRows(SQLite::Database& db, ListedTable table,
+std::vector<ListRow> ReadListRows(StoreHandle db, ListedTable table,
                                   const std::vector<std::string>& fields,
                                   const std::vector<int64_t>& keys) {
   std::vector<ListRow> rows;
@@ -74,7 +74,7 @@ std::vector<ListRow> ReadListRows(SQLite::Database& db, ListedTable table,
   return rows;
 }
 
-std::unordered_map<int64_t, std::string> ReadCategoryTitles(SQLite::Database& db) {
+std::unordered_map<int64_t, std::string> ReadCategoryTitles(StoreHandle db) {
   std::unordered_map<int64_t, std::string> titles;
   SQLite::Statement q(db, "SELECT CategoryKey, CategoryTitle FROM tblCategory");
   while (q.executeStep()) titles[q.getColumn(0).getInt64()] = q.getColumn(1).getText("");

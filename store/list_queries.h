@@ -2,6 +2,7 @@
 // list columns of a block of those keys, and the category titles the entry list shows.
 // Never the long texts or the stored bytes.
 #pragma once
+#include "store/store_handle.h"
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
@@ -24,14 +25,14 @@ struct ListRow {
 };
 
 // Every key of the table in display order.
-std::vector<int64_t> ReadListKeys(SQLite::Database& db, ListedTable table);
+std::vector<int64_t> ReadListKeys(StoreHandle db, ListedTable table);
 // The named columns of the rows with these keys, in no particular order; keys without a
 // row are left out. The fields are column names of the table, written by the program.
-std::vector<ListRow> ReadListRows(SQLite::Database& db, ListedTable table,
+std::vector<ListRow> ReadListRows(StoreHandle db, ListedTable table,
                                   const std::vector<std::string>& fields,
                                   const std::vector<int64_t>& keys);
 
 // Every category's title by key.
-std::unordered_map<int64_t, std::string> ReadCategoryTitles(SQLite::Database& db);
+std::unordered_map<int64_t, std::string> ReadCategoryTitles(StoreHandle db);
 
 }  // namespace lark

@@ -5,7 +5,7 @@
 
 namespace lark {
 
-std::vector<PageTableRow> ReadWholePageTable(SQLite::Database& db) {
+std::vector<PageTableRow> ReadWholePageTable(StoreHandle db) {
   std::vector<PageTableRow> rows;
   SQLite::Statement q(db, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
   while (q.executeStep()) {
@@ -19,7 +19,7 @@ std::vector<PageTableRow> ReadWholePageTable(SQLite::Database& db) {
   return rows;
 }
 
-PageRowBatch::PageRowBatch(SQLite::Database& db)
+PageRowBatch::PageRowBatch(StoreHandle db)
     : step_(db),
       update_(db, "UPDATE tblPages SET PageCRCNew = ?, PageCRCLocal = ? WHERE PageKey = ?"),
       insert_(db,
@@ -41,7 +41,7 @@ void PageRowBatch::save(const std::string& key, int32_t existing, int32_t fresh,
   insert_.reset();
 }
 
-std::vector<PageRow> ReadPageRows(SQLite::Database& db) {
+std::vector<PageRow> ReadPageRows(StoreHandle db) {
   std::vector<PageRow> rows;
   SQLite::Statement q(db,
                       "SELECT PageKey, PageCRCNew, PageCRCExisting FROM tblPages "
@@ -56,14 +56,14 @@ std::vector<PageRow> ReadPageRows(SQLite::Database& db) {
   return rows;
 }
 
-void MarkPagePublished(SQLite::Database& db, const PageRow& row) {
+void MarkPagePublished(StoreHandle db, const PageRow& row) {
   SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
   s.bind(1, row.fresh);
   s.bind(2, row.key);
   s.exec();
 }
 
-void ForgetPublishedVersions(SQLite::Database& db, const std::vector<const PageRow*>& rows) {
+void ForgetPublishedVersions(StoreHandle db, const std::vector<const PageRow*>& rows) {
   if (rows.empty()) return;
   StepTransaction step(db);
   SQLite::Statement forget(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE PageKey = ?");
@@ -75,14 +75,14 @@ void ForgetPublishedVersions(SQLite::Database& db, const std::vector<const PageR
   step.commit();
 }
 
-void SetPublishedVersion(SQLite::Database& db, const std::string& key, int32_t version) {
+void SetPublishedVersion(StoreHandle db, const std::string& key, int32_t version) {
   SQLite::Statement s(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?");
   s.bind(1, version);
   s.bind(2, key);
   s.exec();
 }
 
-void DropPageRow(SQLite::Database& db, const PageRow& row) {
+void DropPageRow(StoreHandle db, const PageRow& row) {
   SQLite::Statement s(db, "DELETE FROM tblPages WHERE PageKey = ?");
   s.bind(1, row.key);
   s.exec();
@@ -96,7 +96,7 @@ struct MarkRow {
   int32_t fresh;
 };
 
-std::vector<MarkRow> PageRowsInKeyOrder(SQLite::Database& db) {
+std::vector<MarkRow> PageRowsInKeyOrder(StoreHandle db) {
   std::vector<MarkRow> rows;
   SQLite::Statement q(db, "SELECT rowid, PageKey, PageCRCNew FROM tblPages ORDER BY PageKey");
   while (q.executeStep())
@@ -106,7 +106,7 @@ std::vector<MarkRow> PageRowsInKeyOrder(SQLite::Database& db) {
 
 }  // namespace
 
-void MarkEveryPage(SQLite::Database& db, PageMark mark,
+void MarkEveryPage(StoreHandle db, PageMark mark,
                    const std::function<void(const std::string& key)>& beforeRow) {
   SQLite::Statement clear(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE rowid = ?");
   SQLite::Statement publish(db,

@@ -18,6 +18,7 @@
 //   PageCRCNew != 0, != PageCRCExisting  new or changed: send it, then record
 //                                        PageCRCExisting := PageCRCNew
 #pragma once
+#include "store/store_handle.h"
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -39,14 +40,14 @@ struct PageTableRow {
 };
 
 // Every row, in no particular order.
-std::vector<PageTableRow> ReadWholePageTable(SQLite::Database& db);
+std::vector<PageTableRow> ReadWholePageTable(StoreHandle db);
 
 // Saves generation's rows as one transaction, with the statements prepared once for the
 // batch. A row that exists gets the new PageCRCNew and PageCRCLocal; a row that does not
 // is inserted whole. Nothing is kept unless commit() is reached.
 class PageRowBatch {
  public:
-  explicit PageRowBatch(SQLite::Database& db);
+  explicit PageRowBatch(StoreHandle db);
   PageRowBatch(const PageRowBatch&) = delete;
   PageRowBatch& operator=(const PageRowBatch&) = delete;
 
@@ -67,21 +68,21 @@ struct PageRow {
 };
 
 // Every row in PageKey order.
-std::vector<PageRow> ReadPageRows(SQLite::Database& db);
+std::vector<PageRow> ReadPageRows(StoreHandle db);
 // PageCRCExisting := the row's PageCRCNew.
-void MarkPagePublished(SQLite::Database& db, const PageRow& row);
-void DropPageRow(SQLite::Database& db, const PageRow& row);
+void MarkPagePublished(StoreHandle db, const PageRow& row);
+void DropPageRow(StoreHandle db, const PageRow& row);
 // The published version of these rows becomes "not published", all in one step: done
 // before their files at the destination are replaced or deleted.
-void ForgetPublishedVersions(SQLite::Database& db, const std::vector<const PageRow*>& rows);
-void SetPublishedVersion(SQLite::Database& db, const std::string& key, int32_t version);
+void ForgetPublishedVersions(StoreHandle db, const std::vector<const PageRow*>& rows);
+void SetPublishedVersion(StoreHandle db, const std::string& key, int32_t version);
 
 // The two mark commands over every row in PageKey order, as one transaction: a failure
 // leaves every row as it was. beforeRow is told each row's key before it is changed.
 //   NotPublished: PageCRCExisting := 0.
 //   Published:    PageCRCExisting := PageCRCNew; an orphan's row is dropped.
 enum class PageMark { NotPublished, Published };
-void MarkEveryPage(SQLite::Database& db, PageMark mark,
+void MarkEveryPage(StoreHandle db, PageMark mark,
                    const std::function<void(const std::string& key)>& beforeRow);
 
 }  // namespace lark

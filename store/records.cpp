@@ -21,7 +21,7 @@ struct EntryCategory {
   std::optional<int32_t> category;
 };
 
-std::vector<EntryCategory> EntryCategoriesInDisplayOrder(SQLite::Database& db) {
+std::vector<EntryCategory> EntryCategoriesInDisplayOrder(StoreHandle db) {
   std::vector<EntryCategory> rows;
   SQLite::Statement q(db,
                       "SELECT BlogKey, BlogCategory FROM tblBlog "
@@ -104,15 +104,15 @@ std::optional<int32_t> AddEntry(RecordContext& ctx, RecordEditor& editor) {
     Finish(recovery);
     return std::nullopt;
   }
-  StepTransaction tx(ctx.blog.db());
-  int32_t key = InsertEntry(ctx.blog.db(), rec);
+  StepTransaction tx(ctx.blog);
+  int32_t key = InsertEntry(ctx.blog, rec);
   tx.commit();
   Finish(recovery);
   return key;
 }
 
 bool EditEntry(RecordContext& ctx, RecordEditor& editor, int32_t currentKey) {
-  std::optional<BlogRec> stored = ReadEntry(ctx.blog.db(), currentKey);
+  std::optional<BlogRec> stored = ReadEntry(ctx.blog, currentKey);
   if (!stored) return false;
   BlogRec rec = *stored;
   RecoveryCopy recovery(ctx.blog.path(), kEntryMode, currentKey);
@@ -121,27 +121,27 @@ bool EditEntry(RecordContext& ctx, RecordEditor& editor, int32_t currentKey) {
     return false;
   }
   rec.BlogKey = currentKey;  // the key is the engine's, never the editor's
-  StepTransaction tx(ctx.blog.db());
-  UpdateEntry(ctx.blog.db(), rec);
+  StepTransaction tx(ctx.blog);
+  UpdateEntry(ctx.blog, rec);
   tx.commit();
   Finish(recovery);
   return true;
 }
 
 bool RemoveEntry(RecordContext& ctx, int32_t currentKey) {
-  std::optional<BlogRec> stored = ReadEntry(ctx.blog.db(), currentKey);
+  std::optional<BlogRec> stored = ReadEntry(ctx.blog, currentKey);
   if (!stored) return false;
   if (!ctx.prompt.confirmOkCancel("Remove Blog Entry? \n\n" + stored->BlogTitle + " (" +
                                   stored->BlogDateTime.toStorage() + ")."))
     return false;
-  StepTransaction tx(ctx.blog.db());
-  DeleteEntry(ctx.blog.db(), currentKey);
+  StepTransaction tx(ctx.blog);
+  DeleteEntry(ctx.blog, currentKey);
   tx.commit();
   return true;
 }
 
 std::optional<int32_t> AddCategory(RecordContext& ctx, RecordEditor& editor) {
-  if (CategoryCount(ctx.blog.db()) >= kMaxCategories) {
+  if (CategoryCount(ctx.blog) >= kMaxCategories) {
     ctx.prompt.information("Larkpage allows a maximum of " + std::to_string(kMaxCategories) +
                            " categories.");
     return std::nullopt;
@@ -152,15 +152,15 @@ std::optional<int32_t> AddCategory(RecordContext& ctx, RecordEditor& editor) {
     Finish(recovery);
     return std::nullopt;
   }
-  StepTransaction tx(ctx.blog.db());
-  int32_t key = InsertCategory(ctx.blog.db(), rec);
+  StepTransaction tx(ctx.blog);
+  int32_t key = InsertCategory(ctx.blog, rec);
   tx.commit();
   Finish(recovery);
   return key;
 }
 
 bool EditCategory(RecordContext& ctx, RecordEditor& editor, int32_t currentKey) {
-  std::optional<BlogRec> stored = ReadCategoryRec(ctx.blog.db(), currentKey);
+  std::optional<BlogRec> stored = ReadCategoryRec(ctx.blog, currentKey);
   if (!stored) return false;
   BlogRec rec = *stored;
   RecoveryCopy recovery(ctx.blog.path(), kCategoryMode, currentKey);
@@ -168,15 +168,15 @@ bool EditCategory(RecordContext& ctx, RecordEditor& editor, int32_t currentKey) 
     Finish(recovery);
     return false;
   }
-  StepTransaction tx(ctx.blog.db());
-  UpdateCategory(ctx.blog.db(), currentKey, rec);
+  StepTransaction tx(ctx.blog);
+  UpdateCategory(ctx.blog, currentKey, rec);
   tx.commit();
   Finish(recovery);
   return true;
 }
 
 bool RemoveCategory(RecordContext& ctx, int32_t currentKey) {
-  SQLite::Database& db = ctx.blog.db();
+  StoreHandle db = ctx.blog;
   std::optional<BlogRec> category = ReadCategoryRec(db, currentKey);
   if (!category) return false;
   const std::string& title = category->BlogTitle;
@@ -235,13 +235,13 @@ bool RemoveCategory(RecordContext& ctx, int32_t currentKey) {
   return true;
 }
 
-int CategoryCount(SQLite::Database& db) {
+int CategoryCount(StoreHandle db) {
   SQLite::Statement q(db, "SELECT COUNT(*) FROM tblCategory");
   q.executeStep();
   return q.getColumn(0).getInt();
 }
 
-std::vector<CategoryListRow> ReadCategoryList(SQLite::Database& db) {
+std::vector<CategoryListRow> ReadCategoryList(StoreHandle db) {
   std::vector<CategoryListRow> rows;
   SQLite::Statement q(db,
                       "SELECT CategoryKey, CategoryTitle, CategoryName FROM tblCategory "
@@ -251,14 +251,14 @@ std::vector<CategoryListRow> ReadCategoryList(SQLite::Database& db) {
   return rows;
 }
 
-std::optional<std::string> CategoryTitleByKey(SQLite::Database& db, int32_t key) {
+std::optional<std::string> CategoryTitleByKey(StoreHandle db, int32_t key) {
   SQLite::Statement q(db, "SELECT CategoryTitle FROM tblCategory WHERE CategoryKey = ?");
   q.bind(1, key);
   if (!q.executeStep()) return std::nullopt;
   return ReadText(q.getColumn(0));
 }
 
-std::optional<BlogRec> ReadCategoryRec(SQLite::Database& db, int32_t key) {
+std::optional<BlogRec> ReadCategoryRec(StoreHandle db, int32_t key) {
   std::optional<CategoryRow> c = ReadCategoryRow(db, key);
   if (!c) return std::nullopt;
   BlogRec r;
@@ -278,7 +278,7 @@ std::optional<BlogRec> ReadCategoryRec(SQLite::Database& db, int32_t key) {
   return r;
 }
 
-int32_t InsertCategory(SQLite::Database& db, const BlogRec& rec) {
+int32_t InsertCategory(StoreHandle db, const BlogRec& rec) {
   SQLite::Statement s(db,
                       "INSERT INTO tblCategory (CategoryTitle, CategoryText, CategoryName, "
                       "CategoryTeaser, CategoryKeywords, CategorySidebar, CategoryExtra1, "
@@ -286,10 +286,10 @@ int32_t InsertCategory(SQLite::Database& db, const BlogRec& rec) {
                       "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
   BindCategoryFields(s, rec);
   s.exec();
-  return static_cast<int32_t>(db.getLastInsertRowid());
+  return static_cast<int32_t>(db.sqlite().getLastInsertRowid());
 }
 
-void UpdateCategory(SQLite::Database& db, int32_t key, const BlogRec& rec) {
+void UpdateCategory(StoreHandle db, int32_t key, const BlogRec& rec) {
   SQLite::Statement s(db,
                       "UPDATE tblCategory SET CategoryTitle=?, CategoryText=?, CategoryName=?, "
                       "CategoryTeaser=?, CategoryKeywords=?, CategorySidebar=?, "

@@ -6,6 +6,7 @@
 // window. Every change of one operation is one transaction: a failure leaves the blog
 // as it was.
 #pragma once
+#include "store/store_handle.h"
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
@@ -64,14 +65,14 @@ struct CategoryListRow {
   std::string title;
   std::string name;
 };
-int CategoryCount(SQLite::Database& db);
+int CategoryCount(StoreHandle db);
 // Key order, the order of the category lists.
-std::vector<CategoryListRow> ReadCategoryList(SQLite::Database& db);
-std::optional<std::string> CategoryTitleByKey(SQLite::Database& db, int32_t key);
+std::vector<CategoryListRow> ReadCategoryList(StoreHandle db);
+std::optional<std::string> CategoryTitleByKey(StoreHandle db, int32_t key);
 // The category as a BlogRec in category mode: BlogPageType 1, the fields a category
 // does not keep left empty.
-std::optional<BlogRec> ReadCategoryRec(SQLite::Database& db, int32_t key);
-int32_t InsertCategory(SQLite::Database& db, const BlogRec& rec);
-void UpdateCategory(SQLite::Database& db, int32_t key, const BlogRec& rec);
+std::optional<BlogRec> ReadCategoryRec(StoreHandle db, int32_t key);
+int32_t InsertCategory(StoreHandle db, const BlogRec& rec);
+void UpdateCategory(StoreHandle db, int32_t key, const BlogRec& rec);
 
 }  // namespace lark

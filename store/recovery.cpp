@@ -204,7 +204,7 @@ std::optional<int32_t> OfferOne(RecordContext& ctx, RecordEditor& editor, int bl
     recovery.remove();
     return std::nullopt;
   }
-  SQLite::Database& db = ctx.blog.db();
+  SQLite::Database& db = StoreHandle(ctx.blog).sqlite();
   StepTransaction tx(db);
   int32_t key;
   if (category) {

@@ -1,8 +1,10 @@
 #include "store/step_transaction.h"
 
+#include <SQLiteCpp/Database.h>
+
 namespace lark {
 
-StepTransaction::StepTransaction(SQLite::Database& db) : db_(db) { db_.exec("SAVEPOINT lark_step"); }
+StepTransaction::StepTransaction(StoreHandle db) : db_(db.sqlite()) { db_.exec("SAVEPOINT lark_step"); }
 
 StepTransaction::~StepTransaction() {
   if (done_) return;

@@ -52,7 +52,7 @@ struct Found {
 };
 
 // The first row of that name in the name index, which ignores case.
-std::optional<Found> FindByName(SQLite::Database& db, const StoredTable& t,
+std::optional<Found> FindByName(StoreHandle db, const StoredTable& t,
                                 const std::string& name) {
   SQLite::Statement q(db, "SELECT " + S(t.key) + ", " + t.date + " FROM " + t.table + " WHERE " +
                               t.name + " = ? COLLATE NOCASE ORDER BY " + t.name +
@@ -82,7 +82,7 @@ std::pair<int32_t, int32_t> MeasurePicture(const fs::path& path) {
 }
 
 AddResult AddStored(RecordContext& ctx, const StoredTable& t, const fs::path& path) {
-  SQLite::Database& db = ctx.blog.db();
+  StoreHandle db = ctx.blog;
   const std::string name =
       CutToChars(path.filename().string(),
                  static_cast<std::size_t>(StringFieldSize(t.picture ? PicturesTableDef()
@@ -119,7 +119,7 @@ AddResult AddStored(RecordContext& ctx, const StoredTable& t, const fs::path& pa
     BindBlob(ins, 2, bytes);
     ins.bind(3, ctx.clock.now().toStorage());
     ins.exec();
-    const int32_t key = static_cast<int32_t>(db.getLastInsertRowid());
+    const int32_t key = static_cast<int32_t>(db.sqlite().getLastInsertRowid());
 
     // Checksum and size describe what the blog file holds, read back from it.
     int32_t crc = -1;
@@ -164,7 +164,7 @@ AddResult AddStored(RecordContext& ctx, const StoredTable& t, const fs::path& pa
 }
 
 bool RemoveStored(RecordContext& ctx, const StoredTable& t, int32_t key) {
-  SQLite::Database& db = ctx.blog.db();
+  StoreHandle db = ctx.blog;
   SQLite::Statement q(db, "SELECT " + S(t.name) + ", " + t.date + " FROM " + t.table + " WHERE " +
                               t.key + " = ?");
   q.bind(1, key);
@@ -183,7 +183,7 @@ bool RemoveStored(RecordContext& ctx, const StoredTable& t, int32_t key) {
   return true;
 }
 
-std::string ReadBytes(SQLite::Database& db, const StoredTable& t, int32_t key) {
+std::string ReadBytes(StoreHandle db, const StoredTable& t, int32_t key) {
   SQLite::Statement q(db, "SELECT " + S(t.data) + " FROM " + t.table + " WHERE " + t.key + " = ?");
   q.bind(1, key);
   if (!q.executeStep()) return {};
@@ -234,7 +234,7 @@ bool RemoveFile(RecordContext& ctx, int32_t currentKey) {
   return RemoveStored(ctx, kFiles, currentKey);
 }
 
-bool SaveFileAs(SQLite::Database& db, int32_t currentKey, const fs::path& target) {
+bool SaveFileAs(StoreHandle db, int32_t currentKey, const fs::path& target) {
   if (!ReadFileRow(db, currentKey)) return false;
   WriteFileAtomically(target, ReadBytes(db, kFiles, currentKey));
   return true;
@@ -245,7 +245,7 @@ fs::path SaveFileAsSuggestion(const fs::path& programFolder, const std::string& 
   return programFolder / storedName;
 }
 
-std::vector<PictureRow> ReadPictureList(SQLite::Database& db) {
+std::vector<PictureRow> ReadPictureList(StoreHandle db) {
   std::vector<PictureRow> rows;
   SQLite::Statement q(db, S("SELECT ") + kPictureColumns +
                               " FROM tblPictures ORDER BY BlogPictureName COLLATE NOCASE, "
@@ -254,7 +254,7 @@ std::vector<PictureRow> ReadPictureList(SQLite::Database& db) {
   return rows;
 }
 
-std::vector<StoredFileRow> ReadFileList(SQLite::Database& db) {
+std::vector<StoredFileRow> ReadFileList(StoreHandle db) {
   std::vector<StoredFileRow> rows;
   SQLite::Statement q(db, S("SELECT ") + kFileColumns +
                               " FROM tblFiles ORDER BY BlogFileName COLLATE NOCASE, BlogFileKey");
@@ -262,7 +262,7 @@ std::vector<StoredFileRow> ReadFileList(SQLite::Database& db) {
   return rows;
 }
 
-std::optional<PictureRow> ReadPictureRow(SQLite::Database& db, int32_t key) {
+std::optional<PictureRow> ReadPictureRow(StoreHandle db, int32_t key) {
   SQLite::Statement q(db, S("SELECT ") + kPictureColumns +
                               " FROM tblPictures WHERE BlogPictureKey = ?");
   q.bind(1, key);
@@ -270,18 +270,18 @@ std::optional<PictureRow> ReadPictureRow(SQLite::Database& db, int32_t key) {
   return ReadPicture(q);
 }
 
-std::optional<StoredFileRow> ReadFileRow(SQLite::Database& db, int32_t key) {
+std::optional<StoredFileRow> ReadFileRow(StoreHandle db, int32_t key) {
   SQLite::Statement q(db, S("SELECT ") + kFileColumns + " FROM tblFiles WHERE BlogFileKey = ?");
   q.bind(1, key);
   if (!q.executeStep()) return std::nullopt;
   return ReadFile(q);
 }
 
-std::string ReadPictureBytes(SQLite::Database& db, int32_t key) {
+std::string ReadPictureBytes(StoreHandle db, int32_t key) {
   return ReadBytes(db, kPictures, key);
 }
 
-std::string ReadStoredFileBytes(SQLite::Database& db, int32_t key) {
+std::string ReadStoredFileBytes(StoreHandle db, int32_t key) {
   return ReadBytes(db, kFiles, key);
 }
 
@@ -293,7 +293,7 @@ const StoredTable& TableOf(StoredKind kind) {
 
 }  // namespace
 
-std::vector<StoredItem> ListStoredItems(SQLite::Database& db, StoredKind kind) {
+std::vector<StoredItem> ListStoredItems(StoreHandle db, StoredKind kind) {
   const StoredTable& t = TableOf(kind);
   std::vector<StoredItem> items;
   SQLite::Statement q(db, "SELECT " + S(t.key) + ", " + t.name + ", " + t.crc + " FROM " +
@@ -303,7 +303,7 @@ std::vector<StoredItem> ListStoredItems(SQLite::Database& db, StoredKind kind) {
   return items;
 }
 
-StoredBytesReader::StoredBytesReader(SQLite::Database& db, StoredKind kind)
+StoredBytesReader::StoredBytesReader(StoreHandle db, StoredKind kind)
     : query_(db, "SELECT " + S(TableOf(kind).data) + " FROM " + TableOf(kind).table + " WHERE " +
                      TableOf(kind).key + " = ?") {}
 
@@ -316,7 +316,7 @@ std::optional<std::string> StoredBytesReader::read(int64_t key) {
   return bytes;
 }
 
-bool BlogHasPictureOrFile(SQLite::Database& db, const std::string& name) {
+bool BlogHasPictureOrFile(StoreHandle db, const std::string& name) {
   SQLite::Statement p(db,
                       "SELECT 1 FROM tblPictures WHERE BlogPictureName = ? COLLATE NOCASE "
                       "UNION ALL "

@@ -6,6 +6,7 @@
 // site); the checksum and size describe the bytes as they read back from the blog file;
 // a replacement and the new row are one transaction, so a failure keeps the old one.
 #pragma once
+#include "store/store_handle.h"
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -53,19 +54,19 @@ bool RemovePicture(RecordContext& ctx, int32_t currentKey);
 bool RemoveFile(RecordContext& ctx, int32_t currentKey);
 // Writes the stored bytes of the file row to target, whole or not at all. Returns false
 // when there is no such row; throws LarkError when the target cannot be written.
-bool SaveFileAs(SQLite::Database& db, int32_t currentKey, const std::filesystem::path& target);
+bool SaveFileAs(StoreHandle db, int32_t currentKey, const std::filesystem::path& target);
 // Where the save dialog of "Save File As" starts: the stored name in the program's
 // folder, or the folder alone when the stored name is not a plain file name.
 std::filesystem::path SaveFileAsSuggestion(const std::filesystem::path& programFolder,
                                            const std::string& storedName);
 
 // Name order (without regard to case), the order of the lists.
-std::vector<PictureRow> ReadPictureList(SQLite::Database& db);
-std::vector<StoredFileRow> ReadFileList(SQLite::Database& db);
-std::optional<PictureRow> ReadPictureRow(SQLite::Database& db, int32_t key);
-std::optional<StoredFileRow> ReadFileRow(SQLite::Database& db, int32_t key);
-std::string ReadPictureBytes(SQLite::Database& db, int32_t key);
-std::string ReadStoredFileBytes(SQLite::Database& db, int32_t key);
+std::vector<PictureRow> ReadPictureList(StoreHandle db);
+std::vector<StoredFileRow> ReadFileList(StoreHandle db);
+std::optional<PictureRow> ReadPictureRow(StoreHandle db, int32_t key);
+std::optional<StoredFileRow> ReadFileRow(StoreHandle db, int32_t key);
+std::string ReadPictureBytes(StoreHandle db, int32_t key);
+std::string ReadStoredFileBytes(StoreHandle db, int32_t key);
 
 // What generation copies into the output folder: every stored picture or extra file,
 // in the lists' order, with its bytes read only when asked for.
@@ -75,11 +76,11 @@ struct StoredItem {
   std::string name;
   int32_t crc = 0;
 };
-std::vector<StoredItem> ListStoredItems(SQLite::Database& db, StoredKind kind);
+std::vector<StoredItem> ListStoredItems(StoreHandle db, StoredKind kind);
 // One statement, prepared once, for the bytes of every row of one kind.
 class StoredBytesReader {
  public:
-  StoredBytesReader(SQLite::Database& db, StoredKind kind);
+  StoredBytesReader(StoreHandle db, StoredKind kind);
   // Nothing when the row is gone.
   std::optional<std::string> read(int64_t key);
 
@@ -88,6 +89,6 @@ class StoredBytesReader {
 };
 
 // Whether the blog holds a picture or an extra file of that name (letter case ignored).
-bool BlogHasPictureOrFile(SQLite::Database& db, const std::string& name);
+bool BlogHasPictureOrFile(StoreHandle db, const std::string& name);
 
 }  // namespace lark

@@ -4,7 +4,7 @@
 // Loading never leaves the run without a package: the blog's own package, else
 // "@default.tem" in the program folder, else the copy built into the program.
 #pragma once
-#include <SQLiteCpp/Database.h>
+#include "store/store_handle.h"
 
 #include <array>
 #include <filesystem>
@@ -75,7 +75,7 @@ void LoadTemplatePackageForRun(TemplatePackage& package,
 // and counts the changed files with the others. A blog picture or extra file of the same
 // name wins over the template's file; a name that would leave the output folder is
 // refused with a red line; a file that cannot be decoded or written is reported.
-void ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
+void ExtractTemplateFiles(const TemplatePackage& package, StoreHandle db,
                           TrackedFiles& out, Log& log, Prompt& prompt);
 
 }  // namespace lark

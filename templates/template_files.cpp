@@ -11,7 +11,7 @@
 
 namespace lark {
 
-void ExtractTemplateFiles(const TemplatePackage& package, SQLite::Database& db,
+void ExtractTemplateFiles(const TemplatePackage& package, StoreHandle db,
                           TrackedFiles& out, Log& log, Prompt& prompt) {
   log.plain("Processing Template Package...");
   for (const std::string& line : package.lines) {

@@ -52,7 +52,7 @@ void BlogListModel::reload(lark::BlogDb* blog) {
   blocks_.clear();
   blockAge_.clear();
   if (blog_ && blog_->isOpen()) {
-    for (int64_t key : ReadListKeys(blog_->db(), columnLayout_.table)) keys_.push_back(key);
+    for (int64_t key : ReadListKeys(*blog_, columnLayout_.table)) keys_.push_back(key);
     rowByKey_.reserve(keys_.size());
     for (int i = 0; i < static_cast<int>(keys_.size()); ++i) rowByKey_.emplace(keys_[i], i);
   }
@@ -96,7 +96,7 @@ const std::vector<BlogListModel::Row>* BlogListModel::block(int blockIndex) cons
   std::vector<int64_t> keys(keys_.begin() + first, keys_.begin() + last);
   std::vector<Row> rows(last - first, Row(columnLayout_.columns.size()));
   try {
-    for (const ListRow& stored : ReadListRows(blog_->db(), columnLayout_.table, fields, keys)) {
+    for (const ListRow& stored : ReadListRows(*blog_, columnLayout_.table, fields, keys)) {
       const int row = rowOfKey(stored.key);
       if (row < first || row >= last) continue;
       for (std::size_t c = 0; c < stored.cells.size(); ++c)
@@ -242,7 +242,7 @@ EntryListModel::EntryListModel(QObject* parent) : BlogListModel(EntryListSpec(),
 void EntryListModel::reloadCategories() {
   categoryTitles_.clear();
   if (!blog() || !blog()->isOpen()) return;
-  for (const auto& [key, title] : ReadCategoryTitles(blog()->db()))
+  for (const auto& [key, title] : ReadCategoryTitles(*blog()))
     categoryTitles_[key] = QString::fromUtf8(title.c_str());
 }
 

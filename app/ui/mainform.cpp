@@ -506,13 +506,13 @@ void TtheMainForm::publishToWeb(int limit) {
 }
 void TtheMainForm::markAllAsNew() {
   runJob("Mark All as New", [this](lark::JobContext& job) {
-    MarkAllAsNew(blog_->db(), job.prompt, job.status);
+    MarkAllAsNew(*blog_, job.prompt, job.status);
   });
 }
 
 void TtheMainForm::markAllAsPublished() {
   runJob("Mark All as Published", [this](lark::JobContext& job) {
-    MarkAllAsPublished(blog_->db(), job.prompt, job.status);
+    MarkAllAsPublished(*blog_, job.prompt, job.status);
   });
 }
 

@@ -397,7 +397,7 @@ void TBlogEntryForm::save() {
 void TBlogEntryForm::showCategory(int which) {
   std::optional<std::string> title;
   if (keys_[which] > 0 && env_.records.blog.isOpen())
-    title = CategoryTitleByKey(env_.records.blog.db(), keys_[which]);
+    title = CategoryTitleByKey(env_.records.blog, keys_[which]);
   if (which == 0)
     cbCategory->setText(title ? ToQ(*title) : QString());
   else

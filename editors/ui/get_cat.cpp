@@ -28,7 +28,7 @@ std::optional<CategoryPick> PickCategory(EditorEnv& env, QWidget* parent) {
   env.runDialog(picker);
   if (picker.myResult() != DialogResult::Accepted || !picker.currentKey()) return std::nullopt;
   const auto key = static_cast<int32_t>(*picker.currentKey());
-  std::optional<std::string> title = CategoryTitleByKey(env.records.blog.db(), key);
+  std::optional<std::string> title = CategoryTitleByKey(env.records.blog, key);
   if (!title) return std::nullopt;
   return CategoryPick{key, QString::fromStdString(*title)};
 }

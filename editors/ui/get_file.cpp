@@ -40,7 +40,7 @@ std::optional<FilePick> PickFile(EditorEnv& env, QWidget* parent) {
   env.runDialog(picker);
   if (picker.myResult() != DialogResult::Accepted || !picker.currentKey()) return std::nullopt;
   std::optional<StoredFileRow> row =
-      ReadFileRow(env.records.blog.db(), static_cast<int32_t>(*picker.currentKey()));
+      ReadFileRow(env.records.blog, static_cast<int32_t>(*picker.currentKey()));
   if (!row) return std::nullopt;
   return FilePick{QString::fromStdString(row->name), picker.linkText()};
 }

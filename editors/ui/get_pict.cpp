@@ -81,7 +81,7 @@ int TSelectBlogPicture::vSpace() const { return IntOr(edVSpace, 0); }
 void TSelectBlogPicture::showStoredSize() {
   std::optional<PictureRow> row;
   if (std::optional<qint64> key = currentKey(); key && env_.records.blog.isOpen())
-    row = ReadPictureRow(env_.records.blog.db(), static_cast<int32_t>(*key));
+    row = ReadPictureRow(env_.records.blog, static_cast<int32_t>(*key));
   lblStoredHeight->setText(row ? QString::number(row->height) : QString());
   lblStoredWidth->setText(row ? QString::number(row->width) : QString());
 }
@@ -93,7 +93,7 @@ std::optional<PicturePick> PickPicture(EditorEnv& env, QWidget* parent) {
   env.runDialog(picker);
   if (picker.myResult() != DialogResult::Accepted || !picker.currentKey()) return std::nullopt;
   std::optional<PictureRow> row =
-      ReadPictureRow(env.records.blog.db(), static_cast<int32_t>(*picker.currentKey()));
+      ReadPictureRow(env.records.blog, static_cast<int32_t>(*picker.currentKey()));
   if (!row) return std::nullopt;
   PicturePick pick;
   pick.name = QString::fromStdString(row->name);

@@ -1,6 +1,6 @@
 #include "editors/ui/record_commands.h"
 
-#include <SQLiteCpp/Exception.h>
+#include <stdexcept>
 
 #include "base/errors.h"
 #include "editors/ui/cat_list.h"
@@ -21,9 +21,9 @@ int32_t KeyOf(std::optional<qint64> key) { return key ? static_cast<int32_t>(*ke
 void RecordCommands::guarded(const std::function<void()>& command) {
   try {
     command();
-  } catch (const LarkError& e) {
-    env_.records.prompt.error(e.what());
-  } catch (const SQLite::Exception& e) {
+  } catch (const std::runtime_error& e) {
+    // The blog's own errors and those of the file underneath (a locked or damaged
+    // file) are shown the same way; the command is then over and nothing was half-saved.
     env_.records.prompt.error(e.what());
   }
 }
@@ -119,14 +119,14 @@ void RecordCommands::addFile(const QString& given) {
 void RecordCommands::saveFileAs() {
   guarded([&] {
     const int32_t key = KeyOf(env_.tables.selection(BlogTable::Files).currentKey());
-    std::optional<StoredFileRow> row = ReadFileRow(env_.records.blog.db(), key);
+    std::optional<StoredFileRow> row = ReadFileRow(env_.records.blog, key);
     if (!row) return;
     const std::filesystem::path suggested =
         SaveFileAsSuggestion(env_.records.blog.programFolder(), row->name);
     QString target = env_.saveFileName(window_, QString::fromStdString(suggested.string()),
                                        ExtraFileFilter());
     if (target.isEmpty()) return;
-    SaveFileAs(env_.records.blog.db(), key, target.toStdString());
+    SaveFileAs(env_.records.blog, key, target.toStdString());
   });
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -16,9 +17,9 @@ std::vector<StoredFileRow> Files(const std::filesystem::path& blogPath, bool pic
   BlogDb blog(blogPath.parent_path());
   test::ScriptedPrompt prompt;
   blog.OpenBlogFile(blogPath, prompt);
-  if (!pictures) return ReadFileList(blog.db());
+  if (!pictures) return ReadFileList(RawDb(blog));
   std::vector<StoredFileRow> rows;
-  for (const PictureRow& p : ReadPictureList(blog.db()))
+  for (const PictureRow& p : ReadPictureList(RawDb(blog)))
     rows.push_back({p.key, p.name, p.date, p.crc, p.size});
   return rows;
 }

@@ -14,6 +14,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::desk {
 namespace {
@@ -192,7 +193,7 @@ TEST(BlogLists, TheCurrentRowIsSharedByEveryViewOfATable) {
   EXPECT_EQ(picker.currentIndex().row(), 1);
 
   // A row removed elsewhere: after the refresh the row at the same place is current.
-  o.blog->db().exec("DELETE FROM tblPictures WHERE BlogPictureName = 'b.png'");
+  RawDb(*o.blog).exec("DELETE FROM tblPictures WHERE BlogPictureName = 'b.png'");
   o.tables.refresh(BlogTable::Pictures);
   EXPECT_EQ(pickerModel->rowCount(), 2);
   EXPECT_EQ(current.currentKey(), o.tables.pictures()->keyAt(1));
@@ -251,7 +252,7 @@ TEST(BlogLists, RowsThatCannotBeReadShowEmptyAndSayWhy) {
   BlogListModel* m = o.tables.pictures();
   ASSERT_EQ(m->rowCount(), 2);
   // The keys can still be read in their order; a column of the rows cannot.
-  o.blog->db().exec("ALTER TABLE tblPictures RENAME COLUMN BlogPictureDate TO Elsewhere");
+  RawDb(*o.blog).exec("ALTER TABLE tblPictures RENAME COLUMN BlogPictureDate TO Elsewhere");
   o.tables.refresh(BlogTable::Pictures);
   ASSERT_EQ(m->rowCount(), 2);
 

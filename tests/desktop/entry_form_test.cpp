@@ -18,6 +18,7 @@
 #include "store/entries.h"
 #include "store/recovery.h"
 #include "tests/desktop/editor_fixture.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::desk {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(EntryFormTest, CancelAndTheCloseBoxLeaveTheCallersRecord) {
     d.close();
   });
   for (int i = 0; i < 2; ++i) EXPECT_FALSE(EditEntry(records, editor, key));
-  EXPECT_EQ(ReadEntry(blog.db(), key)->BlogTitle, "Kept");
+  EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "Kept");
   EXPECT_EQ(shown, (std::vector<QString>{"Blog Entry", "Blog Entry"}));
 
   Then([](QDialog& d) {
@@ -187,7 +188,7 @@ TEST_F(EntryFormTest, CancelAndTheCloseBoxLeaveTheCallersRecord) {
     Click(d, "btnSave");
   });
   EXPECT_TRUE(EditEntry(records, editor, key));
-  EXPECT_EQ(ReadEntry(blog.db(), key)->BlogTitle, "Saved");
+  EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "Saved");
 }
 
 TEST_F(EntryFormTest, CategoryButtonsPickAndClear) {
@@ -308,7 +309,7 @@ TEST_F(EntryFormTest, WhatIsTypedIsCopiedAtEveryTabChangeAndOnATimer) {
   Open();
   int32_t key = builder.entryKeys()[0];
   RecoveryCopy copy(blog.path(), kEntryMode, key);
-  auto f = Form(kEntryMode, *ReadEntry(blog.db(), key));
+  auto f = Form(kEntryMode, *ReadEntry(RawDb(blog), key));
   f->setRecovery(&copy);
   f->show();
   auto* timer = f->findChild<QTimer*>();

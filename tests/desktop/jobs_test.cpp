@@ -16,6 +16,7 @@
 #include "store/blog_db.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/blog_builder.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::desk {
 namespace {
@@ -155,7 +156,7 @@ TEST(DesktopJobs, TablesAreFrozenDuringAJobAndReadAgainAfterIt) {
   TtheMainForm& w = *j.window;
   std::atomic<bool> release{false};
   ASSERT_TRUE(w.runJob("adds an entry", [&](JobContext&) {
-    w.blog().db().exec(
+    RawDb(w.blog()).exec(
         "INSERT INTO tblBlog (BlogDateTime, BlogTitle, BlogPageType) VALUES "
         "('2030-01-01 00:00:00', 'From the job', 0)");
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));

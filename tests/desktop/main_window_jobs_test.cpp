@@ -11,6 +11,7 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/tree_snapshot.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::desk {
 namespace {
@@ -21,7 +22,7 @@ using test::WaitFor;
 
 std::map<std::string, int> ExistingChecksums(BlogDb& blog) {
   std::map<std::string, int> out;
-  SQLite::Statement q(blog.db(), "SELECT PageKey, PageCRCExisting FROM tblPages");
+  SQLite::Statement q(RawDb(blog), "SELECT PageKey, PageCRCExisting FROM tblPages");
   while (q.executeStep()) out[q.getColumn(0).getString()] = q.getColumn(1).getInt();
   return out;
 }

@@ -15,6 +15,7 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/editor_fixture.h"
 #include "tests/support/blog_builder.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::desk {
 namespace {
@@ -55,7 +56,7 @@ TEST(MainWindowRecords, EntriesAreAddedEditedAndRemovedFromTheButtons) {
   ASSERT_EQ(list->model()->rowCount(), 2);
   const std::optional<qint64> added = w.tables().selection(BlogTable::Blog).currentKey();
   ASSERT_TRUE(added);
-  EXPECT_EQ(ReadEntry(w.blog().db(), int32_t(*added))->BlogTitle, "Written in the window");
+  EXPECT_EQ(ReadEntry(RawDb(w.blog()), int32_t(*added))->BlogTitle, "Written in the window");
 
   f.steps.push_back([](QDialog& d) {
     auto& e = static_cast<TBlogEntryForm&>(d);
@@ -64,12 +65,12 @@ TEST(MainWindowRecords, EntriesAreAddedEditedAndRemovedFromTheButtons) {
     e.btnSave->click();
   });
   f.button("btnEditEntry")->click();
-  EXPECT_EQ(ReadEntry(w.blog().db(), int32_t(*added))->BlogTitle, "Edited");
+  EXPECT_EQ(ReadEntry(RawDb(w.blog()), int32_t(*added))->BlogTitle, "Edited");
 
   f.prompt.ok();
   f.button("btnRemoveEntry")->click();
   EXPECT_EQ(list->model()->rowCount(), 1);
-  EXPECT_FALSE(ReadEntry(w.blog().db(), int32_t(*added)));
+  EXPECT_FALSE(ReadEntry(RawDb(w.blog()), int32_t(*added)));
   EXPECT_EQ(f.titles, (std::vector<QString>{"Blog Entry", "Blog Entry"}));
 }
 
@@ -85,13 +86,13 @@ TEST(MainWindowRecords, PicturesAndFilesFromTheirPages) {
   f.button("btnAddFile")->click();
   EXPECT_EQ(w.findChild<QTableView*>("lbPictures")->model()->rowCount(), 1);
   EXPECT_EQ(w.findChild<QTableView*>("lbFiles")->model()->rowCount(), 1);
-  EXPECT_EQ(ReadPictureList(w.blog().db()).at(0).name, "p.gif");
+  EXPECT_EQ(ReadPictureList(RawDb(w.blog())).at(0).name, "p.gif");
 
   f.prompt.ok().ok();
   f.button("btnRemovePicture")->click();
   f.button("btnRemoveFile")->click();
-  EXPECT_TRUE(ReadPictureList(w.blog().db()).empty());
-  EXPECT_TRUE(ReadFileList(w.blog().db()).empty());
+  EXPECT_TRUE(ReadPictureList(RawDb(w.blog())).empty());
+  EXPECT_TRUE(ReadFileList(RawDb(w.blog())).empty());
   EXPECT_EQ(f.prompt.questions.at(0).rfind("Remove Blog Picture? \n\np.gif\n\n ( Added ", 0), 0u);
 }
 
@@ -109,7 +110,7 @@ TEST(MainWindowRecords, OpeningABlogOffersTheEditorsCopy) {
   f.steps.push_back([](QDialog& d) { static_cast<TBlogEntryForm&>(d).btnSave->click(); });
   TtheMainForm& w = f.OpenWith(b);
   EXPECT_EQ(w.findChild<QTableView*>("lbEntries")->model()->rowCount(), 1);
-  EXPECT_EQ(ReadAllEntries(w.blog().db()).at(0).BlogTitle, "Typed before the crash");
+  EXPECT_EQ(ReadAllEntries(RawDb(w.blog())).at(0).BlogTitle, "Typed before the crash");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "store/blog_db.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/blog_builder.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::desk {
 namespace {
@@ -328,7 +329,7 @@ TEST(MainWindow, AListThatCannotReadItsRowsIsReportedOnce) {
   b.build();
   TtheMainForm& w = f.make();
   ASSERT_TRUE(w.openBlogFile(f.dir / "b.zdb"));
-  w.blog().db().exec("ALTER TABLE tblPictures RENAME COLUMN BlogPictureDate TO Elsewhere");
+  RawDb(w.blog()).exec("ALTER TABLE tblPictures RENAME COLUMN BlogPictureDate TO Elsewhere");
   w.tables().refresh(BlogTable::Pictures);
   EXPECT_EQ(w.tables().pictures()->index(0, 0).data().toString(), "");
   EXPECT_EQ(w.tables().pictures()->index(0, 1).data().toString(), "");

@@ -26,6 +26,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -456,21 +457,21 @@ class OptionDialogsOnBlogTest : public OptionDialogsTest {
     blog->OpenBlogFile(dir / "blog.zdb", prompt);
   }
   std::pair<std::string, int> row(int key) {
-    SQLite::Statement q(blog->db(),
+    SQLite::Statement q(RawDb(*blog),
                         "SELECT OptionValue, OptionInteger FROM tblOptions WHERE OptionKey = ?");
     q.bind(1, key);
     if (!q.executeStep()) return {"<no row>", 0};
     return {q.getColumn(0).getString(), q.getColumn(1).getInt()};
   }
   int rowCount() {
-    return blog->db().execAndGet("SELECT count(*) FROM tblOptions").getInt();
+    return RawDb(*blog).execAndGet("SELECT count(*) FROM tblOptions").getInt();
   }
 
   std::unique_ptr<BlogDb> blog;
 };
 
 TEST_F(OptionDialogsOnBlogTest, SavingBasicOptionsUnchangedKeepsFiveAndRewritesTheRows) {
-  blog->db().exec("UPDATE tblOptions SET OptionName = 'wrong' WHERE OptionKey = 103");
+  RawDb(*blog).exec("UPDATE tblOptions SET OptionName = 'wrong' WHERE OptionKey = 103");
   WhenModalShows([](QWidget* w) {
     auto* form = qobject_cast<desk::TOptBasicForm*>(w);
     ASSERT_NE(form, nullptr);
@@ -480,7 +481,7 @@ TEST_F(OptionDialogsOnBlogTest, SavingBasicOptionsUnchangedKeepsFiveAndRewritesT
   EXPECT_TRUE(desk::EditBlogOptions<desk::TOptBasicForm>(nullptr, *blog, env));
   EXPECT_EQ(blog->options().IndexEntries, 5);
   EXPECT_EQ(row(103), std::make_pair(std::string("5"), 5));
-  EXPECT_EQ(blog->db()
+  EXPECT_EQ(RawDb(*blog)
                 .execAndGet("SELECT OptionName FROM tblOptions WHERE OptionKey = 103")
                 .getString(),
             "Index Entries");
@@ -519,7 +520,7 @@ TEST_F(OptionDialogsOnBlogTest, CancelInAnyDialogLeavesRecordAndRowsAsTheyWere) 
   };
   const BlogOptionsRec before = blog->options();
   const std::string rowsBefore =
-      blog->db().execAndGet("SELECT group_concat(OptionKey || '=' || ifnull(OptionValue, '') || "
+      RawDb(*blog).execAndGet("SELECT group_concat(OptionKey || '=' || ifnull(OptionValue, '') || "
                             "'/' || ifnull(OptionInteger, ''), ';') FROM tblOptions")
           .getString();
   for (const auto& [name, edit] : edits) {
@@ -532,7 +533,7 @@ TEST_F(OptionDialogsOnBlogTest, CancelInAnyDialogLeavesRecordAndRowsAsTheyWere) 
     EXPECT_FALSE(edit(nullptr, *blog, env));
     EXPECT_EQ(blog->options(), before);
   }
-  EXPECT_EQ(blog->db()
+  EXPECT_EQ(RawDb(*blog)
                 .execAndGet("SELECT group_concat(OptionKey || '=' || ifnull(OptionValue, '') || "
                             "'/' || ifnull(OptionInteger, ''), ';') FROM tblOptions")
                 .getString(),
@@ -544,14 +545,14 @@ TEST_F(OptionDialogsOnBlogTest, CancelInAnyDialogLeavesRecordAndRowsAsTheyWere) 
 TEST_F(OptionDialogsOnBlogTest, StoredPasswordFromAnotherAccountSurvivesASave) {
   PasswordVault stranger(dir / "stranger" / "password.key");
   {
-    SQLite::Statement u(blog->db(),
+    SQLite::Statement u(RawDb(*blog),
                         "UPDATE tblOptions SET OptionValue = '(entered)', OptionMemo = ? "
                         "WHERE OptionKey = 505");
     u.bind(1, stranger.Protect("theirs"));
     u.exec();
   }
   const std::string stored =
-      blog->db().execAndGet("SELECT OptionMemo FROM tblOptions WHERE OptionKey = 505").getString();
+      RawDb(*blog).execAndGet("SELECT OptionMemo FROM tblOptions WHERE OptionKey = 505").getString();
   prompt.informations.clear();
   blog->OpenBlogFile(dir / "blog.zdb", prompt);
   ASSERT_EQ(prompt.informations.size(), 1u);
@@ -564,7 +565,7 @@ TEST_F(OptionDialogsOnBlogTest, StoredPasswordFromAnotherAccountSurvivesASave) {
     Click(form->btnSave);
   });
   EXPECT_TRUE(desk::EditBlogOptions<desk::TOptFTPForm>(nullptr, *blog, env));
-  EXPECT_EQ(blog->db().execAndGet("SELECT OptionMemo FROM tblOptions WHERE OptionKey = 505")
+  EXPECT_EQ(RawDb(*blog).execAndGet("SELECT OptionMemo FROM tblOptions WHERE OptionKey = 505")
                 .getString(),
             stored);
   EXPECT_EQ(row(505).first, "(entered)");

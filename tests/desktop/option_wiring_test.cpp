@@ -14,6 +14,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -32,7 +33,7 @@ class OptionWiringTest : public ::testing::Test {
     ASSERT_TRUE(window->openBlogFile(dir / "blog.zdb"));
   }
   std::string optionValue(int key) {
-    SQLite::Statement q(window->blog().db(),
+    SQLite::Statement q(RawDb(window->blog()),
                         "SELECT OptionValue FROM tblOptions WHERE OptionKey = ?");
     q.bind(1, key);
     return q.executeStep() ? q.getColumn(0).getString() : "<no row>";

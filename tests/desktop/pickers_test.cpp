@@ -20,6 +20,7 @@
 #include "store/recovery.h"
 #include "store/stored_files.h"
 #include "tests/desktop/editor_fixture.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::desk {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(PickerTest, ThePickerMovesTheTablesCurrentRow) {
   picker.show();
   DoubleClickRow(list, 0);
   EXPECT_EQ(picker.myResult(), DialogResult::Accepted);
-  EXPECT_EQ(ReadPictureRow(blog.db(), int32_t(*picker.currentKey()))->name, "a.png");
+  EXPECT_EQ(ReadPictureRow(RawDb(blog), int32_t(*picker.currentKey()))->name, "a.png");
 }
 
 TEST_F(PickerTest, PicturePickerValues) {
@@ -156,7 +157,7 @@ TEST_F(PickerTest, APictureAddedInsideThePickerIsTheOneInserted) {
   ASSERT_EQ(fileDialogs.size(), 1u);
   EXPECT_EQ(fileDialogs[0].folder.toStdString(), dir.path().string());
   EXPECT_EQ(fileDialogs[0].filter, PictureFilter());
-  EXPECT_EQ(ReadPictureList(blog.db()).size(), 2u);
+  EXPECT_EQ(ReadPictureList(RawDb(blog)).size(), 2u);
 }
 
 TEST_F(PickerTest, FilePickerLinkText) {
@@ -192,7 +193,7 @@ TEST_F(PickerTest, ANewCategoryFromTheCategoryPicker) {
   std::optional<CategoryPick> pick = PickCategory(env, nullptr);
   ASSERT_TRUE(pick);
   EXPECT_EQ(pick->title, "Fresh");
-  EXPECT_EQ(ReadCategoryList(blog.db()).at(0).name, "c20080131170509");
+  EXPECT_EQ(ReadCategoryList(RawDb(blog)).at(0).name, "c20080131170509");
   EXPECT_EQ(shown, (std::vector<QString>{"Select Category", "Blog Entry"}));
 }
 
@@ -202,7 +203,7 @@ TEST_F(PickerTest, CategoryListAddsEditsAndRemoves) {
   Open();
   int32_t pets = builder.categoryKeys()[0];
   {
-    SQLite::Statement set(blog.db(), "UPDATE tblBlog SET BlogCategory = ?");
+    SQLite::Statement set(RawDb(blog), "UPDATE tblBlog SET BlogCategory = ?");
     set.bind(1, pets);
     set.exec();
   }
@@ -218,13 +219,13 @@ TEST_F(PickerTest, CategoryListAddsEditsAndRemoves) {
     Click(d, "btnSave");
   });
   DoubleClickRow(view, 0);
-  EXPECT_EQ(*CategoryTitleByKey(blog.db(), pets), "Animals");
+  EXPECT_EQ(*CategoryTitleByKey(RawDb(blog), pets), "Animals");
   EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Animals");
 
   prompt.ok().ok();
   QTest::mouseClick(list.btnRemoveCategory, Qt::LeftButton);
-  EXPECT_FALSE(CategoryTitleByKey(blog.db(), pets));
-  EXPECT_EQ(ReadAllEntries(blog.db())[0].BlogCategory, -1);
+  EXPECT_FALSE(CategoryTitleByKey(RawDb(blog), pets));
+  EXPECT_EQ(ReadAllEntries(RawDb(blog))[0].BlogCategory, -1);
   EXPECT_EQ(prompt.questions.at(0), "Category \"Animals\" is being used on 1 entries.\n\nContinue?");
   EXPECT_EQ(view->model()->rowCount(), 1);
 
@@ -250,7 +251,7 @@ TEST_F(PickerTest, RecordCommandsKeepTheListsCurrent) {
   commands.addEntry();
   std::optional<qint64> current = tables.selection(BlogTable::Blog).currentKey();
   ASSERT_TRUE(current);
-  EXPECT_EQ(ReadEntry(blog.db(), int32_t(*current))->BlogTitle, "newest");
+  EXPECT_EQ(ReadEntry(RawDb(blog), int32_t(*current))->BlogTitle, "newest");
   EXPECT_EQ(tables.entries()->rowCount(), 2);
 
   prompt.cancel().ok();
@@ -258,7 +259,7 @@ TEST_F(PickerTest, RecordCommandsKeepTheListsCurrent) {
   EXPECT_EQ(tables.entries()->rowCount(), 2);
   commands.removeEntry();
   EXPECT_EQ(tables.entries()->rowCount(), 1);
-  EXPECT_FALSE(ReadEntry(blog.db(), int32_t(*current)));
+  EXPECT_FALSE(ReadEntry(RawDb(blog), int32_t(*current)));
 
   saveTarget = QString::fromStdString((dir / "out.zip").string());
   commands.saveFileAs();
@@ -288,7 +289,7 @@ TEST_F(PickerTest, TheEditorsCopyIsOfferedWhenTheBlogIsOpenedAgain) {
   });
   RecordCommands(env, nullptr).offerRecovery();
   EXPECT_EQ(tables.entries()->rowCount(), 1);
-  EXPECT_EQ(ReadAllEntries(blog.db())[0].BlogTitle, "Unsaved");
+  EXPECT_EQ(ReadAllEntries(RawDb(blog))[0].BlogTitle, "Unsaved");
   EXPECT_FALSE(RecoveryCopy::Read(blog.path(), kEntryMode));
 }
 

@@ -11,6 +11,7 @@
 #include "store/entries.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::test {
 
@@ -80,13 +81,13 @@ std::vector<std::string> CheckBlogFile(const fs::path& home, const fs::path& blo
     BlogDb db(home);
     db.OpenBlogFile(blog, prompt);
     for (const std::string& e : prompt.errors) problems.push_back("opening the blog said: " + e);
-    SQLite::Statement check(db.db(), "PRAGMA integrity_check");
+    SQLite::Statement check(RawDb(db), "PRAGMA integrity_check");
     while (check.executeStep()) {
       std::string verdict = check.getColumn(0).getString();
       if (verdict != "ok") problems.push_back("integrity_check: " + verdict);
     }
     std::map<int32_t, BlogRec> found;
-    for (BlogRec& e : ReadAllEntries(db.db())) found.emplace(e.BlogKey, std::move(e));
+    for (BlogRec& e : ReadAllEntries(RawDb(db))) found.emplace(e.BlogKey, std::move(e));
     for (const auto& [key, want] : entries) {
       auto it = found.find(key);
       if (it == found.end()) {

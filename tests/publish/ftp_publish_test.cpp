@@ -6,6 +6,7 @@
 #include "publish/ftp_client.h"
 #include "store/option_defs.h"
 #include "tests/publish/publish_fixture.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::test {
 namespace {
@@ -297,7 +298,7 @@ TEST_F(FtpPublishTest, LandingCheckAsksOnlyWhenTheServerIsElsewhere) {
   serve();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    blog().db().exec("UPDATE tblPages SET PageCRCExisting = 0");
+    RawDb(blog()).exec("UPDATE tblPages SET PageCRCExisting = 0");
     fs::remove(serverRoot_ / "site" / "index.html");
     fs::remove(serverRoot_ / "other" / "index.html");
     prompt.questions.clear();
@@ -391,8 +392,8 @@ TEST_F(FtpPublishTest, RefusedDeletionOfAFileAlreadyGoneDropsTheRow) {
   orphan("gone.html", 1234);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    blog().db().exec("DELETE FROM tblPages");
-    blog().db().exec(
+    RawDb(blog()).exec("DELETE FROM tblPages");
+    RawDb(blog()).exec(
         "INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal) "
         "VALUES ('gone.html', 1234, 0, 0)");
     fs::remove(serverRoot_ / "gone.html");
@@ -475,7 +476,7 @@ TEST_F(FtpPublishTest, HalfReplacedPageIsSentAgainWhenItsOldVersionComesBack) {
   EXPECT_NE(rows()["c.html"].existing, oldCrc);
 
   // Generated again with the edit taken back.
-  blog().db().exec("UPDATE tblPages SET PageCRCNew = " + std::to_string(oldCrc) +
+  RawDb(blog()).exec("UPDATE tblPages SET PageCRCNew = " + std::to_string(oldCrc) +
                    ", PageCRCLocal = " + std::to_string(oldCrc) + " WHERE PageKey = 'c.html'");
   WriteFileBytes(output() / "c.html", old);
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "tests/publish/publish_fixture.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::test {
 namespace {
@@ -40,7 +41,7 @@ class WalkStopTest : public PublishFixture, public ::testing::WithParamInterface
   }
   void walk(bool stop) {
     PublishSummary summary;
-    WalkPages(blog().db(), kPublishToWebLimit, log, nullptr, actions(stop), summary);
+    WalkPages(RawDb(blog()), kPublishToWebLimit, log, nullptr, actions(stop), summary);
   }
 
   fs::path dest_ = dir_ / "dest";
@@ -64,7 +65,7 @@ TEST_P(WalkStopTest, NoRowClaimsTheVersionTheDestinationHeldBefore) {
   // The page is generated again as it was published: the edit or the renaming is taken
   // back. The next run must put it back at the destination.
   WriteFileBytes(output() / "p.html", old);
-  blog().db().exec("UPDATE tblPages SET PageCRCNew = " + std::to_string(oldCrc) +
+  RawDb(blog()).exec("UPDATE tblPages SET PageCRCNew = " + std::to_string(oldCrc) +
                    ", PageCRCLocal = " + std::to_string(oldCrc));
   walk(false);
 

@@ -17,6 +17,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark::test {
 
@@ -80,7 +81,7 @@ class PublishFixture : public ::testing::Test {
 
   std::map<std::string, RowState> rows() {
     std::map<std::string, RowState> out;
-    for (const PageRow& r : ReadPageRows(blog().db())) out[r.key] = {r.existing, r.fresh};
+    for (const PageRow& r : ReadPageRows(RawDb(blog()))) out[r.key] = {r.existing, r.fresh};
     return out;
   }
   RowState published(const std::string& text) const {

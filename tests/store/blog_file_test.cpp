@@ -11,6 +11,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(BlogFileTest, NewBlogAnsweredNoToEverything) {
             "Question 5 of 5 \n\nWould you like to choose a template for your Blog?");
   EXPECT_EQ(prompt.basicOptionsShown, 0);
 
-  auto rows = EntriesInKeyOrder(blog.db());
+  auto rows = EntriesInKeyOrder(RawDb(blog));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].type, kHomePage);
   EXPECT_EQ(rows[0].text,
@@ -69,11 +70,11 @@ TEST_F(BlogFileTest, NewBlogAnsweredNoToEverything) {
   EXPECT_EQ(rows[2].title, "Welcome to Larkpage");
   EXPECT_EQ(blog.options().RecentEntriesOnHomePage, 0);
   EXPECT_EQ(blog.options().RecentEntriesInNavBar, 1);
-  EXPECT_EQ(OptionInteger(blog.db(), 245), 0);
-  EXPECT_EQ(OptionInteger(blog.db(), 249), 1);
+  EXPECT_EQ(OptionInteger(RawDb(blog), 245), 0);
+  EXPECT_EQ(OptionInteger(RawDb(blog), 249), 1);
 
   // Every entry carries the creation time; the fields not named stay empty.
-  SQLite::Statement q(blog.db(),
+  SQLite::Statement q(RawDb(blog),
                       "SELECT count(*) FROM tblBlog WHERE BlogDateTime = '2008-05-12 14:30:05' "
                       "AND BlogCategory IS NULL AND BlogKeywords IS NULL");
   ASSERT_TRUE(q.executeStep());
@@ -84,7 +85,7 @@ TEST_F(BlogFileTest, NewBlogAnsweredYesToTheFirstThree) {
   ScriptedPrompt prompt;
   prompt.yes().yes().yes().no().no();
   ASSERT_TRUE(blog.CreateBlogFile(dir / "new.zdb", prompt, clock));
-  auto rows = EntriesInKeyOrder(blog.db());
+  auto rows = EntriesInKeyOrder(RawDb(blog));
   ASSERT_EQ(rows.size(), 5u);  // home, recent, about, links, welcome
   EXPECT_EQ(rows[0].type, kHomePage);
   EXPECT_EQ(rows[0].text, "");
@@ -119,7 +120,7 @@ TEST_F(BlogFileTest, NewBlogHasTheVersionRowAndEveryOptionRow) {
   ScriptedPrompt prompt;
   prompt.setDefault(Answer::No);
   ASSERT_TRUE(blog.CreateBlogFile(dir / "new.zdb", prompt, clock));
-  SQLite::Statement v(blog.db(),
+  SQLite::Statement v(RawDb(blog),
                       "SELECT OptionName, OptionValue, OptionInteger, OptionMemo IS NULL FROM "
                       "tblOptions WHERE OptionKey = 999");
   ASSERT_TRUE(v.executeStep());
@@ -128,7 +129,7 @@ TEST_F(BlogFileTest, NewBlogHasTheVersionRowAndEveryOptionRow) {
   EXPECT_EQ(v.getColumn(2).getInt(), 85);
   EXPECT_EQ(v.getColumn(3).getInt(), 1);
   for (const OptionDef& def : OptionDefsInSaveOrder()) {
-    SQLite::Statement q(blog.db(), "SELECT count(*), OptionName FROM tblOptions WHERE OptionKey = ?");
+    SQLite::Statement q(RawDb(blog), "SELECT count(*), OptionName FROM tblOptions WHERE OptionKey = ?");
     q.bind(1, def.key);
     ASSERT_TRUE(q.executeStep());
     EXPECT_EQ(q.getColumn(0).getInt(), 1) << def.key;
@@ -143,11 +144,11 @@ TEST_F(BlogFileTest, NewBlogFileHasTheContractLayout) {
   for (const TableDef* t : AllTableDefs()) {
     std::vector<std::string> expected;
     for (const FieldDef& f : t->fields) expected.push_back(f.name);
-    EXPECT_EQ(TableColumns(blog.db(), t->name), expected) << t->name;
+    EXPECT_EQ(TableColumns(RawDb(blog), t->name), expected) << t->name;
   }
   std::vector<std::string> indexes;
   {
-    SQLite::Statement q(blog.db(), "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name");
+    SQLite::Statement q(RawDb(blog), "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name");
     while (q.executeStep()) indexes.push_back(q.getColumn(0).getString());
   }
   EXPECT_EQ(indexes, (std::vector<std::string>{"tblBlog_DisplayKey", "tblCategory_DisplayKey",
@@ -226,7 +227,7 @@ TEST_F(BlogFileTest, LongTitlesAreCutAtTheFieldSizeWithoutSplittingACharacter) {
   b.build();
   ScriptedPrompt prompt;
   blog.OpenBlogFile(dir / "cut.zdb", prompt);
-  auto all = ReadAllEntries(blog.db());
+  auto all = ReadAllEntries(RawDb(blog));
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].BlogTitle.size(), 500u);
   EXPECT_EQ(all[0].BlogTitle, title.substr(0, 500));
@@ -247,7 +248,7 @@ TEST_F(BlogFileTest, LongTextsRoundTripInBothStoredForms) {
   }
   ScriptedPrompt prompt;
   blog.OpenBlogFile(dir / "memo.zdb", prompt);
-  auto all = ReadAllEntries(blog.db());
+  auto all = ReadAllEntries(RawDb(blog));
   EXPECT_EQ(all[0].BlogText, repetitive);
   EXPECT_EQ(all[0].BlogTeaser, shortText);
 }
@@ -262,7 +263,7 @@ TEST_F(BlogFileTest, TextsCanBeLeftPackedUntilNeeded) {
   ScriptedPrompt prompt;
   blog.OpenBlogFile(dir / "packed.zdb", prompt);
   std::vector<std::string> packed = {"left over from an earlier read"};
-  auto all = ReadAllEntries(blog.db(), &packed);
+  auto all = ReadAllEntries(RawDb(blog), &packed);
   ASSERT_EQ(all.size(), 3u);
   ASSERT_EQ(packed.size(), 3u);
   // Newest first: empty, packed, plain.
@@ -283,7 +284,7 @@ TEST_F(BlogFileTest, PictureNamesAreLookedUpWithoutRegardToCase) {
   b.build();
   ScriptedPrompt prompt;
   blog.OpenBlogFile(dir / "pic.zdb", prompt);
-  SQLite::Statement q(blog.db(),
+  SQLite::Statement q(RawDb(blog),
                       "SELECT count(*) FROM tblPictures WHERE BlogPictureName = ? COLLATE NOCASE");
   q.bind(1, "photo.jpg");
   ASSERT_TRUE(q.executeStep());

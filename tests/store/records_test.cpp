@@ -12,6 +12,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -51,7 +52,7 @@ class RecordsTest : public ::testing::Test {
     return ctx;
   }
   int Count(const std::string& table) {
-    SQLite::Statement q(blog.db(), "SELECT COUNT(*) FROM " + table);
+    SQLite::Statement q(RawDb(blog), "SELECT COUNT(*) FROM " + table);
     q.executeStep();
     return q.getColumn(0).getInt();
   }
@@ -83,7 +84,7 @@ TEST_F(RecordsTest, AddEntryStartsFromANewRecordAndStoresEveryEditedField) {
   fresh.BlogDateTime = {2008, 1, 31, 17, 5, 9};
   EXPECT_EQ(editor.shown[0], fresh);
 
-  std::optional<BlogRec> stored = ReadEntry(blog.db(), *key);
+  std::optional<BlogRec> stored = ReadEntry(RawDb(blog), *key);
   ASSERT_TRUE(stored);
   BlogRec expected = typed;
   expected.BlogKey = *key;
@@ -95,8 +96,8 @@ TEST_F(RecordsTest, CancelledEditorsChangeNothing) {
   RecordContext& c = Open(builder);
   int32_t entryKey = builder.entryKeys()[0];
   int32_t catKey = builder.categoryKeys()[0];
-  std::optional<BlogRec> before = ReadEntry(blog.db(), entryKey);
-  std::optional<BlogRec> catBefore = ReadCategoryRec(blog.db(), catKey);
+  std::optional<BlogRec> before = ReadEntry(RawDb(blog), entryKey);
+  std::optional<BlogRec> catBefore = ReadCategoryRec(RawDb(blog), catKey);
 
   // The editor changes its copy, then the person cancels.
   editor.edit = [](BlogRec& r, RecoveryCopy*) {
@@ -110,8 +111,8 @@ TEST_F(RecordsTest, CancelledEditorsChangeNothing) {
   EXPECT_EQ(editor.modes, (std::vector<int>{kEntryMode, kEntryMode, kCategoryMode, kCategoryMode}));
   EXPECT_EQ(Count("tblBlog"), 1);
   EXPECT_EQ(Count("tblCategory"), 1);
-  EXPECT_EQ(ReadEntry(blog.db(), entryKey), before);
-  EXPECT_EQ(ReadCategoryRec(blog.db(), catKey), catBefore);
+  EXPECT_EQ(ReadEntry(RawDb(blog), entryKey), before);
+  EXPECT_EQ(ReadCategoryRec(RawDb(blog), catKey), catBefore);
 }
 
 TEST_F(RecordsTest, EditEntryShowsTheCurrentRowAndKeepsItsKey) {
@@ -133,9 +134,9 @@ TEST_F(RecordsTest, EditEntryShowsTheCurrentRowAndKeepsItsKey) {
 
   BlogRec expected = typed;
   expected.BlogKey = second;
-  EXPECT_EQ(ReadEntry(blog.db(), second), expected);
-  EXPECT_EQ(ReadEntry(blog.db(), first)->BlogTitle, "first");
-  EXPECT_FALSE(ReadEntry(blog.db(), 4242));
+  EXPECT_EQ(ReadEntry(RawDb(blog), second), expected);
+  EXPECT_EQ(ReadEntry(RawDb(blog), first)->BlogTitle, "first");
+  EXPECT_FALSE(ReadEntry(RawDb(blog), 4242));
   EXPECT_EQ(Count("tblBlog"), 2);
 }
 
@@ -159,9 +160,9 @@ TEST_F(RecordsTest, RemoveEntryAsksWithTitleAndDate) {
   int32_t going = builder.entryKeys()[0];
   prompt.cancel().ok();
   EXPECT_FALSE(RemoveEntry(c, going));
-  EXPECT_TRUE(ReadEntry(blog.db(), going));
+  EXPECT_TRUE(ReadEntry(RawDb(blog), going));
   EXPECT_TRUE(RemoveEntry(c, going));
-  EXPECT_FALSE(ReadEntry(blog.db(), going));
+  EXPECT_FALSE(ReadEntry(RawDb(blog), going));
   EXPECT_EQ(Count("tblBlog"), 1);
   const std::string question = "Remove Blog Entry? \n\nGoing (2008-01-31 17:05:09).";
   EXPECT_EQ(prompt.questions, (std::vector<std::string>{question, question}));
@@ -182,7 +183,7 @@ TEST_F(RecordsTest, AddCategoryNamesItAfterTheTimeAndStoresTheCategoryFields) {
   EXPECT_EQ(editor.shown[0].BlogPageType, kArticlePage);
   EXPECT_EQ(editor.shown[0].BlogKey, -1);
 
-  SQLite::Statement q(blog.db(),
+  SQLite::Statement q(RawDb(blog),
                       "SELECT CategoryTitle, CategoryName, CategoryText, CategoryKeywords, "
                       "CategoryTeaser, CategorySidebar, CategoryExtra1, CategoryExtra2, "
                       "CategoryTitle1, CategoryTitle2, CategoryMetaDesc FROM tblCategory "
@@ -204,14 +205,14 @@ TEST_F(RecordsTest, TheFiveHundredthCategoryIsTheLast) {
   RecordContext& c = Open(builder);
   editor.edit = [](BlogRec& r, RecoveryCopy*) { return true; };
   ASSERT_TRUE(AddCategory(c, editor));
-  EXPECT_EQ(CategoryCount(blog.db()), kMaxCategories);
+  EXPECT_EQ(CategoryCount(RawDb(blog)), kMaxCategories);
   EXPECT_TRUE(prompt.informations.empty());
 
   EXPECT_FALSE(AddCategory(c, editor));
   EXPECT_EQ(editor.modes.size(), 1u);  // the editor did not open the second time
   EXPECT_EQ(prompt.informations,
             std::vector<std::string>{"Larkpage allows a maximum of 500 categories."});
-  EXPECT_EQ(CategoryCount(blog.db()), kMaxCategories);
+  EXPECT_EQ(CategoryCount(RawDb(blog)), kMaxCategories);
 }
 
 TEST_F(RecordsTest, EditCategoryInABlogWithoutEntries) {
@@ -231,7 +232,7 @@ TEST_F(RecordsTest, EditCategoryInABlogWithoutEntries) {
   EXPECT_EQ(shown.BlogText, "About trips");
   EXPECT_EQ(shown.BlogPageType, kArticlePage);
 
-  std::optional<BlogRec> stored = ReadCategoryRec(blog.db(), key);
+  std::optional<BlogRec> stored = ReadCategoryRec(RawDb(blog), key);
   ASSERT_TRUE(stored);
   // Only the category's own fields come back; the entry-only ones are not kept.
   EXPECT_EQ(stored->BlogKey, key);
@@ -247,7 +248,7 @@ TEST_F(RecordsTest, EditCategoryInABlogWithoutEntries) {
   EXPECT_EQ(stored->BlogTitle2, typed.BlogTitle2);
   EXPECT_EQ(stored->BlogMetaDesc, typed.BlogMetaDesc);
   EXPECT_EQ(stored->BlogCoolURL, "");
-  EXPECT_EQ(CategoryCount(blog.db()), 1);
+  EXPECT_EQ(CategoryCount(RawDb(blog)), 1);
 }
 
 TEST_F(RecordsTest, TheSiteReadsACategoryAsTheEditorStoredIt) {
@@ -260,7 +261,7 @@ TEST_F(RecordsTest, TheSiteReadsACategoryAsTheEditorStoredIt) {
     return true;
   };
   ASSERT_TRUE(EditCategory(c, editor, key));
-  std::vector<CategoryRow> rows = ReadCategoryRows(blog.db());
+  std::vector<CategoryRow> rows = ReadCategoryRows(RawDb(blog));
   ASSERT_EQ(rows.size(), 1u);
   const CategoryRow& row = rows[0];
   EXPECT_EQ(row.CategoryKey, key);
@@ -286,7 +287,7 @@ TEST_F(RecordsTest, LongCategoryTextsAreCutToTheirFields) {
   };
   std::optional<int32_t> key = AddCategory(c, editor);
   ASSERT_TRUE(key);
-  std::optional<BlogRec> stored = ReadCategoryRec(blog.db(), *key);
+  std::optional<BlogRec> stored = ReadCategoryRec(RawDb(blog), *key);
   EXPECT_EQ(stored->BlogTitle, std::string(250, 'T'));
   EXPECT_EQ(stored->BlogPageName, std::string(120, 'n'));
 }
@@ -310,7 +311,7 @@ class RemoveCategoryTest : public RecordsTest {
     const auto& k = builder.entryKeys();
     return {pets, work, {k[0], k[1], k[3]}, {k[2]}, {}};
   }
-  BlogRec Get(int32_t key) { return *ReadEntry(blog.db(), key); }
+  BlogRec Get(int32_t key) { return *ReadEntry(RawDb(blog), key); }
 };
 
 TEST_F(RemoveCategoryTest, ClearsTheFirstCategoryOfTheEntriesThatUseIt) {
@@ -321,8 +322,8 @@ TEST_F(RemoveCategoryTest, ClearsTheFirstCategoryOfTheEntriesThatUseIt) {
   EXPECT_EQ(prompt.questions,
             (std::vector<std::string>{"Category \"Pets\" is being used on 3 entries.\n\nContinue?",
                                       "Remove Category \" Pets\""}));
-  EXPECT_FALSE(ReadCategoryRec(blog.db(), f.used));
-  EXPECT_TRUE(ReadCategoryRec(blog.db(), f.other));
+  EXPECT_FALSE(ReadCategoryRec(RawDb(blog), f.used));
+  EXPECT_TRUE(ReadCategoryRec(RawDb(blog), f.other));
   for (int32_t key : f.firstUsers) EXPECT_EQ(Get(key).BlogCategory, -1) << key;
   // Only the first category is cleared; the others keep the number.
   EXPECT_EQ(Get(f.firstUsers[1]).BlogCategory2, f.other);
@@ -360,7 +361,7 @@ TEST_F(RemoveCategoryTest, CancelAtEitherQuestionChangesNothing) {
       prompt.ok().cancel();
     EXPECT_FALSE(RemoveCategory(ctx, f.used));
     EXPECT_EQ(prompt.questions.size(), static_cast<std::size_t>(cancelAt + 1));
-    EXPECT_TRUE(ReadCategoryRec(blog.db(), f.used));
+    EXPECT_TRUE(ReadCategoryRec(RawDb(blog), f.used));
     for (int32_t key : f.firstUsers) EXPECT_EQ(Get(key).BlogCategory, f.used);
     EXPECT_EQ(status.captions.back(), "Checking Blog...");
   }
@@ -375,16 +376,16 @@ TEST_F(RemoveCategoryTest, AnUnusedCategoryOnlyAsksTheRemovalQuestion) {
   EXPECT_EQ(prompt.questions, std::vector<std::string>{"Remove Category \" Unused\""});
   EXPECT_EQ(status.captions, std::vector<std::string>{"Checking Blog..."});
   EXPECT_EQ(status.messages.back(), "Complete...");
-  EXPECT_EQ(CategoryCount(blog.db()), 0);
+  EXPECT_EQ(CategoryCount(RawDb(blog)), 0);
 }
 
 TEST_F(RecordsTest, CategoryLookupsForTheEditor) {
   builder.category("Alpha", "a").category("Beta", "b");
   Open(builder);
   const auto& keys = builder.categoryKeys();
-  EXPECT_EQ(CategoryTitleByKey(blog.db(), keys[1]), "Beta");
-  EXPECT_FALSE(CategoryTitleByKey(blog.db(), keys[1] + 10));
-  std::vector<CategoryListRow> list = ReadCategoryList(blog.db());
+  EXPECT_EQ(CategoryTitleByKey(RawDb(blog), keys[1]), "Beta");
+  EXPECT_FALSE(CategoryTitleByKey(RawDb(blog), keys[1] + 10));
+  std::vector<CategoryListRow> list = ReadCategoryList(RawDb(blog));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].key, keys[0]);
   EXPECT_EQ(list[0].title, "Alpha");

@@ -9,6 +9,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -173,9 +174,9 @@ TEST_F(RecoveryTest, AnEditedEntryComesBackOverItsRow) {
                 "kept:\n\nafter\n\nOpen it in the editor again? (No discards the copy.)"});
   ASSERT_EQ(editor.shown.size(), 1u);
   EXPECT_EQ(editor.shown[0].BlogText, "typed before the crash");
-  EXPECT_EQ(ReadEntry(blog.db(), key)->BlogTitle, "after");
-  EXPECT_EQ(ReadEntry(blog.db(), key)->BlogText, "typed before the crash");
-  EXPECT_EQ(ReadAllEntries(blog.db()).size(), 2u);
+  EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "after");
+  EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogText, "typed before the crash");
+  EXPECT_EQ(ReadAllEntries(RawDb(blog)).size(), 2u);
   EXPECT_FALSE(CopyExists());
 }
 
@@ -188,7 +189,7 @@ TEST_F(RecoveryTest, ACopyWhoseRowIsGoneBecomesANewRow) {
   EXPECT_NE(prompt.questions[0].find("a category was open"), std::string::npos);
   EXPECT_NE(prompt.questions[0].find("\n\n(no title)\n\n"), std::string::npos);
   EXPECT_EQ(editor.modes, std::vector<int>{kCategoryMode});
-  std::vector<CategoryListRow> list = ReadCategoryList(blog.db());
+  std::vector<CategoryListRow> list = ReadCategoryList(RawDb(blog));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "kept");
 }
@@ -203,7 +204,7 @@ TEST_F(RecoveryTest, NoOrCancelDiscardsTheCopy) {
     if (answerYes) prompt.yes(); else prompt.no();
     EXPECT_EQ(OfferRecovery(c, editor), 0);  // the editor cancels when it opens
     EXPECT_FALSE(CopyExists());
-    EXPECT_EQ(ReadEntry(blog.db(), key)->BlogTitle, "untouched");
+    EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "untouched");
   }
   EXPECT_EQ(editor.modes.size(), 1u);
 }

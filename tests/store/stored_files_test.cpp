@@ -10,6 +10,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(StoredFilesTest, AddPictureStoresBytesChecksumDateAndSize) {
   std::string bytes = Jpeg(640, 480) + std::string(5000, '\x7f');
   AddResult r = AddPicture(c, Write("x.jpg", bytes));
   ASSERT_EQ(r.outcome, AddOutcome::Added) << r.failure;
-  std::optional<PictureRow> row = ReadPictureRow(blog.db(), r.key);
+  std::optional<PictureRow> row = ReadPictureRow(RawDb(blog), r.key);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->name, "x.jpg");
   EXPECT_EQ(row->width, 640);
@@ -72,8 +73,8 @@ TEST_F(StoredFilesTest, AddPictureStoresBytesChecksumDateAndSize) {
   EXPECT_EQ(row->size, static_cast<int32_t>(bytes.size()));
   EXPECT_EQ(row->crc, CalculateCRC32String(bytes));
   EXPECT_EQ(row->date, "2008-05-12 14:30:05");
-  EXPECT_EQ(ReadPictureBytes(blog.db(), r.key), bytes);
-  SQLite::Statement q(blog.db(), "SELECT BlogPictureType FROM tblPictures");
+  EXPECT_EQ(ReadPictureBytes(RawDb(blog), r.key), bytes);
+  SQLite::Statement q(RawDb(blog), "SELECT BlogPictureType FROM tblPictures");
   ASSERT_TRUE(q.executeStep());
   EXPECT_EQ(q.getColumn(0).getString(), "0");
   EXPECT_TRUE(prompt.questions.empty());
@@ -101,7 +102,7 @@ TEST_F(StoredFilesTest, PictureSizesAreReadByExtension) {
     SCOPED_TRACE(k.name);
     AddResult r = AddPicture(c, Write(k.name, k.bytes));
     ASSERT_EQ(r.outcome, AddOutcome::Added) << r.failure;
-    std::optional<PictureRow> row = ReadPictureRow(blog.db(), r.key);
+    std::optional<PictureRow> row = ReadPictureRow(RawDb(blog), r.key);
     EXPECT_EQ(row->width, k.width);
     EXPECT_EQ(row->height, k.height);
     EXPECT_EQ(row->size, static_cast<int32_t>(k.bytes.size()));
@@ -116,19 +117,19 @@ TEST_F(StoredFilesTest, ReplacingAPictureIgnoresCaseAndShowsTheStoredDate) {
 
   prompt.cancel();
   EXPECT_EQ(AddPicture(c, fresh).outcome, AddOutcome::Cancelled);
-  std::vector<PictureRow> list = ReadPictureList(blog.db());
+  std::vector<PictureRow> list = ReadPictureList(RawDb(blog));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "photo.jpg");
-  EXPECT_EQ(ReadPictureBytes(blog.db(), list[0].key), "old bytes");
+  EXPECT_EQ(ReadPictureBytes(RawDb(blog), list[0].key), "old bytes");
 
   prompt.ok();
   AddResult r = AddPicture(c, fresh);
   ASSERT_EQ(r.outcome, AddOutcome::Added);
-  list = ReadPictureList(blog.db());
+  list = ReadPictureList(RawDb(blog));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "Photo.JPG");
   EXPECT_EQ(list[0].width, 8);
-  EXPECT_EQ(ReadPictureBytes(blog.db(), r.key), Jpeg(8, 9));
+  EXPECT_EQ(ReadPictureBytes(RawDb(blog), r.key), Jpeg(8, 9));
   EXPECT_EQ(prompt.questions, (std::vector<std::string>{question, question}));
 }
 
@@ -141,13 +142,13 @@ TEST_F(StoredFilesTest, ReplacingAFileShowsTheDateItWasAdded) {
   EXPECT_EQ(prompt.questions,
             std::vector<std::string>{
                 "Replace Blog File? \n\nNOTES.txt\n\n ( Added 2008-04-01 12:00:00)."});
-  std::vector<StoredFileRow> list = ReadFileList(blog.db());
+  std::vector<StoredFileRow> list = ReadFileList(RawDb(blog));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "NOTES.txt");
   EXPECT_EQ(list[0].size, 6);
   EXPECT_EQ(list[0].crc, CalculateCRC32String("second"));
   EXPECT_EQ(list[0].date, "2008-05-12 14:30:05");
-  EXPECT_EQ(ReadStoredFileBytes(blog.db(), r.key), "second");
+  EXPECT_EQ(ReadStoredFileBytes(RawDb(blog), r.key), "second");
 }
 
 TEST_F(StoredFilesTest, WhatCannotBeReadIsNotAddedAndReplacesNothing) {
@@ -174,10 +175,10 @@ TEST_F(StoredFilesTest, WhatCannotBeReadIsNotAddedAndReplacesNothing) {
   }
   EXPECT_TRUE(prompt.informations.empty());
   EXPECT_TRUE(prompt.errors.empty());
-  ASSERT_EQ(ReadPictureList(blog.db()).size(), 1u);
-  EXPECT_EQ(ReadPictureBytes(blog.db(), ReadPictureList(blog.db())[0].key), "kept");
-  ASSERT_EQ(ReadFileList(blog.db()).size(), 1u);
-  EXPECT_EQ(ReadStoredFileBytes(blog.db(), ReadFileList(blog.db())[0].key), "kept too");
+  ASSERT_EQ(ReadPictureList(RawDb(blog)).size(), 1u);
+  EXPECT_EQ(ReadPictureBytes(RawDb(blog), ReadPictureList(RawDb(blog))[0].key), "kept");
+  ASSERT_EQ(ReadFileList(RawDb(blog)).size(), 1u);
+  EXPECT_EQ(ReadStoredFileBytes(RawDb(blog), ReadFileList(RawDb(blog))[0].key), "kept too");
 }
 
 TEST_F(StoredFilesTest, LongNamesAreCutToTheFieldAndStillFoundForReplacement) {
@@ -186,7 +187,7 @@ TEST_F(StoredFilesTest, LongNamesAreCutToTheFieldAndStillFoundForReplacement) {
   ASSERT_EQ(AddPicture(c, Write(longName, Png(3, 4))).outcome, AddOutcome::Added);
   prompt.cancel();
   EXPECT_EQ(AddPicture(c, Write(longName, Png(3, 4))).outcome, AddOutcome::Cancelled);
-  std::vector<PictureRow> list = ReadPictureList(blog.db());
+  std::vector<PictureRow> list = ReadPictureList(RawDb(blog));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, std::string(120, 'p'));
 }
@@ -194,17 +195,17 @@ TEST_F(StoredFilesTest, LongNamesAreCutToTheFieldAndStillFoundForReplacement) {
 TEST_F(StoredFilesTest, RemovalsAskWithNameAndDate) {
   builder.picture("p.gif", "gif").file("f.zip", "zip");
   RecordContext& c = Open();
-  int32_t pic = ReadPictureList(blog.db())[0].key;
-  int32_t file = ReadFileList(blog.db())[0].key;
+  int32_t pic = ReadPictureList(RawDb(blog))[0].key;
+  int32_t file = ReadFileList(RawDb(blog))[0].key;
   prompt.cancel().cancel().ok().ok();
   EXPECT_FALSE(RemovePicture(c, pic));
   EXPECT_FALSE(RemoveFile(c, file));
-  EXPECT_TRUE(ReadPictureRow(blog.db(), pic));
-  EXPECT_TRUE(ReadFileRow(blog.db(), file));
+  EXPECT_TRUE(ReadPictureRow(RawDb(blog), pic));
+  EXPECT_TRUE(ReadFileRow(RawDb(blog), file));
   EXPECT_TRUE(RemovePicture(c, pic));
   EXPECT_TRUE(RemoveFile(c, file));
-  EXPECT_FALSE(ReadPictureRow(blog.db(), pic));
-  EXPECT_FALSE(ReadFileRow(blog.db(), file));
+  EXPECT_FALSE(ReadPictureRow(RawDb(blog), pic));
+  EXPECT_FALSE(ReadFileRow(RawDb(blog), file));
   const std::string picQ = "Remove Blog Picture? \n\np.gif\n\n ( Added 2008-04-01 12:00:00).";
   const std::string fileQ = "Remove Blog File? \n\nf.zip\n\n ( Added 2008-04-01 12:00:00).";
   EXPECT_EQ(prompt.questions, (std::vector<std::string>{picQ, fileQ, picQ, fileQ}));
@@ -218,14 +219,14 @@ TEST_F(StoredFilesTest, SaveFileAsWritesTheStoredBytes) {
   std::string bytes("zip\0bytes\xff", 10);
   builder.file("f.zip", bytes);
   Open();
-  int32_t key = ReadFileList(blog.db())[0].key;
+  int32_t key = ReadFileList(RawDb(blog))[0].key;
   fs::path out = dir / "out.zip";
   test::WriteFileBytes(out, "older content that is longer");
-  ASSERT_TRUE(SaveFileAs(blog.db(), key, out));
+  ASSERT_TRUE(SaveFileAs(RawDb(blog), key, out));
   EXPECT_EQ(test::ReadFileBytes(out), bytes);
-  EXPECT_FALSE(SaveFileAs(blog.db(), key + 1, dir / "none.zip"));
+  EXPECT_FALSE(SaveFileAs(RawDb(blog), key + 1, dir / "none.zip"));
   EXPECT_FALSE(fs::exists(dir / "none.zip"));
-  EXPECT_THROW(SaveFileAs(blog.db(), key, dir / "no" / "such" / "folder.zip"), LarkError);
+  EXPECT_THROW(SaveFileAs(RawDb(blog), key, dir / "no" / "such" / "folder.zip"), LarkError);
 }
 
 TEST(SaveFileAsSuggestion, KeepsTheDialogInTheProgramFolder) {

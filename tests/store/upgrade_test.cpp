@@ -8,6 +8,7 @@
 #include "store/entries.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/raw_db.h"
 
 namespace lark {
 namespace {
@@ -154,7 +155,7 @@ TEST_P(UpgradeTest, EndsInTheCurrentLayoutWithEntriesKept) {
   BlogDb blog(dir.path());
   blog.OpenBlogFile(dir / "old.zdb", prompt);
   EXPECT_TRUE(prompt.informations.empty()) << prompt.informations.front();
-  SQLite::Database& db = blog.db();
+  SQLite::Database& db = RawDb(blog);
 
   EXPECT_EQ(blog.FileVersion(), 85);
   OptionRow versionRow = ReadOption(db, 999);
@@ -291,7 +292,7 @@ TEST(Upgrade, RowsThatWouldBreakAUniqueIndexAreSetAsideNotLost) {
     }
     BlogDb blog(dir.path());
     blog.OpenBlogFile(dir / "old.zdb", prompt);
-    SQLite::Database& db = blog.db();
+    SQLite::Database& db = RawDb(blog);
 
     EXPECT_EQ(blog.options().BlogTitle, "Newer title");
     EXPECT_EQ(Column(db, "SELECT OptionValue FROM tblOptions WHERE OptionKey = 300"),
@@ -325,11 +326,11 @@ TEST(Upgrade, Version74MovesOptionKeys) {
   MakeEarlierBlog(dir / "old.zdb", 74);
   BlogDb blog(dir.path());
   blog.OpenBlogFile(dir / "old.zdb", prompt);
-  OptionRow home = ReadOption(blog.db(), 241);
+  OptionRow home = ReadOption(RawDb(blog), 241);
   EXPECT_EQ(home.value, "start");
   EXPECT_EQ(home.name, "Index Page Name");
-  EXPECT_FALSE(ReadOption(blog.db(), 211).exists);
-  EXPECT_FALSE(ReadOption(blog.db(), 212).exists);
+  EXPECT_FALSE(ReadOption(RawDb(blog), 211).exists);
+  EXPECT_FALSE(ReadOption(RawDb(blog), 212).exists);
   EXPECT_EQ(blog.options().IndexPageName, "start");
   EXPECT_EQ(blog.options().ArchiveIndexPageName, "past");
 }
@@ -363,8 +364,8 @@ TEST(Upgrade, AFailedPageTableExtensionRecreatesIt) {
   ASSERT_EQ(prompt.informations.size(), 1u);
   EXPECT_EQ(prompt.informations[0].rfind("Error upgrading tblPages: ", 0), 0u);
   EXPECT_NE(prompt.informations[0].find("\n\nRecreating..."), std::string::npos);
-  EXPECT_EQ(TableColumns(blog.db(), "tblPages"), Names(PagesTableDef()));
-  SQLite::Statement q(blog.db(), "SELECT count(*) FROM tblPages");
+  EXPECT_EQ(TableColumns(RawDb(blog), "tblPages"), Names(PagesTableDef()));
+  SQLite::Statement q(RawDb(blog), "SELECT count(*) FROM tblPages");
   ASSERT_TRUE(q.executeStep());
   EXPECT_EQ(q.getColumn(0).getInt(), 0);
 }
