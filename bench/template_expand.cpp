@@ -6,22 +6,11 @@
 #include <string>
 
 #include "templates/expand.h"
+#include "tests/support/ordered_replacements.h"
 
 using namespace lark;
 
 namespace {
-
-std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
-  std::string out;
-  std::size_t last = 0;
-  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, last)) {
-    out.append(text, last, pos - last);
-    out += to;
-    last = pos + from.size();
-  }
-  out.append(text, last, std::string::npos);
-  return out;
-}
 
 template <typename F>
 double SecondsPerRun(F&& f, int runs) {
@@ -73,13 +62,11 @@ int main() {
   const VariableSteps entrySteps = EntryVariableSteps(e), pageSteps = PageVariableSteps(p, g);
   std::string slow;
   t = SecondsPerRun([&] {
-        slow = page;
-        for (const auto& [name, value] : entrySteps) slow = ReplaceAll(slow, name, value);
+        slow = test::OrderedReplacements(page, entrySteps);
       }, runs);
   Report("entry pass (ordered replacements)", page.size(), t);
   t = SecondsPerRun([&] {
-        slow = afterEntry;
-        for (const auto& [name, value] : pageSteps) slow = ReplaceAll(slow, name, value);
+        slow = test::OrderedReplacements(afterEntry, pageSteps);
       }, runs);
   Report("page pass (ordered replacements)", afterEntry.size(), t);
   std::printf("page: %zu bytes in, %zu bytes out\n", page.size(), done.size());

@@ -101,7 +101,7 @@ class GenerationRun final : public PageSink {
   void writeIndexPages(const SiteLists& lists);
   void writeCategoryPage(const CategoryRow& c, const SiteLists& lists);
 
-  void secondPass();
+  void writeArchiveAndEntryPages();
   // r is the entry's list record; its body and related link are replaced.
   void writeArticlePage(const BlogRec& e, templateEntryVars r);
   void writeStaticPage(const BlogRec& e);
@@ -109,7 +109,7 @@ class GenerationRun final : public PageSink {
   void setEntryMetaTags(templatePageVars& page, const BlogRec& e) const;
   bool clashesWithIndex(const BlogRec& e, templatePageVars& page);
 
-  void thirdPass();
+  void writeHomeFeedsAndRecentPage();
 
   BlogDb& blog_;
   StoreHandle db_;
@@ -130,8 +130,8 @@ class GenerationRun final : public PageSink {
   templateGlobalVars site_;
   std::vector<BlogRec> entries_;  // newest first, the display order
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
-  std::vector<std::size_t> secondPassWalk_;
-  std::optional<TextsAhead> ahead_;  // while the second pass runs
+  std::vector<std::size_t> archiveWalk_;
+  std::optional<TextsAhead> ahead_;  // while the archive and entry pages are written
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -210,8 +210,8 @@ bool GenerationRun::generate() {
   checkCancel();
 
   writeIndexPages(lists);
-  secondPass();
-  thirdPass();
+  writeArchiveAndEntryPages();
+  writeHomeFeedsAndRecentPage();
 
   tracker_->CopyTrackedPictures();
   tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
@@ -309,14 +309,14 @@ void GenerationRun::writeCategoryPage(const CategoryRow& c, const SiteLists& lis
 
 // ---- second pass: archive pages and pages of single entries -----------------------
 
-void GenerationRun::secondPass() {
+void GenerationRun::writeArchiveAndEntryPages() {
   // A blog without entries has no period to archive; it gets no archive page.
   if (entries_.empty()) return;
   ArchivePages archive(rc(), package_, site_, *this);
   // Oldest first, the order of the walk below.
-  secondPassWalk_.resize(entries_.size());
-  for (std::size_t p = 0; p < entries_.size(); ++p) secondPassWalk_[p] = entries_.size() - 1 - p;
-  ahead_.emplace(packedTexts_, secondPassWalk_);
+  archiveWalk_.resize(entries_.size());
+  for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
+  ahead_.emplace(packedTexts_, archiveWalk_);
   {
     const TextInUse text(*this, entries_.back());
     archive.begin(entries_.back(), record(entries_.back()));
@@ -438,7 +438,7 @@ void GenerationRun::writeRedirectPage(const BlogRec& e) {
 
 // ---- third pass: home page, feeds, recent entries page ------------------------------
 
-void GenerationRun::thirdPass() {
+void GenerationRun::writeHomeFeedsAndRecentPage() {
   const int v = o_.IndexEntries;
   const bool listOnHome = o_.RecentEntriesOnHomePage == 1;
   const PeriodKind kind = plan_->entryPeriodKind();

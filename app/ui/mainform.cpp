@@ -34,14 +34,8 @@
 #include "generator/html_gen.h"
 #include "generator/page_tracking.h"
 #include "publish/ftp_blog.h"
-#include "options/ui/opt_adv.h"
-#include "options/ui/opt_basic.h"
 #include "options/ui/opt_extra.h"
-#include "options/ui/opt_frame.h"
-#include "options/ui/opt_ftp.h"
-#include "options/ui/opt_rss.h"
-#include "options/ui/opt_template.h"
-#include "options/ui/opt_var.h"
+#include "options/ui/option_dialogs.h"
 #include "store/blog_db.h"
 #include "templates/builtin_package.h"
 #include "editors/ui/editor_env.h"
@@ -82,12 +76,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     prompt_ = setup.prompt;
   } else {
     ownPrompt_ = std::make_unique<DesktopPrompt>(this);
-    ownPrompt_->basicOptionsDialog = [this](QWidget* parent, BlogOptionsRec& options) {
-      return RunOptionsDialog<TOptBasicForm>(parent, options, nullptr, optionDialogEnv());
-    };
-    ownPrompt_->templateDialog = [this](QWidget* parent, BlogOptionsRec& options) {
-      return RunOptionsDialog<TOptTemplateForm>(parent, options, nullptr, optionDialogEnv());
-    };
+    InstallNewBlogDialogs(*ownPrompt_, [this] { return optionDialogEnv(); });
     prompt_ = ownPrompt_.get();
   }
 

@@ -4,16 +4,14 @@
 
 namespace lark::desk {
 
-void InstallNewBlogDialogs(DesktopPrompt& prompt, const std::filesystem::path& programFolder) {
+void InstallNewBlogDialogs(DesktopPrompt& prompt, std::function<OptionDialogEnv()> env) {
   // The caller saves the options the questions gathered.
-  prompt.basicOptionsDialog = ([](QWidget* parent, BlogOptionsRec& options) {
-    return RunOptionsDialog<TOptBasicForm>(parent, options, nullptr, {});
-  });
-  prompt.templateDialog = ([programFolder](QWidget* parent, BlogOptionsRec& options) {
-    OptionDialogEnv env;
-    env.programFolder = programFolder;
-    return RunOptionsDialog<TOptTemplateForm>(parent, options, nullptr, env);
-  });
+  prompt.basicOptionsDialog = [env](QWidget* parent, BlogOptionsRec& options) {
+    return RunOptionsDialog<TOptBasicForm>(parent, options, nullptr, env());
+  };
+  prompt.templateDialog = [env](QWidget* parent, BlogOptionsRec& options) {
+    return RunOptionsDialog<TOptTemplateForm>(parent, options, nullptr, env());
+  };
 }
 
 }  // namespace lark::desk

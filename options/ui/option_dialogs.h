@@ -1,7 +1,7 @@
 // The six blog option dialogs in one place for the main window, and the two that the
 // questions of a new blog open.
 #pragma once
-#include <filesystem>
+#include <functional>
 
 #include "options/ui/opt_adv.h"
 #include "options/ui/opt_basic.h"
@@ -14,8 +14,9 @@
 namespace lark::desk {
 
 // Lets the desktop's prompt answer questions 4 and 5 of a new blog with the basic
-// options and the template dialogs; packages are looked for in `programFolder`.
+// options and the template dialogs. `env` is asked each time a dialog opens, so the
+// dialogs follow the fonts and the program folder of that moment.
 class DesktopPrompt;
-void InstallNewBlogDialogs(DesktopPrompt& prompt, const std::filesystem::path& programFolder);
+void InstallNewBlogDialogs(DesktopPrompt& prompt, std::function<OptionDialogEnv()> env);
 
 }  // namespace lark::desk

@@ -110,7 +110,11 @@ TEST(NewBlogQuestions, TheDesktopPromptOpensTheRealDialogs) {
                                                       "4\x01\r\n5\x01\r\n6\x01\r\n7\x01\r\n"
                                                       "8\x01\r\n9\x01\r\n"));
   desk::DesktopPrompt prompt;
-  desk::InstallNewBlogDialogs(prompt, dir.path());
+  desk::InstallNewBlogDialogs(prompt, [&] {
+    desk::OptionDialogEnv env;
+    env.programFolder = dir.path();
+    return env;
+  });
   BlogOptionsRec options;
   SetDefaultOptions(options, dir.path());
 

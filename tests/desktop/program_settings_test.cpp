@@ -60,7 +60,9 @@ TEST(ProgramSettings, WindowValuesOutsideTheDesktopAreIgnoredKeyByKey) {
                                         {"Form/Left", c.field == &ProgramSettings::left ? c.value : "30"}}));
     ProgramSettings s = ReadProgramSettings(dir / "wrenpost.ini", kDesktop);
     EXPECT_EQ(s.*c.field, c.expected);
-    if (c.field != &ProgramSettings::left) EXPECT_EQ(s.left, 30);  // other keys still apply
+    // The other keys still apply.
+    const int expectedLeft = c.field == &ProgramSettings::left ? c.expected : 30;
+    EXPECT_EQ(s.left, expectedLeft);
   }
 }
 

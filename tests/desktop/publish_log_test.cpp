@@ -38,7 +38,10 @@ TEST(PublishLogBox, LinesFromAWorkerArriveInOrderAndColourEvenByTheThousand) {
   ASSERT_TRUE(WaitFor([&] { return box.document()->blockCount() == kLines; }));
   for (int i = 0; i < kLines; ++i) {
     ASSERT_EQ(box.document()->findBlockByNumber(i).text().toStdString(), "line " + std::to_string(i));
-    if (i % 7 == 0) ASSERT_EQ(ColourOfLine(box, i), QColor(200, 0, 0)) << i;
+    const bool red = i % 7 == 0;
+    if (red) {
+      ASSERT_EQ(ColourOfLine(box, i), QColor(200, 0, 0)) << i;
+    }
   }
 }
 

@@ -7,27 +7,12 @@
 #include <random>
 
 #include "templates/expand.h"
+#include "tests/support/ordered_replacements.h"
 
 namespace lark {
 namespace {
 
-std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
-  std::string out;
-  std::size_t last = 0;
-  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, last)) {
-    out.append(text, last, pos - last);
-    out += to;
-    last = pos + from.size();
-  }
-  out.append(text, last, std::string::npos);
-  return out;
-}
-
-// The straightforward form: each step replaces its name in what the steps before left.
-std::string OrderedReplacements(std::string text, const VariableSteps& steps) {
-  for (const auto& [name, value] : steps) text = ReplaceAll(text, name, value);
-  return text;
-}
+using test::OrderedReplacements;
 
 class Fragments {
  public:
