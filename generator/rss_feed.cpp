@@ -38,12 +38,11 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 
+// A feed reader follows https links as readily as http ones; a site served only over
+// https is as valid a channel as any.
 bool LooksLikeHttpAddress(const std::string& s) {
-  if (s.size() <= 1) return false;
-  std::string head = s.substr(0, 7);
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return head == "http://";
+  const std::string head = AsciiLower(s.substr(0, 8));
+  return head.starts_with("http://") || head.starts_with("https://");
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {

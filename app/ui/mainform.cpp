@@ -325,7 +325,10 @@ void TtheMainForm::buildWindow() {
   memPublish_->setObjectName("memPublish");
   memPublish_->setReadOnly(true);
   memPublish_->setAcceptRichText(true);
-  memPublish_->setLineWrapMode(QTextEdit::NoWrap);
+  // A long line (a deep path, a server's reason) wraps, anywhere if it must, so that
+  // the whole message is read without scrolling sideways.
+  memPublish_->setLineWrapMode(QTextEdit::WidgetWidth);
+  memPublish_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   pages_->addWidget(buildPage(kPagePublish, memPublish_));
 }
 

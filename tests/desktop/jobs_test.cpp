@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QThread>
 #include <atomic>
@@ -132,6 +134,25 @@ TEST(DesktopJobs, AFailingJobEndsInTheErrorBoxAndUnlocksTheWindow) {
   EXPECT_EQ(done, std::optional<bool>(false));
   EXPECT_EQ(j.prompt.errors, std::vector<std::string>{"Disk full while writing index.html"});
   EXPECT_TRUE(j.enabled("btnCloseBlog"));
+}
+
+TEST(DesktopJobs, ALongLogLineWrapsInsteadOfRunningOffTheRightEdge) {
+  JobWindow j;
+  TtheMainForm& w = *j.window;
+  w.resize(640, 480);
+  w.show();
+  // A path without a single space: it must wrap anywhere, not only at word ends.
+  const std::string path = "/home/someone/blogs/" + std::string(300, 'x') + "/index.html";
+  ASSERT_TRUE(w.runJob("long line", [&](JobContext& ctx) { ctx.log.red("Unable to write " + path); },
+                       [](bool) {}));
+  ASSERT_TRUE(WaitFor([&] { return !w.busy() && w.memPublish()->document()->blockCount() >= 1 &&
+                                   !w.memPublish()->toPlainText().isEmpty(); }));
+  QTextEdit* box = w.memPublish();
+  box->document()->adjustSize();
+  QTextBlock line = box->document()->lastBlock();
+  ASSERT_NE(line.layout(), nullptr);
+  EXPECT_GT(line.layout()->lineCount(), 1);
+  EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(DesktopJobs, ClosingDuringAJobCancelsItAndClosesWhenItHasStopped) {
