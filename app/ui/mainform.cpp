@@ -24,6 +24,7 @@
 #include "base/safe_name.h"
 #include "store/output_folder.h"
 #include "generator/picture_view.h"
+#include "widgets/wheel_guard.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/job_runner.h"
 #include "widgets/list_delegate.h"
@@ -65,6 +66,8 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
       programFolder_(std::move(setup.programFolder)),
       desk_(std::make_unique<DeskContext>()) {
   setObjectName("theMainForm");
+  // Every window of the program opens while the main window lives.
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) InstallWheelGuard(*app);
   blog_ = std::make_unique<lark::BlogDb>(programFolder_);
   tables_ = new BlogTables(this);
   // A list that cannot read its rows shows them empty and says why, once the drawing
