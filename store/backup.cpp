@@ -66,7 +66,9 @@ bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status
   BlogOptionsRec copy = options;
   if (!questions.editBackup(copy)) return false;
   options = copy;
-  const std::string folder = WithTrailingSeparator(options.BackupLocation);
+  // An empty location would name the root folder; the option's default is meant.
+  const std::string folder = WithTrailingSeparator(
+      options.BackupLocation.empty() ? blog.programFolder().string() : options.BackupLocation);
 
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {

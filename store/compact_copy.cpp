@@ -1,9 +1,13 @@
 #include "store/compact_copy.h"
 
 #include <SQLiteCpp/Database.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "base/errors.h"
@@ -48,6 +52,17 @@ uintmax_t PagesInUseBytes(SQLite::Database& db) {
   return static_cast<uintmax_t>(std::max<int64_t>(1, pages - free) * size);
 }
 
+// VACUUM INTO leaves the copy to the system's cache; the copy replaces a file by rename
+// next, so it must be on the disk first, or a power cut could leave an empty file there.
+void SyncToDisk(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw LarkError("Cannot open " + file.string() + ": " + std::strerror(errno));
+  const int rc = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) throw LarkError("Cannot write " + file.string() + " to the disk: " + std::strerror(err));
+}
+
 }  // namespace
 
 std::string CompactProgressText(int percent) {
@@ -72,6 +87,7 @@ void WriteCompactedCopy(const fs::path& source, const fs::path& target, Status& 
     vacuum.bind(1, target.string());
     vacuum.exec();
     sqlite3_progress_handler(db.getHandle(), 0, nullptr, nullptr);
+    SyncToDisk(target);
     progress.report(100);
   } catch (const std::exception& e) {
     fs::remove(target, ec);

@@ -12,7 +12,7 @@ namespace lark {
 // read through a connection of its own, so the caller closes its connection first.
 // Shows "Compacting Blog File ", then the percent done, then "... complete", and closes
 // the status window also on failure. Throws LarkError with SQLite's reason; a partial
-// target is removed.
+// target is removed. The copy is on the disk when this returns.
 void WriteCompactedCopy(const std::filesystem::path& source, const std::filesystem::path& target,
                         Status& status);
 

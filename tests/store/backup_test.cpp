@@ -162,6 +162,14 @@ TEST_F(BackupTest, MissingFolderIsCreatedWithItsParentsAndSaved) {
   EXPECT_EQ(dialog.seen.BackupsToKeep, 5);
 }
 
+TEST_F(BackupTest, EmptyLocationMeansTheProgramFolder) {
+  keepInOptions(5, dir / "old");
+  ScriptedBackup dialog;
+  dialog.location = "";
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_TRUE(fs::exists(BackupCopyPath(program, blogFile, 1)));
+}
+
 TEST_F(BackupTest, FolderThatCannotBeCreatedCancelsAndKeepsTheOptions) {
   keepInOptions(4, dir / "old");
   test::WriteFileBytes(dir / "plain", "a file where a folder would be");
