@@ -200,6 +200,21 @@ TEST(MainWindowMaintenance, CompactKeepsTheRowsAndTheBlogOpen) {
   }
 }
 
+TEST(MainWindowMaintenance, FailedCompactionShowsTheErrorAndKeepsTheBlogShown) {
+  WindowFixture f;
+  TtheMainForm& w = f.openBlog(4);
+  const std::string before = lark::test::ReadFileBytes(f.blogFile);
+  fs::create_directories(f.dir / "travel.zdb.tmp" / "not ours");
+  f.button("btnCompress")->click();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  ASSERT_EQ(f.prompt.errors.size(), 1u);
+  EXPECT_EQ(f.prompt.errors[0].rfind("Operation CompactDatabase failed: ", 0), 0u) << f.prompt.errors[0];
+  EXPECT_EQ(lark::test::ReadFileBytes(f.blogFile), before);
+  ASSERT_TRUE(w.blogOpen());
+  EXPECT_EQ(w.tables().entries()->rowCount(), 4);
+  EXPECT_TRUE(f.enabled("btnBackup"));
+}
+
 TEST(MainWindowMaintenance, RepairChoosesAFileAndChecksItsName) {
   WindowFixture f;
   BlogBuilder b(f.dir / "r.ZDB");

@@ -6,7 +6,7 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <set>
 
 #include "store/blog_db.h"
@@ -71,14 +71,20 @@ void OverwritePage(const fs::path& file, int64_t page, int64_t pageSize) {
   f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
-// The keys the log names as lost for a table.
+// The keys the log names as lost for a table: "<table>: the rows with key K could not
+// be read..." or "... with keys A to B could not be read...".
 std::set<int64_t> KeysLoggedLost(const std::string& log, const std::string& table) {
   std::set<int64_t> keys;
-  const std::regex line(table + ": the rows with (?:key (\\d+)|keys (\\d+) to (\\d+)) could not be read");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
-    const auto& m = *it;
-    const int64_t a = std::stoll(m[1].matched ? m[1].str() : m[2].str());
-    const int64_t b = m[1].matched ? a : std::stoll(m[3].str());
+  std::istringstream lines(log);
+  const std::string head = table + ": the rows with ";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(head, 0) != 0 || line.find(" could not be read") == std::string::npos) continue;
+    std::istringstream words(line.substr(head.size()));
+    std::string word;
+    int64_t a = 0, b = 0;
+    words >> word >> a;
+    b = a;
+    if (word == "keys") words >> word >> b;  // "to"
     for (int64_t k = a; k <= b; ++k) keys.insert(k);
   }
   return keys;
@@ -185,6 +191,30 @@ TEST_F(RepairTest, DamagedIndexLosesNothingAndIsRebuilt) {
   EXPECT_EQ(db.execAndGet("SELECT count(*) FROM tblBlog INDEXED BY tblBlog_DisplayKey "
                           "WHERE BlogDateTime > ''").getInt(),
             static_cast<int>(entries.size()));
+}
+
+TEST_F(RepairTest, UnreadableFieldLeavesTheRestOfItsRow) {
+  // One entry long enough to spill onto overflow pages; garbage over the first of them.
+  const fs::path file = dir / "long.zdb";
+  test::BlogBuilder b(file);
+  b.entry(test::Entry("Short before").text("kept"));
+  b.entry(test::Entry("Long one").text(Noise(30000, 7)));
+  b.entry(test::Entry("Short after").text("kept too"));
+  b.build();
+  const Rows before = TableRows(file, "tblBlog", "BlogKey");
+  const std::vector<Page> overflow = PagesOf(file, "tblBlog", "overflow");
+  ASSERT_GE(overflow.size(), 2u);
+  OverwritePage(file, overflow.front().number, PageSize(file));
+
+  EXPECT_EQ(repair(file), RepairOutcome::PartlyRepaired);
+  const Rows after = TableRows(file, "tblBlog", "BlogKey");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after.at(1), before.at(1));
+  EXPECT_EQ(after.at(3), before.at(3));
+  EXPECT_NE(after.at(2).find("Long one"), std::string::npos);
+  EXPECT_NE(log.find("tblBlog: the field BlogText of the row with key 2 could not be read; it is left empty."),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(RepairTest, NamesAndTheOldFile) {
