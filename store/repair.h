@@ -1,12 +1,7 @@
 // "Repair Blog": the rows of a damaged blog file copied into a fresh blog file of the
-// current layout, with a log of what could not be read.
-//
-// Design note. SQLite stores each table as a b-tree keyed by rowid, so a damaged page
-// makes only the rows stored on it (or below it) unreadable. The repair reads every
-// table by rowid ranges; a range that fails is halved until the failing keys are
-// alone, so a damaged page costs just its own rows. A key that can be found but has a
-// field that cannot be read keeps its other fields. Indexes are never read: the fresh
-// file builds its own, which also mends a damaged index.
+// current layout (table by table, see table_salvage.h), with a log of what could not
+// be read. Indexes are never read: the fresh file builds its own, which also mends a
+// damaged index.
 #pragma once
 #include <filesystem>
 #include <string>
