@@ -162,6 +162,16 @@ TEST_F(BackupTest, MissingFolderIsCreatedWithItsParentsAndSaved) {
   EXPECT_EQ(dialog.seen.BackupsToKeep, 5);
 }
 
+TEST_F(BackupTest, ALocationDifferingOnlyInCaseIsNotSaved) {
+  fs::create_directories(dir / "Copies");
+  keepInOptions(5, dir / "copies");
+  ScriptedBackup dialog;
+  dialog.location = (dir / "Copies").string();
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_TRUE(fs::exists(BackupCopyPath(dir / "Copies", blogFile, 1)));
+  EXPECT_EQ(OptionValueInFile(blogFile, 190), (dir / "copies").string());
+}
+
 TEST_F(BackupTest, EmptyLocationMeansTheProgramFolder) {
   keepInOptions(5, dir / "old");
   ScriptedBackup dialog;
