@@ -55,9 +55,12 @@ std::span<const Command> TtheMainForm::commands() {
        Call<&TtheMainForm::newBlog>},
       {"btnCloseBlog", "Close Blog", "close", Place::Page, kPageBlogs, When::BlogOpen, kLocked, kNoGap,
        Call<&TtheMainForm::closeBlog>},
-      {"btnBackup", "Backup Blog", "backup", Place::Page, kPageBlogs, When::BlogOpen, kLocked, kGap, later},
-      {"btnCompress", "Compact Blog", "compact", Place::Page, kPageBlogs, When::BlogOpen, kLocked, kNoGap, later},
-      {"btnRepair", "Repair Blog", "repair", Place::Page, kPageBlogs, When::NoBlog, kLocked, kNoGap, later},
+      {"btnBackup", "Backup Blog", "backup", Place::Page, kPageBlogs, When::BlogOpen, kLocked, kGap,
+       Call<&TtheMainForm::backupBlog>},
+      {"btnCompress", "Compact Blog", "compact", Place::Page, kPageBlogs, When::BlogOpen, kLocked, kNoGap,
+       Call<&TtheMainForm::compactBlog>},
+      {"btnRepair", "Repair Blog", "repair", Place::Page, kPageBlogs, When::NoBlog, kLocked, kNoGap,
+       Call<&TtheMainForm::repairBlog>},
       {"btnExport", "Export Blog", "export", Place::Page, kPageBlogs, When::NoBlog, kLocked, kNoGap, later},
       {"btnTemplateEditor", "Template Editor", "template", Place::Page, kPageBlogs, When::Always, kLocked, kGap,
        later},
@@ -76,8 +79,10 @@ std::span<const Command> TtheMainForm::commands() {
        [](TtheMainForm& w, const Command&) {
          w.runRecordCommand([](RecordCommands& c) { c.showCategoryList(); });
        }},
-      {"btnBackup2", "Backup Blog", "backup", Place::Page, kPageEntries, When::BlogOpen, kLocked, kGap, later},
-      {"btnCompress2", "Compact Blog", "compact", Place::Page, kPageEntries, When::BlogOpen, kLocked, kNoGap, later},
+      {"btnBackup2", "Backup Blog", "backup", Place::Page, kPageEntries, When::BlogOpen, kLocked, kGap,
+       Call<&TtheMainForm::backupBlog>},
+      {"btnCompress2", "Compact Blog", "compact", Place::Page, kPageEntries, When::BlogOpen, kLocked, kNoGap,
+       Call<&TtheMainForm::compactBlog>},
       {"btnEntryCloseBlog", "Close Blog", "close", Place::Page, kPageEntries, When::BlogOpen, kLocked, kNoGap,
        Call<&TtheMainForm::closeBlog>},
 

@@ -562,7 +562,7 @@ void TtheMainForm::openOptionDialog(OptionDialog dialog) {
   try {
     switch (dialog) {
       case OptionDialog::None: return;
-      case OptionDialog::Backup: notAvailableYet("Backup Blog"); return;
+      case OptionDialog::Backup: backupBlog(); return;
       case OptionDialog::Basic: saved = EditBlogOptions<TOptBasicForm>(this, *blog_, optionDialogEnv()); break;
       case OptionDialog::Advanced: saved = EditBlogOptions<TOptAdvancedForm>(this, *blog_, optionDialogEnv()); break;
       case OptionDialog::Template: saved = EditBlogOptions<TOptTemplateForm>(this, *blog_, optionDialogEnv()); break;

@@ -46,6 +46,7 @@ struct OptionDialogEnv;
 class RecordCommands;
 class JobRunner;
 class PublishLog;
+class TBackupBlogForm;
 class TiledTitleBar;
 class TsplashForm;
 
@@ -95,6 +96,8 @@ class TtheMainForm : public QMainWindow {
   std::function<void(const QUrl& url)> openUrl;
   // The folder chooser of the option dialogs; null: the system's dialog.
   std::function<QString(const QString& title, const QString& start)> chooseFolder;
+  // Runs the backup dialog; null: exec(). Tests answer it without a modal loop.
+  std::function<void(TBackupBlogForm& form)> runBackupDialog;
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
@@ -133,6 +136,9 @@ class TtheMainForm : public QMainWindow {
   void publishToWeb(int limit);
   void markAllAsNew();
   void markAllAsPublished();
+  void backupBlog();
+  void compactBlog();
+  void repairBlog();
   void viewPicture();
   void optionRowActivated();
   void openOptionDialog(OptionDialog dialog);
@@ -179,6 +185,8 @@ class TtheMainForm : public QMainWindow {
   void applySettingsGeometry();
   void writeSettings();
   void jobStarted();
+  // After backup or compaction: the reopened blog shown from its first rows.
+  void afterMaintenance();
   void jobFinished();
 
   std::filesystem::path programFolder_;

@@ -1,0 +1,182 @@
+#include "store/repair.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/text.h"
+#include "store/blog_schema.h"
+#include "store/option_defs.h"
+#include "store/step_transaction.h"
+#include "store/table_salvage.h"
+
+namespace lark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRepairing = "Repairing Blog File ";
+
+std::set<std::string> ReadTableNames(SQLite::Database& db) {
+  std::set<std::string> names;
+  SQLite::Statement q(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  while (q.executeStep()) names.insert(q.getColumn(0).getString());
+  return names;
+}
+
+// What SQLite's own check says of the damaged file, as far as it can tell.
+void LogOwnCheck(SQLite::Database& src, std::string& log) {
+  try {
+    SQLite::Statement check(src, "PRAGMA integrity_check(20)");
+    while (check.executeStep()) {
+      const std::string line = check.getColumn(0).getString();
+      if (line != "ok") log += "Check of the damaged file: " + line + "\n";
+    }
+  } catch (const SQLite::Exception& e) {
+    log += std::string("Check of the damaged file: ") + e.what() + "\n";
+  }
+}
+
+void WriteVersionRow(SQLite::Database& dst) {
+  SQLite::Statement del(dst, "DELETE FROM tblOptions WHERE OptionKey = ?");
+  del.bind(1, kVersionRowKey);
+  del.exec();
+  SQLite::Statement ins(dst,
+                        "INSERT INTO tblOptions (OptionKey, OptionName, OptionValue, OptionInteger, "
+                        "OptionMemo) VALUES (?, 'Internal File Version', ?, ?, NULL)");
+  ins.bind(1, kVersionRowKey);
+  ins.bind(2, std::to_string(kCurrentFileVersion));
+  ins.bind(3, kCurrentFileVersion);
+  ins.exec();
+}
+
+void CheckRepaired(const fs::path& repaired) {
+  SQLite::Database db(repaired.string(), SQLite::OPEN_READONLY);
+  const std::string verdict = db.execAndGet("PRAGMA integrity_check").getString();
+  if (verdict != "ok") throw LarkError("the repaired file fails its check: " + verdict);
+}
+
+// Returns whether nothing was lost; throws when no repaired file can be made.
+bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status& status,
+                      std::string& log) {
+  SQLite::Database src(damaged.string(), SQLite::OPEN_READONLY);
+  // Makes SQLite read a file that is shorter than its header says (it refuses one
+  // otherwise) and pass over schema rows it cannot parse. The connection only reads.
+  src.exec("PRAGMA writable_schema = ON");
+  std::set<std::string> present;
+  try {
+    present = ReadTableNames(src);
+  } catch (const SQLite::Exception& e) {
+    throw LarkError(std::string("the file's list of tables cannot be read (") + e.what() + ")");
+  }
+  if (!present.count("tblBlog") && !present.count("tblOptions"))
+    throw LarkError("the file holds no blog tables");
+  LogOwnCheck(src, log);
+
+  SQLite::Database dst(repaired.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  StepTransaction tx(dst);
+  const std::vector<const TableDef*> defs = AllTableDefs();
+  for (const TableDef* def : defs) CreateTable(dst, *def);
+
+  bool whole = true;
+  int percentShown = -1;
+  for (size_t t = 0; t < defs.size(); ++t) {
+    const TableDef& def = *defs[t];
+    if (!present.count(def.name)) {
+      // Files of older layouts lack some tables; the blog and option tables never.
+      const bool essential = def.name == "tblBlog" || def.name == "tblOptions";
+      whole &= !essential;
+      log += def.name + ": not in the damaged file; created empty.\n";
+      continue;
+    }
+    std::vector<std::string> columns;
+    try {
+      const std::vector<std::string> have = TableColumns(src, def.name);
+      for (const FieldDef& f : def.fields)
+        if (f.type != FieldType::AutoInc && std::find(have.begin(), have.end(), f.name) != have.end())
+          columns.push_back(f.name);
+    } catch (const std::exception& e) {
+      whole = false;
+      log += def.name + ": its fields cannot be read (" + e.what() + "); every row is lost.\n";
+      continue;
+    }
+    whole &= SalvageTable(src, dst, def, columns, log, [&](double share) {
+      const int percent = static_cast<int>((static_cast<double>(t) + share) * 100.0 / static_cast<double>(defs.size()));
+      if (percent == percentShown) return;
+      percentShown = percent;
+      status.message(kRepairing + std::to_string(percent) + "%");
+    });
+  }
+  WriteVersionRow(dst);
+  tx.commit();
+  return whole;
+}
+
+}  // namespace
+
+RepairReport RepairDatabase(const fs::path& damaged, const fs::path& repaired, Status& status) {
+  status.show("");
+  status.message(kRepairing);
+  RepairReport report;
+  report.log = "Repair of " + damaged.string() + "\n";
+  std::error_code ec;
+  fs::remove(repaired, ec);
+  try {
+    const bool whole = CopyReadableRows(damaged, repaired, status, report.log);
+    CheckRepaired(repaired);
+    report.written = true;
+    report.complete = whole;
+  } catch (const std::exception& e) {
+    fs::remove(repaired, ec);
+    report.log += std::string("The repair stopped: ") + e.what() + "\n";
+  }
+  status.message(std::string(kRepairing) + "complete");
+  status.close();
+  return report;
+}
+
+fs::path RepairCopyPath(const fs::path& programFolder) { return programFolder / "wrenpost.new"; }
+
+RepairOutcome RepairBlog(const fs::path& chosen, const fs::path& programFolder, Prompt& prompt,
+                         Status& status, std::string* log) {
+  if (AsciiLower(chosen.extension().string()) != ".zdb") {
+    prompt.information("File selected is not a version 2 Larkpage file.");
+    return RepairOutcome::Refused;
+  }
+  const fs::path copy = RepairCopyPath(programFolder);
+  RepairReport report = RepairDatabase(chosen, copy, status);
+  if (log) *log = report.log;
+  const std::string problems = "Some problems could not be repaired. See repair log:\n" + report.log;
+  if (!report.written) {
+    prompt.information(problems);
+    return RepairOutcome::Failed;
+  }
+
+  fs::path old = chosen;
+  old.replace_extension(".old");
+  std::error_code ec;
+  fs::remove(old, ec);
+  fs::rename(chosen, old, ec);
+  if (ec) throw LarkError("Cannot rename " + chosen.string() + " to " + old.string() + ": " + ec.message());
+  fs::rename(copy, chosen, ec);
+  if (ec) {
+    const std::string why = ec.message();
+    fs::rename(old, chosen, ec);  // the damaged file keeps its name
+    throw LarkError("Cannot rename " + copy.string() + " to " + chosen.string() + ": " + why);
+  }
+  if (report.complete) {
+    prompt.information("All data repaired successfully.");
+    return RepairOutcome::Repaired;
+  }
+  prompt.information(problems);
+  return RepairOutcome::PartlyRepaired;
+}
+
+}  // namespace lark
