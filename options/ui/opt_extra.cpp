@@ -32,6 +32,9 @@ TOptExtraForm::TOptExtraForm(QWidget* parent, DeskContext* desk)
   QPushButton* help = titleBar_->addButton("Help", "btnHelp");
   QPushButton* cancel = titleBar_->addButton("Cancel", "btnCancel");
   QPushButton* save = titleBar_->addButton("Save", "btnSave");
+  // Enter saves; only a click opens the help.
+  for (QPushButton* b : {help, cancel}) b->setAutoDefault(false);
+  save->setDefault(true);
   root->addWidget(titleBar_);
   connect(help, &QPushButton::clicked, this, [this] { desk_->openHelpTopic("BlogsProgramOptions", this); });
   connect(cancel, &QPushButton::clicked, this, [this] {

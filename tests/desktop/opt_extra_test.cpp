@@ -1,6 +1,7 @@
 // "Larkpage Options": the background list limits, the font Change and Reset buttons,
 // and what the main window takes over after Save.
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +48,19 @@ TEST(OptExtraForm, UntouchedDescriptionsComeBackUnchangedAndShowOnTheSamples) {
   EXPECT_EQ(d.OptionsFontForm().text(), ",,,,");
   EXPECT_EQ(d.OptionsFontLists().text(), "DejaVu Serif,0,255,14,1");
   EXPECT_EQ(d.OptionFontEntryText().text(), ",,,,");
+}
+
+TEST(OptExtraForm, EnterSavesAndNeverOpensHelp) {
+  DeskContext desk;
+  std::vector<QString> topics;
+  desk.setHelpViewer([&](const QString& topic, QWidget*) { topics.push_back(topic); });
+  TOptExtraForm d(nullptr, &desk);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QTest::keyClick(&d, Qt::Key_Return);
+  EXPECT_TRUE(topics.empty());
+  EXPECT_EQ(d.OptionsResult(), DialogResult::Accepted);
+  EXPECT_FALSE(d.isVisible());
 }
 
 TEST(OptExtraForm, ChangeAndResetSetTheDescriptions) {
