@@ -441,6 +441,13 @@ void TBlogEntryForm::showEvent(QShowEvent* event) {
   }
 }
 
+void TBlogEntryForm::reject() {
+  if (myBlogRec() != initial_ &&
+      !env_.records.prompt.confirmYesNo("Discard the changes to this entry?"))
+    return;
+  QDialog::reject();
+}
+
 void TBlogEntryForm::done(int r) {
   recoveryTimer_->stop();
   WindowGeometry& g = env_.desk->settings().entry;

@@ -58,6 +58,8 @@ class TBlogEntryForm : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int r) override;
+  // Cancel, Esc and the close box: typed text is thrown away only when the person says so.
+  void reject() override;
 
  private:
   void build();

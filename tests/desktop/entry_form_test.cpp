@@ -171,17 +171,23 @@ TEST_F(EntryFormTest, CancelAndTheCloseBoxLeaveTheCallersRecord) {
   Open();
   int32_t key = builder.entryKeys()[0];
   DesktopRecordEditor editor(env, nullptr);
+  // Shown, as the modal run shows it: a hidden dialog takes no clicks and no closing.
   Then([](QDialog& d) {
+    d.show();
     static_cast<TBlogEntryForm&>(d).edTitle->setText("changed");
     Click(d, "btnCancel");
   });
   Then([](QDialog& d) {
+    d.show();
     static_cast<TBlogEntryForm&>(d).edTitle->setText("changed");
     d.close();
   });
+  prompt.yes().yes();  // discard, both times
   for (int i = 0; i < 2; ++i) EXPECT_FALSE(EditEntry(records, editor, key));
   EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "Kept");
   EXPECT_EQ(shown, (std::vector<QString>{"Blog Entry", "Blog Entry"}));
+  EXPECT_EQ(prompt.questions, (std::vector<std::string>{"Discard the changes to this entry?",
+                                                        "Discard the changes to this entry?"}));
 
   Then([](QDialog& d) {
     static_cast<TBlogEntryForm&>(d).edTitle->setText("Saved");
@@ -189,6 +195,51 @@ TEST_F(EntryFormTest, CancelAndTheCloseBoxLeaveTheCallersRecord) {
   });
   EXPECT_TRUE(EditEntry(records, editor, key));
   EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "Saved");
+}
+
+TEST_F(EntryFormTest, CancelAsksBeforeTypedTextIsLostAndNoKeepsTheEditorOpen) {
+  builder.entry(lark::test::Entry("Kept"));
+  Open();
+  int32_t key = builder.entryKeys()[0];
+  DesktopRecordEditor editor(env, nullptr);
+  struct Case {
+    const char* how;
+    std::function<void(QDialog&)> leave;
+  };
+  const Case cases[] = {
+      {"Cancel", [](QDialog& d) { Click(d, "btnCancel"); }},
+      {"Esc", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"close box", [](QDialog& d) { d.close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    prompt.questions.clear();
+    prompt.no().yes();  // keep writing, then discard
+    std::vector<bool> visibleAfterNo;
+    Then([&](QDialog& d) {
+      d.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+      static_cast<TBlogEntryForm&>(d).edTitle->setText("typed");
+      c.leave(d);
+      visibleAfterNo.push_back(d.isVisible());
+      EXPECT_EQ(static_cast<TBlogEntryForm&>(d).edTitle->text(), "typed");
+      c.leave(d);
+    });
+    EXPECT_FALSE(EditEntry(records, editor, key));
+    EXPECT_EQ(visibleAfterNo, std::vector<bool>{true});
+    EXPECT_EQ(prompt.questions.size(), 2u);
+    EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "Kept");
+  }
+
+  // Nothing typed: it closes at once, without a question.
+  prompt.questions.clear();
+  Then([](QDialog& d) {
+    d.show();
+    Click(d, "btnCancel");
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_FALSE(EditEntry(records, editor, key));
+  EXPECT_TRUE(prompt.questions.empty());
 }
 
 TEST_F(EntryFormTest, CategoryButtonsPickAndClear) {
