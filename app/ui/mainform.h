@@ -134,6 +134,7 @@ class TtheMainForm : public QMainWindow {
   void markAllAsNew();
   void markAllAsPublished();
   void viewPicture();
+  void exportBlog();
   void optionRowActivated();
   void openOptionDialog(OptionDialog dialog);
   void showExtraOptions();
