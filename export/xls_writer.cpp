@@ -1,6 +1,6 @@
 #include "export/xls_writer.h"
 
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output.h>
@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "base/errors.h"
-#include "base/file_io.h"
 #include "base/text.h"
 
 namespace lark {
@@ -308,20 +310,26 @@ void WriteNumber(std::string& s, uint16_t row, uint16_t column, uint16_t xf, dou
   Record(s, kNumber, b.data);
 }
 
-// The strings of every sheet, each once, in the order first met.
+// The strings of every sheet, each once, in the order first met. It keeps views of the
+// sheets' own texts (which outlive it), and copies only of texts it had to cut.
 class StringTable {
  public:
-  uint32_t add(const std::string& text) {
+  uint32_t add(std::string_view text) {
     ++references_;
+    if (text.size() > kMaxCellChars) {
+      const std::string kept = CutToUtf16Units(std::string(text), kMaxCellChars);
+      if (kept.size() != text.size()) text = cut_.emplace_back(kept);
+    }
     auto [it, added] = index_.emplace(text, static_cast<uint32_t>(strings_.size()));
-    if (added) strings_.push_back(ToXlText(text));
+    if (added) strings_.push_back(ToXlText(std::string(text)));
     return it->second;
   }
   const std::vector<XlText>& strings() const { return strings_; }
   uint32_t references() const { return references_; }
 
  private:
-  std::unordered_map<std::string, uint32_t> index_;
+  std::deque<std::string> cut_;
+  std::unordered_map<std::string_view, uint32_t> index_;
   std::vector<XlText> strings_;
   uint32_t references_ = 0;
 };
@@ -348,7 +356,7 @@ std::string WriteSheet(const WorkbookSheet& sheet, bool first, StringTable& stri
         WriteNumber(s, row, c, timeOfDay ? kXfDateTime : kXfDate, ExcelSerial(*t));
       } else if (auto* text = std::get_if<std::string>(&v)) {
         const uint16_t xf = sheet.columns[c].align == CellAlign::Right ? kXfNumber : kXfText;
-        WriteLabelSst(s, row, c, xf, strings.add(CutToUtf16Units(*text, kMaxCellChars)));
+        WriteLabelSst(s, row, c, xf, strings.add(*text));
       }
     }
   }
@@ -363,14 +371,18 @@ double ExcelSerial(const DateTime& t) {
   return static_cast<double>(t.dayNumber() - kEpoch) + (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
 }
 
-std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets) {
+namespace {
+
+// The globals and each sheet's records, in stream order, with every BOUNDSHEET offset
+// filled in.
+std::vector<std::string> BuildWorkbookParts(const std::vector<WorkbookSheet>& sheets) {
   // The sheets first, so that the shared string table is complete when the globals
   // that hold it are written.
   StringTable strings;
-  std::vector<std::string> sheetStreams;
-  for (std::size_t i = 0; i < sheets.size(); ++i) sheetStreams.push_back(WriteSheet(sheets[i], i == 0, strings));
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < sheets.size(); ++i) parts.push_back(WriteSheet(sheets[i], i == 0, strings));
 
-  std::string globals;
+  std::string& globals = parts[0];
   WriteBof(globals, 0x0005);
   WriteCodepage(globals);
   WriteWindow1(globals);
@@ -391,33 +403,52 @@ std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets) {
   WriteSst(globals, strings.strings(), strings.references());
   WriteEof(globals);
 
-  std::string stream = std::move(globals);
+  std::size_t at = globals.size();
   for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const auto at = static_cast<uint32_t>(stream.size());
-    for (int k = 0; k < 4; ++k) stream[offsets[i] + k] = static_cast<char>((at >> (8 * k)) & 0xFF);
-    stream += sheetStreams[i];
+    for (int k = 0; k < 4; ++k) globals[offsets[i] + k] = static_cast<char>((at >> (8 * k)) & 0xFF);
+    at += parts[i + 1].size();
   }
+  return parts;
+}
+
+}  // namespace
+
+std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets) {
+  std::string stream;
+  for (const std::string& part : BuildWorkbookParts(sheets)) stream += part;
   return stream;
 }
 
 void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets) {
-  const std::string stream = BuildWorkbookStream(sheets);
-  GsfOutput* memory = gsf_output_memory_new();
-  GsfOutfile* document = gsf_outfile_msole_new(memory);
-  GsfOutput* workbook = gsf_outfile_new_child(document, "Workbook", FALSE);
-  bool ok = workbook && gsf_output_write(workbook, stream.size(), reinterpret_cast<const guint8*>(stream.data()));
-  if (workbook) ok = gsf_output_close(workbook) && ok;
-  ok = gsf_output_close(GSF_OUTPUT(document)) && ok;
-  std::string bytes;
-  if (ok) {
-    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-    bytes.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(gsf_output_size(memory)));
+  std::vector<std::string> parts = BuildWorkbookParts(sheets);
+  std::filesystem::path temporary = target;
+  temporary += ".tmp";
+  std::error_code ec;
+  GError* error = nullptr;
+  GsfOutput* file = gsf_output_stdio_new(temporary.string().c_str(), &error);
+  if (!file) {
+    const std::string why = error ? error->message : "cannot create it";
+    if (error) g_error_free(error);
+    throw LarkError("Cannot write " + target.string() + ": " + why + ".");
   }
+  GsfOutfile* document = gsf_outfile_msole_new(file);
+  GsfOutput* workbook = gsf_outfile_new_child(document, "Workbook", FALSE);
+  bool ok = workbook != nullptr;
+  for (std::string& part : parts) {
+    ok = ok && gsf_output_write(workbook, part.size(), reinterpret_cast<const guint8*>(part.data()));
+    std::string().swap(part);  // written: its memory goes back at once
+  }
+  if (workbook) ok = gsf_output_close(workbook) && ok;
+  ok = gsf_output_close(GSF_OUTPUT(document)) && ok;  // closes the file too
   if (workbook) g_object_unref(workbook);
   g_object_unref(document);
-  g_object_unref(memory);  // closed with the document
-  if (!ok) throw LarkError("Cannot build the workbook document for " + target.string() + ".");
-  WriteFileAtomically(target, bytes);
+  g_object_unref(file);
+  if (ok) std::filesystem::rename(temporary, target, ec);
+  if (!ok || ec) {
+    const std::string why = ec ? ec.message() : "the compound document could not be written";
+    std::filesystem::remove(temporary, ec);
+    throw LarkError("Cannot write " + target.string() + ": " + why + ".");
+  }
 }
 
 }  // namespace lark

@@ -181,10 +181,20 @@ void ExportSource::ForEachRow(ExportedTable table,
   }
   SQLite::Statement q(*db_, "SELECT " + select + " FROM " + TableName(table) + " ORDER BY " +
                                 DisplayOrder(table, names));
+  // The FTP password row keeps its caption but never its value: a file that was never
+  // upgraded may still hold the password as plain text, and an export is for reading.
+  int keyColumn = -1;
+  if (table == ExportedTable::Options) {
+    auto key = std::find(names.begin(), names.end(), "OptionKey");
+    if (key != names.end()) keyColumn = static_cast<int>(key - names.begin());
+  }
   std::vector<ExportValue> row(fields.size());
   while (q.executeStep()) {
     for (std::size_t i = 0; i < fields.size(); ++i)
       row[i] = ReadValue(q.getColumn(static_cast<int>(i)), fields[i]);
+    if (keyColumn >= 0 && q.getColumn(keyColumn).getInt64() == kFtpPasswordOptionKey)
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        if (names[i] == "OptionValue" || names[i] == "OptionMemo") row[i] = ExportValue();
     visit(row);
   }
 }

@@ -21,6 +21,9 @@ class Database;
 
 namespace lark {
 
+// The option row of the FTP password, whose value an export leaves out.
+constexpr int64_t kFtpPasswordOptionKey = 505;
+
 // The three tables a workbook holds, one worksheet each.
 enum class ExportedTable { Entries, Categories, Options };
 
@@ -52,7 +55,8 @@ class ExportSource {
 
   // The table's columns in the file's order; none when the file lacks the table.
   std::vector<ExportField> Fields(ExportedTable table);
-  // Every row of the table in display order, one value per field of Fields().
+  // Every row of the table in display order, one value per field of Fields(). The FTP
+  // password option's value and memo read as empty.
   void ForEachRow(ExportedTable table, const std::function<void(const std::vector<ExportValue>&)>& visit);
 
  private:

@@ -131,6 +131,27 @@ TEST(ExportSource, OlderLayoutIsReadAsItStandsAndLeftUnchanged) {
   EXPECT_EQ(check.execAndGet("SELECT OptionInteger FROM tblOptions WHERE OptionKey=999").getInt(), 78);
 }
 
+TEST(ExportSource, FtpPasswordIsNeverRead) {
+  TempDir dir;
+  const auto path = dir / "old.zdb";
+  MakeVersion78(path);
+  {
+    // As an earlier version kept it: plain text, in both places a value can live.
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+    db.exec("INSERT INTO tblOptions VALUES (505, 'FTP Password', 'secret1', 0, 'secret2')");
+    db.exec("INSERT INTO tblOptions VALUES (504, 'FTP User Name', 'me', 0, NULL)");
+  }
+  ExportSource source(path);
+  std::string all;
+  source.ForEachRow(ExportedTable::Options, [&](const std::vector<ExportValue>& row) {
+    for (const ExportValue& v : row)
+      if (auto* t = std::get_if<std::string>(&v)) all += *t + "|";
+  });
+  EXPECT_NE(all.find("FTP Password|"), std::string::npos) << all;
+  EXPECT_NE(all.find("me|"), std::string::npos) << all;
+  EXPECT_EQ(all.find("secret"), std::string::npos) << all;
+}
+
 TEST(ExportSource, NoCategoryTableMeansNoTitlesAndNoColumns) {
   TempDir dir;
   const auto path = dir / "old.zdb";
