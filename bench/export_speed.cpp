@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
     wait4(child, &rc, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const fs::path file = ExportFilePath(work, "bench", type);
-    std::printf("%-5s %6.2f s  peak %5.0f MB  file %6.1f MB  %s\n", ExportExtension(type), seconds,
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                       usage.ru_stime.tv_usec / 1e6;
+    std::printf("%-5s %6.2f s (cpu %5.2f s)  peak %5.0f MB  file %6.1f MB  %s\n", ExportExtension(type), seconds, cpu,
                 usage.ru_maxrss / 1024.0, fs::exists(file) ? fs::file_size(file) / 1e6 : 0.0,
                 WIFEXITED(rc) && WEXITSTATUS(rc) == 0 ? "ok" : "FAILED");
   }

@@ -80,7 +80,13 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const WorkbookSheet& sheet
 void WriteXlsxFile(const fs::path& target, const std::vector<WorkbookSheet>& sheets) {
   fs::path temporary = target;
   temporary += ".tmp";
-  lxw_workbook* book = workbook_new(temporary.string().c_str());
+  // Rows go to the file as they are written and texts inline, so a large blog is never
+  // held twice; the rows are written in order, which that mode needs.
+  const std::string tmpdir = target.parent_path().string();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = tmpdir.empty() ? nullptr : const_cast<char*>(tmpdir.c_str());
+  lxw_workbook* book = workbook_new_opt(temporary.string().c_str(), &options);
   if (!book) throw LarkError("Cannot write " + target.string() + ".");
   std::error_code ec;
   try {
