@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/errors.h"
 #include "export/export_blog.h"
 #include "export/workbook.h"
 #include "export/xls_writer.h"
@@ -174,6 +175,28 @@ TEST(WorkbookReadBack, SharedStringsAcrossContinueRecords) {
     EXPECT_TRUE(facts.count("cell S!" + std::to_string(i + 1) + ",0=" + fact))
         << "row " << i + 1;
   }
+}
+
+// The last row a worksheet holds is written and read back; one more is refused, never
+// wrapped round onto the header. A sheet without columns (a blog file without a category
+// table) is an empty worksheet.
+TEST(WorkbookReadBack, XlsSheetEdges) {
+  if (!PythonHas("xlrd")) GTEST_SKIP() << "python3-xlrd is not installed";
+  TempDir dir;
+  WorkbookSheet full{"Full", {{"N", FieldType::Integer, 11, CellAlign::Right}}, {}};
+  for (std::size_t i = 1; i <= kXlsRowsPerSheet; ++i) full.rows.push_back({static_cast<int64_t>(i)});
+  const WorkbookSheet empty{"Empty", {}, {}};
+  WriteXlsFile(dir / "edges.xls", {full, empty});
+  const auto facts = Facts("xls", dir / "edges.xls");
+  EXPECT_TRUE(facts.count("sheets=Full|Empty"));
+  EXPECT_TRUE(facts.count("size Full=65536x1"));
+  EXPECT_TRUE(facts.count("cell Full!0,0=text:N"));
+  EXPECT_TRUE(facts.count("cell Full!65535,0=number:65535"));
+  EXPECT_TRUE(facts.count("size Empty=0x0"));
+
+  full.rows.push_back({int64_t{65536}});
+  EXPECT_THROW(WriteXlsFile(dir / "over.xls", {full}), LarkError);
+  EXPECT_FALSE(fs::exists(dir / "over.xls"));
 }
 
 TEST(WorkbookReadBack, XlsOpenedByLibreOffice) {
