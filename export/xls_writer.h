@@ -19,6 +19,8 @@
 //   - BOUNDSHEET holds the offset of its sheet's BOF, so the globals are laid out
 //     first with those offsets left open and filled in when the sheets are placed.
 //   - Empty values get no record: the cell stays blank.
+//   - No EXTSST, INDEX or ROW records: they only speed up a reader's lookups, and
+//     readers build what they need from the cells.
 #pragma once
 #include <filesystem>
 #include <string>

@@ -2,8 +2,7 @@
 // file that stays as it was.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <SQLiteCpp/Database.h>
 
 #include "base/errors.h"
 #include "export/export_blog.h"
@@ -87,6 +86,33 @@ TEST(ExportBlog, SecondExportReplacesTheFileAndLeavesTheBlogAlone) {
   EXPECT_EQ(doc.find(">first<"), std::string::npos);
   EXPECT_EQ(test::ReadFileBytes(dir / "blog.zdb"), changed);
   EXPECT_NE(blogBytes, changed);
+}
+
+// A file of an earlier layout, without the second and third category: exported as it
+// stands, never upgraded.
+TEST(ExportBlog, OlderLayoutExportedWithoutUpgrading) {
+  TempDir dir;
+  BlogBuilder b(dir / "blog.zdb");
+  b.category("Travel", "travel");
+  b.entry(Entry("Old").category(b.categoryKeys()[0]));
+  b.db().exec("DROP INDEX IF EXISTS tblBlog_DisplayKey");
+  b.db().exec("ALTER TABLE tblBlog DROP COLUMN BlogCategory3");
+  b.db().exec("ALTER TABLE tblBlog DROP COLUMN BlogCategory2");
+  b.db().exec("UPDATE tblOptions SET OptionValue = '84', OptionInteger = 84 WHERE OptionKey = 999");
+  b.build();
+  const std::string before = test::ReadFileBytes(dir / "blog.zdb");
+  for (ExportType type : {ExportType::Xml, ExportType::Xls, ExportType::Xlsx}) {
+    Job job;
+    auto written = ExportBlog({dir / "blog.zdb", type, dir.path(), "old"}, job.context);
+    ASSERT_TRUE(written) << ExportExtension(type);
+    EXPECT_TRUE(job.prompt.errors.empty());
+  }
+  const std::string doc = test::ReadFileBytes(dir / "old.xml");
+  EXPECT_NE(doc.find("<BlogCategory>Travel</BlogCategory>\r\n\t\t<BlogCategory2></BlogCategory2>\r\n"
+                     "\t\t<BlogCategory3></BlogCategory3>"),
+            std::string::npos)
+      << doc;
+  EXPECT_EQ(test::ReadFileBytes(dir / "blog.zdb"), before);
 }
 
 TEST(ExportBlog, FolderThatCannotBeMadeCancelsWithTheMessage) {
