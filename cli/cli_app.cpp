@@ -27,7 +27,8 @@ const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all = [] {
     std::vector<CliCommand> list;
     for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, MarkCommands,
-                       PublishCommands, RecordCommands, MaintenanceCommands})
+                       PublishCommands, RecordCommands, MaintenanceCommands,
+                       ExportCommands})
       for (auto& c : group()) list.push_back(c);
     return list;
   }();

@@ -42,6 +42,7 @@ std::vector<CliCommand> MarkCommands();       // cmd_marks.cpp
 std::vector<CliCommand> PublishCommands();    // cmd_publish.cpp
 std::vector<CliCommand> RecordCommands();     // cmd_records.cpp
 std::vector<CliCommand> MaintenanceCommands();  // cmd_maintenance.cpp
+std::vector<CliCommand> ExportCommands();     // cmd_export.cpp
 
 int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
            bool colour);

@@ -2,11 +2,12 @@
 # only when one is missing (so a second run asks nothing of the network).
 LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev
+  libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
-LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser xvfb xauth $LARK_FUZZ_PACKAGES"
+LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser python3-xlrd python3-openpyxl
+  libreoffice-calc-nogui xvfb xauth $LARK_FUZZ_PACKAGES"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 

@@ -41,6 +41,7 @@
 #include "templates/builtin_package.h"
 #include "editors/ui/editor_env.h"
 #include "editors/ui/record_commands.h"
+#include "export/ui/exportdb2.h"
 
 namespace lark::desk {
 
@@ -509,6 +510,25 @@ void TtheMainForm::markAllAsPublished() {
   runJob("Mark All as Published", [this](lark::JobContext& job) {
     MarkAllAsPublished(*blog_, job.prompt, job.status);
   });
+}
+
+// ---- export ----
+
+void TtheMainForm::exportBlog() {
+  if (busy() || blogOpen()) return;
+  const QString path = chooseOpenFile("Please choose a Blog to Export", kBlogFilter);
+  if (path.isEmpty()) return;
+  ExportWindowEnv env;
+  env.jobs = jobs_;
+  env.programFolder = programFolder_;
+  env.clock = &clock_;
+  env.chooseFolder = [this](QWidget* parent, const QString& caption, const QString& start) {
+    return chooseFolder ? chooseFolder(caption, start)
+                        : QFileDialog::getExistingDirectory(parent, caption, start);
+  };
+  env.openHelpTopic = [this](const QString& topic) { openHelpTopic(topic); };
+  TExportBlogForm1 form(QToPath(path), std::move(env), this);
+  form.exec();
 }
 
 // ---- pictures ----

@@ -140,6 +140,7 @@ class TtheMainForm : public QMainWindow {
   void compactBlog();
   void repairBlog();
   void viewPicture();
+  void exportBlog();
   void optionRowActivated();
   void openOptionDialog(OptionDialog dialog);
   void showExtraOptions();

@@ -1,0 +1,68 @@
+#include "export/workbook.h"
+
+namespace lark {
+
+int DisplayWidth(const ExportField& field) {
+  switch (field.type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer: return 11;
+    case FieldType::DateTime: return 19;
+    case FieldType::String: return field.size > 0 ? field.size : 10;
+    case FieldType::Memo:
+    case FieldType::Blob: return 10;
+  }
+  return 0;
+}
+
+CellAlign FieldAlign(FieldType type) {
+  return type == FieldType::AutoInc || type == FieldType::Integer ? CellAlign::Right : CellAlign::Left;
+}
+
+std::string CutToUtf16Units(const std::string& text, std::size_t maxUnits, bool* cut) {
+  if (cut) *cut = false;
+  if (text.size() <= maxUnits) return text;  // every unit takes at least one byte
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t need = bytes == 4 ? 2 : 1;  // outside the BMP: a surrogate pair
+    if (units + need > maxUnits) {
+      if (cut) *cut = true;
+      return text.substr(0, i);
+    }
+    units += need;
+    i += bytes;
+  }
+  return text;
+}
+
+WorkbookSheet ReadSheet(ExportSource& source, ExportedTable table, const std::string& name,
+                        std::size_t rowLimit, Log& log) {
+  WorkbookSheet sheet;
+  sheet.name = name;
+  const std::vector<ExportField> fields = source.Fields(table);
+  for (const ExportField& f : fields)
+    sheet.columns.push_back({f.name, f.type, DisplayWidth(f), FieldAlign(f.type)});
+  std::size_t seen = 0;
+  source.ForEachRow(table, [&](const std::vector<ExportValue>& row) {
+    ++seen;
+    if (seen > rowLimit) return;
+    sheet.rows.push_back(row);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      auto* text = std::get_if<std::string>(&sheet.rows.back()[c]);
+      if (!text) continue;
+      bool cut = false;
+      std::string kept = CutToUtf16Units(*text, kMaxCellChars, &cut);
+      if (!cut) continue;
+      *text = std::move(kept);
+      log.red(name + ": row " + std::to_string(seen + 1) + ", field " + fields[c].name +
+              ": text cut to the " + std::to_string(kMaxCellChars) + " characters a cell holds.");
+    }
+  });
+  if (seen > rowLimit)
+    log.red(name + ": " + std::to_string(seen) + " records; only the first " +
+            std::to_string(rowLimit) + " were written, the rows a worksheet of this file type holds.");
+  return sheet;
+}
+
+}  // namespace lark

@@ -1,0 +1,143 @@
+// The export window: its values and captions, the export run as a job while the window
+// stays live, and the main window's "Export Blog" that opens it for a chosen blog.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "export/ui/exportdb2.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/modal_driver.h"
+#include "tests/support/blog_builder.h"
+#include "widgets/job_runner.h"
+#include "widgets/qt_text.h"
+#include "widgets/tiled_title_bar.h"
+
+namespace lark::desk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DesktopFixture;
+using test::WaitFor;
+
+struct Window {
+  lark::test::TempDir dir;
+  lark::test::RecordingLog log;
+  lark::test::RecordingStatus status;
+  lark::test::ScriptedPrompt prompt;
+  lark::test::FixedClock clock{{2008, 5, 12, 14, 30, 5}};
+  JobRunner jobs{log, status, prompt};
+  std::vector<QString> topics;
+  QString folderAnswer;
+  std::unique_ptr<TExportBlogForm1> form;
+
+  Window() {
+    lark::test::BlogBuilder(dir / "blog.zdb").entry(lark::test::Entry("Hello & <you>")).build();
+    ExportWindowEnv env;
+    env.jobs = &jobs;
+    env.programFolder = dir.path();
+    env.clock = &clock;
+    env.chooseFolder = [this](QWidget*, const QString&, const QString&) { return folderAnswer; };
+    env.openHelpTopic = [this](const QString& t) { topics.push_back(t); };
+    form = std::make_unique<TExportBlogForm1>(dir / "blog.zdb", std::move(env));
+  }
+
+  bool exportAs(int typeIndex) {
+    form->fileType()->setCurrentIndex(typeIndex);
+    lark::test::Click(form->exportButton());
+    return WaitFor([&] { return !form->exporting(); });
+  }
+};
+
+TEST(ExportWindow, ValuesAndCaptions) {
+  Window w;
+  TExportBlogForm1& f = *w.form;
+  EXPECT_EQ(f.windowTitle(), "Export Blog As...");
+  EXPECT_EQ(f.titleBar()->caption(), "Export Blog");
+  EXPECT_TRUE(f.titleBar()->backgroundPicture().isNull());
+  ASSERT_EQ(f.fileType()->count(), 3);
+  EXPECT_EQ(f.fileType()->itemText(0), "Excel Spreadsheet - (Entries, Categories, Options)");
+  EXPECT_EQ(f.fileType()->itemText(1), "XML Document - (Entries Only)");
+  EXPECT_EQ(f.fileType()->itemText(2), "Excel Workbook - (Entries, Categories, Options) (.xlsx)");
+  EXPECT_EQ(f.fileType()->currentIndex(), 0);
+  EXPECT_EQ(QToPath(f.exportFolder()->text()), w.dir.path());
+  EXPECT_EQ(f.baseName()->text(), "20080512143005");
+  EXPECT_EQ(f.findChild<QLineEdit*>("edBlogFile")->text(), PathToQ(w.dir / "blog.zdb"));
+
+  lark::test::Click(f.findChild<QPushButton*>("btnHelp"));
+  EXPECT_EQ(w.topics, std::vector<QString>{"BlogsExport"});
+
+  // "..." takes the chosen folder; Cancel keeps the one shown.
+  w.folderAnswer = PathToQ(w.dir / "chosen");
+  lark::test::Click(f.findChild<QPushButton*>("btnDir"));
+  EXPECT_EQ(QToPath(f.exportFolder()->text()), w.dir / "chosen");
+  w.folderAnswer.clear();
+  lark::test::Click(f.findChild<QPushButton*>("btnDir"));
+  EXPECT_EQ(QToPath(f.exportFolder()->text()), w.dir / "chosen");
+}
+
+TEST(ExportWindow, ExportsRunAsJobsUnderOneBaseName) {
+  Window w;
+  w.form->show();
+  const fs::path folder = w.dir / "out";
+  w.form->exportFolder()->setText(PathToQ(folder));
+  for (int type : {1, 0, 1, 2}) ASSERT_TRUE(w.exportAs(type));
+  EXPECT_EQ(w.form->lastWritten(), folder / "20080512143005.xlsx");
+  for (const char* name : {"20080512143005.xml", "20080512143005.xls", "20080512143005.xlsx"})
+    EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+  EXPECT_NE(lark::test::ReadFileBytes(folder / "20080512143005.xml").find("Hello &amp; &lt;you&gt;"),
+            std::string::npos);
+  EXPECT_EQ(w.status.captions, (std::vector<std::string>{"Exporting Blog as XML", "Exporting Blog as XLS",
+                                                         "Exporting Blog as XML", "Exporting Blog as XLSX"}));
+  EXPECT_TRUE(w.form->exportButton()->isEnabled());
+  EXPECT_TRUE(w.prompt.errors.empty());
+  // The window stays open after an export.
+  EXPECT_TRUE(w.form->isVisible());
+}
+
+TEST(ExportWindow, FolderThatCannotBeMadeIsSaidAndNothingWritten) {
+  Window w;
+  lark::test::WriteFileBytes(w.dir / "afile", "x");
+  w.form->exportFolder()->setText(PathToQ(w.dir / "afile" / "sub"));
+  ASSERT_TRUE(w.exportAs(1));
+  EXPECT_EQ(w.prompt.informations, std::vector<std::string>{"File export cancelled. Unable to create directory: " +
+                                                            (w.dir / "afile" / "sub").string() + "/"});
+  EXPECT_TRUE(w.form->lastWritten().empty());
+}
+
+TEST(ExportWindow, MainWindowAsksForTheBlogThenOpensTheWindow) {
+  DesktopFixture fx;
+  TtheMainForm& main = fx.make();
+  lark::test::BlogBuilder(fx.dir / "blog.zdb").entry(lark::test::Entry("Exported")).build();
+  ASSERT_TRUE(fx.enabled("btnExport"));
+
+  // Cancel in the file dialog: no window.
+  lark::test::Click(fx.button("btnExport"));
+  EXPECT_EQ(fx.fileDialogTitles, std::vector<QString>{"Please choose a Blog to Export"});
+
+  fx.fileAnswers.push_back(PathToQ(fx.dir / "blog.zdb"));
+  fs::path written;
+  lark::test::WhenModalShows([&](QWidget* modal) {
+    auto* form = qobject_cast<TExportBlogForm1*>(modal);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QToPath(form->exportFolder()->text()), fx.programFolder());
+    form->fileType()->setCurrentIndex(1);
+    lark::test::Click(form->exportButton());
+    ASSERT_TRUE(WaitFor([&] { return !form->exporting(); }));
+    written = form->lastWritten();
+    lark::test::Click(form->findChild<QPushButton*>("btnClose"));
+  });
+  lark::test::Click(fx.button("btnExport"));
+  EXPECT_EQ(written.parent_path(), fx.programFolder());
+  EXPECT_EQ(written.extension(), ".xml");
+  EXPECT_TRUE(fs::is_regular_file(written));
+  EXPECT_FALSE(main.blogOpen());
+
+  // With a blog open the command is not there to use.
+  ASSERT_TRUE(main.openBlogFile(fx.dir / "blog.zdb"));
+  EXPECT_FALSE(fx.enabled("btnExport"));
+}
+
+}  // namespace
+}  // namespace lark::desk
