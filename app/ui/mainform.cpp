@@ -24,6 +24,7 @@
 #include "base/safe_name.h"
 #include "store/output_folder.h"
 #include "generator/picture_view.h"
+#include "templates/ui/ed_template.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/job_runner.h"
 #include "widgets/list_delegate.h"
@@ -616,6 +617,14 @@ void TtheMainForm::changeListFont() {
   chosen.font = font;
   desk_->settings().fontLists = FontDescription::Of(chosen);
   applyFonts();
+}
+
+void TtheMainForm::openTemplateEditor() {
+  if (busy()) return;
+  // The packager works on files of its own, not on the open blog.
+  TTemplatePackagerForm packager(programFolder_, *prompt_, desk_.get(), this);
+  packager.openUrl = openUrl;
+  packager.exec();
 }
 
 void TtheMainForm::showExtraOptions() {
