@@ -624,6 +624,7 @@ void TtheMainForm::openTemplateEditor() {
   // The packager works on files of its own, not on the open blog.
   TTemplatePackagerForm packager(programFolder_, *prompt_, desk_.get(), this);
   packager.openUrl = openUrl;
+  if (blogOpen()) packager.setBlog(blog_.get());
   packager.exec();
 }
 

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "generator/blog_preview.h"
 #include "templates/insert_items.h"
 #include "templates/package_preview.h"
 #include "templates/ui/slice_highlighter.h"
@@ -114,7 +115,11 @@ void TTemplatePackagerForm::buildWindow() {
   btnSave = makeButton(tr("Save"), "btnSave");
   btnSaveAs = makeButton(tr("Save As..."), "btnSaveAs");
   btnPreview = makeButton(tr("Preview"), "btnPreview");
-  for (QPushButton* b : {btnNew, btnOpen, btnSave, btnSaveAs, btnPreview}) fileBar->addWidget(b);
+  btnPreviewWithBlog = makeButton(tr("Preview with Blog"), "btnPreviewWithBlog");
+  btnPreviewWithBlog->setToolTip(
+      tr("Also renders the open blog's home page and newest article with this package"));
+  for (QPushButton* b : {btnNew, btnOpen, btnSave, btnSaveAs, btnPreview, btnPreviewWithBlog})
+    fileBar->addWidget(b);
   fileBar->addStretch();
   outer->addLayout(fileBar);
 
@@ -183,7 +188,8 @@ void TTemplatePackagerForm::buildWindow() {
   connect(btnOpen, &QPushButton::clicked, this, [this] { run([this] { editor_.open(); }); });
   connect(btnSave, &QPushButton::clicked, this, [this] { run([this] { editor_.save(); }); });
   connect(btnSaveAs, &QPushButton::clicked, this, [this] { run([this] { editor_.saveAs(); }); });
-  connect(btnPreview, &QPushButton::clicked, this, &TTemplatePackagerForm::preview);
+  connect(btnPreview, &QPushButton::clicked, this, [this] { preview(false); });
+  connect(btnPreviewWithBlog, &QPushButton::clicked, this, [this] { preview(true); });
   connect(btnDescription, &QPushButton::clicked, this, [this] { run([this] { editor_.descriptionButton(); }); });
   connect(btnImagesAndFiles, &QPushButton::clicked, this, [this] { run([this] { editor_.filesButton(); }); });
   connect(btnAddFile, &QPushButton::clicked, this, [this] { run([this] { editor_.addFile(); }); });
@@ -316,6 +322,7 @@ void TTemplatePackagerForm::refresh() {
   for (const PackageEditor::FileEntry& f : editor_.files()) lbFiles->addItem(ToQ(f.name));
   if (row >= 0 && row < lbFiles->count()) lbFiles->setCurrentRow(row);
   btnPreview->setEnabled(!jobs_->busy());
+  btnPreviewWithBlog->setEnabled(!jobs_->busy() && blog_);
   refreshing_ = false;
 }
 
@@ -343,28 +350,36 @@ void TTemplatePackagerForm::insertItem(int sliceNo) {
   memo->setFocus();
 }
 
-void TTemplatePackagerForm::preview() {
-  if (jobs_->busy()) return;
+void TTemplatePackagerForm::setBlog(lark::BlogDb* blog) {
+  blog_ = blog;
+  refresh();
+}
+
+void TTemplatePackagerForm::preview(bool withBlog) {
+  if (jobs_->busy() || (withBlog && !blog_)) return;
   editor_.store();
   const std::vector<std::string> lines = editor_.lines();
   const fs::path name = editor_.fileName();
   const fs::path folder = programFolder_;
-  auto index = std::make_shared<fs::path>();
+  lark::BlogDb* blog = withBlog ? blog_ : nullptr;
+  auto shown = std::make_shared<fs::path>();
   const bool started = jobs_->start(
       "Preview",
-      [lines, name, folder, index](lark::JobContext& job) {
-        *index = lark::BuildTemplatePreview(lines, name, folder, job.status, job.prompt);
+      [lines, name, folder, blog, shown](lark::JobContext& job) {
+        *shown = lark::BuildTemplatePreview(lines, name, folder, job.status, job.prompt);
+        if (blog && !shown->empty())
+          *shown = lark::BuildBlogPreview(*blog, lines, shown->parent_path(), job).home;
       },
-      [this, index](bool ok) {
+      [this, shown](bool ok) {
         // A preview whose folder could not be made has said so already.
-        if (ok && !index->empty())
-          lark::OpenTemplatePreview(*index, prompt_, [this](const fs::path& file) {
+        if (ok && !shown->empty())
+          lark::OpenTemplatePreview(*shown, prompt_, [this](const fs::path& file) {
             openUrl(QUrl::fromLocalFile(PathToQ(file)));
           });
-        btnPreview->setEnabled(true);
+        refresh();
         emit previewFinished();
       });
-  if (started) btnPreview->setEnabled(false);
+  if (started) refresh();
 }
 
 // ---- Closing --------------------------------------------------------------------------

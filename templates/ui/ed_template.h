@@ -14,6 +14,10 @@
 #include "templates/package_editor.h"
 #include "widgets/desk_context.h"
 
+namespace lark {
+class BlogDb;
+}
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -43,6 +47,10 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
       chooseSaveFile;
   std::function<void(const QUrl& url)> openUrl;
 
+  // The open blog, for "Preview with Blog"; null (the button disabled) when none is open.
+  // The main window is held by this modal window meanwhile, so nothing else uses it.
+  void setBlog(lark::BlogDb* blog);
+
   const lark::PackageEditor& editor() const { return editor_; }
   // True while the preview runs on the worker.
   bool previewRunning() const;
@@ -52,7 +60,7 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
   QPushButton* btnHelp = nullptr;
   QPushButton* btnClose = nullptr;
   QPushButton *btnNew = nullptr, *btnOpen = nullptr, *btnSave = nullptr, *btnSaveAs = nullptr,
-              *btnPreview = nullptr;
+              *btnPreview = nullptr, *btnPreviewWithBlog = nullptr;
   std::array<QPushButton*, 6> btnRecord{};   // records 1 to 6 at 0 to 5
   std::array<QPushButton*, 6> btnReset{};    // 1 to 4 for records 2 to 6; [0] unused
   std::array<QPushButton*, 6> btnClear{};
@@ -87,7 +95,8 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
   // Runs a command of the model with what the editors hold, then shows the result.
   void run(const std::function<void()>& command);
   void insertItem(int sliceNo);
-  void preview();
+  // The sample pages; withBlog adds the blog's own two pages and opens its home page.
+  void preview(bool withBlog);
 
   // PackagerQuestions
   std::filesystem::path choosePackageToOpen(const std::filesystem::path& start) override;
@@ -102,6 +111,7 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
   lark::PackageEditor editor_;
   lark::NullLog log_;
   JobRunner* jobs_ = nullptr;
+  lark::BlogDb* blog_ = nullptr;
   bool refreshing_ = false;
 };
 

@@ -13,7 +13,9 @@
 #include <QTextLayout>
 #include <deque>
 
+#include "store/blog_db.h"
 #include "templates/package_format.h"
+#include "tests/support/blog_builder.h"
 #include "templates/ui/ed_template.h"
 #include "templates/ui/slice_highlighter.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -197,6 +199,35 @@ TEST(TemplatePackagerWindow, PreviewRunsOnTheWorkerAndOpensTheIndex) {
   EXPECT_EQ(ReadFileBytes(folder / "1article.html"), "<p>var_mainpage_title</p>");
   EXPECT_TRUE(fs::exists(folder / "untitled.tem"));
   EXPECT_TRUE(w.prompt.errors.empty());
+}
+
+TEST(TemplatePackagerWindow, PreviewWithBlogOpensTheBlogsHomePage) {
+  PackagerWindow w;
+  TTemplatePackagerForm& f = *w.form;
+  EXPECT_FALSE(f.btnPreviewWithBlog->isEnabled()) << "no blog is open";
+  const fs::path blogFile = w.dir / "b.zdb";
+  lark::test::BlogBuilder(blogFile, w.dir.path())
+      .option(101, "Blog In Preview")
+      .entry(lark::test::Entry("Newest", lark::kArticlePage).page("newest").at(2008, 4, 1))
+      .build();
+  lark::BlogDb blog(w.dir.path());
+  blog.OpenBlogFile(blogFile, w.prompt);
+  f.setBlog(&blog);
+  ASSERT_TRUE(f.btnPreviewWithBlog->isEnabled());
+  w.type(1, "<h1>[%mainpage.title%]</h1><!-- typed in the packager -->");
+  w.type(2, "<h2>[%entry.title%]</h2>");
+  Click(f.btnPreviewWithBlog);
+  ASSERT_TRUE(WaitFor([&] { return !w.opened.empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return f.btnPreview->isEnabled(); }));
+  const fs::path folder = w.dir / "HTML" / "TemplatePreview";
+  EXPECT_EQ(w.opened, std::vector<QUrl>{QUrl::fromLocalFile(PathToQ(folder / "blog-home.html"))});
+  EXPECT_NE(ReadFileBytes(folder / "blog-home.html")
+                .find("<h1>Blog In Preview</h1><!-- typed in the packager -->"),
+            std::string::npos);
+  EXPECT_NE(ReadFileBytes(folder / "blog-article.html").find("<h2>Newest</h2>"), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder / "index.html"));
+  EXPECT_TRUE(w.prompt.errors.empty());
+  blog.CloseBlogFile();
 }
 
 // The colour of the text at `position` of the first block of a slice editor.
