@@ -6,7 +6,7 @@ LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
-LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser xvfb xauth $LARK_FUZZ_PACKAGES"
+LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser xvfb xauth chromium $LARK_FUZZ_PACKAGES"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 
