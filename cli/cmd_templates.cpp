@@ -1,6 +1,7 @@
-// Commands: template-check.
+// Commands: template-check, template-preview.
 #include "cli/cli_app.h"
 #include "templates/package_format.h"
+#include "templates/package_preview.h"
 
 namespace lark::cli {
 
@@ -24,10 +25,24 @@ int RunTemplateCheck(CliContext& c) {
   return kOk;
 }
 
+// Writes the packager's preview of a package into the program folder's preview folder
+// and prints the index page's path, for scripts and for tests of the real pages.
+int RunTemplatePreview(CliContext& c) {
+  if (c.args.size() != 1) return kUsage;
+  const std::filesystem::path path = c.args[0];
+  // Read as the packager holds it; the preview's own load of its copy checks it.
+  const std::vector<std::string> lines = ReadPackageFile(path);
+  const std::filesystem::path index = BuildTemplatePreview(lines, path, c.home, c.status, c.prompt);
+  if (index.empty()) return kFailed;
+  c.out << index.string() << '\n';
+  return kOk;
+}
+
 }  // namespace
 
 std::vector<CliCommand> TemplateCommands() {
-  return {{"template-check", "template-check FILE.tem", RunTemplateCheck}};
+  return {{"template-check", "template-check FILE.tem", RunTemplateCheck},
+          {"template-preview", "template-preview FILE.tem", RunTemplatePreview}};
 }
 
 }  // namespace lark::cli

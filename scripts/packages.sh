@@ -7,7 +7,7 @@ LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser python3-xlrd python3-openpyxl
-  libreoffice-calc-nogui xvfb xauth $LARK_FUZZ_PACKAGES"
+  libreoffice-calc-nogui chromium xvfb xauth $LARK_FUZZ_PACKAGES"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 

@@ -64,7 +64,7 @@ std::span<const Command> TtheMainForm::commands() {
       {"btnExport", "Export Blog", "export", Place::Page, kPageBlogs, When::NoBlog, kLocked, kNoGap,
        Call<&TtheMainForm::exportBlog>},
       {"btnTemplateEditor", "Template Editor", "template", Place::Page, kPageBlogs, When::Always, kLocked, kGap,
-       later},
+       Call<&TtheMainForm::openTemplateEditor>},
       {"btnExtraOptions", "Larkpage Options", "options", Place::Page, kPageBlogs, When::Always, kFree, kNoGap,
        Call<&TtheMainForm::showExtraOptions>},
       {"btnUpdater", "Check for Updates", "update", Place::Page, kPageBlogs, When::Always, kLocked, kNoGap, later},

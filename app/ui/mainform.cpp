@@ -24,6 +24,7 @@
 #include "base/safe_name.h"
 #include "store/output_folder.h"
 #include "generator/picture_view.h"
+#include "templates/ui/ed_template.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/job_runner.h"
@@ -631,6 +632,15 @@ void TtheMainForm::changeListFont() {
   chosen.font = font;
   desk_->settings().fontLists = FontDescription::Of(chosen);
   applyFonts();
+}
+
+void TtheMainForm::openTemplateEditor() {
+  if (busy()) return;
+  // The packager works on files of its own, not on the open blog.
+  TTemplatePackagerForm packager(programFolder_, *prompt_, desk_.get(), this);
+  packager.openUrl = openUrl;
+  if (blogOpen()) packager.setBlog(blog_.get());
+  packager.exec();
 }
 
 void TtheMainForm::showExtraOptions() {

@@ -144,6 +144,7 @@ class TtheMainForm : public QMainWindow {
   void optionRowActivated();
   void openOptionDialog(OptionDialog dialog);
   void showExtraOptions();
+  void openTemplateEditor();
   void showProgramInformation();
   void changeBackground(int index);
   void changeFormFont();

@@ -1,0 +1,36 @@
+#include "store/blog_copy.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <system_error>
+
+#include "base/errors.h"
+#include "store/entries.h"
+
+namespace lark {
+
+namespace fs = std::filesystem;
+
+void WriteBlogCopy(BlogDb& blog, const fs::path& target) {
+  std::error_code ec;
+  fs::remove(target, ec);
+  try {
+    // One statement copies a consistent state of the file, whatever the journal holds.
+    SQLite::Statement copy(blog.db(), "VACUUM INTO ?");
+    copy.bind(1, target.string());
+    copy.exec();
+  } catch (const std::exception& e) {
+    throw LarkError("Cannot copy the blog to " + target.string() + ": " + e.what());
+  }
+}
+
+std::optional<BlogRec> NewestArticle(BlogDb& blog) {
+  SQLite::Statement q(blog.db(),
+                      "SELECT BlogKey FROM tblBlog WHERE BlogPageType = ? "
+                      "ORDER BY BlogDateTime DESC, BlogKey DESC LIMIT 1");
+  q.bind(1, static_cast<int>(kArticlePage));
+  if (!q.executeStep()) return std::nullopt;
+  return ReadEntry(blog.db(), q.getColumn(0).getInt());
+}
+
+}  // namespace lark
