@@ -1,3 +1,4 @@
+#include "store/store_handle.h"
 #include "store/blog_copy.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -16,7 +17,7 @@ void WriteBlogCopy(BlogDb& blog, const fs::path& target) {
   fs::remove(target, ec);
   try {
     // One statement copies a consistent state of the file, whatever the journal holds.
-    SQLite::Statement copy(blog.db(), "VACUUM INTO ?");
+    SQLite::Statement copy(StoreHandle(blog), "VACUUM INTO ?");
     copy.bind(1, target.string());
     copy.exec();
   } catch (const std::exception& e) {
@@ -25,12 +26,12 @@ void WriteBlogCopy(BlogDb& blog, const fs::path& target) {
 }
 
 std::optional<BlogRec> NewestArticle(BlogDb& blog) {
-  SQLite::Statement q(blog.db(),
+  SQLite::Statement q(StoreHandle(blog),
                       "SELECT BlogKey FROM tblBlog WHERE BlogPageType = ? "
                       "ORDER BY BlogDateTime DESC, BlogKey DESC LIMIT 1");
   q.bind(1, static_cast<int>(kArticlePage));
   if (!q.executeStep()) return std::nullopt;
-  return ReadEntry(blog.db(), q.getColumn(0).getInt());
+  return ReadEntry(StoreHandle(blog), q.getColumn(0).getInt());
 }
 
 }  // namespace lark
