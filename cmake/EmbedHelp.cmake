@@ -1,6 +1,7 @@
 # Run by the build (cmake -P): writes a C++ source holding the help index CONTENTS and
 # every topic document of TOPICS_DIR (*.html), each under its file name without ".html"
 # in upper case, for help/help_data.h.
+cmake_minimum_required(VERSION 3.25)
 file(GLOB topics "${TOPICS_DIR}/*.html")
 list(SORT topics)
 set(delim "lark_help")
