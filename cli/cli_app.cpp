@@ -27,7 +27,7 @@ const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all = [] {
     std::vector<CliCommand> list;
     for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, MarkCommands,
-                       PublishCommands, RecordCommands})
+                       PublishCommands, RecordCommands, HelpCommands})
       for (auto& c : group()) list.push_back(c);
     return list;
   }();
@@ -63,10 +63,12 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     return kUsage;
   }
   if (home.empty()) home = DefaultProgramFolder();
-  std::error_code ec;
-  std::filesystem::create_directories(home, ec);
-  // The program folder always offers the default package, as the desktop program's does.
-  EnsureDefaultTemplateFile(home);
+  if (it->usesProgramFolder) {
+    std::error_code ec;
+    std::filesystem::create_directories(home, ec);
+    // The program folder always offers the default package, as the desktop program's does.
+    EnsureDefaultTemplateFile(home);
+  }
 
   ConsoleLog log(out, colour);
   ConsoleStatus status(out);
