@@ -25,6 +25,7 @@
 #include "store/entries.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/editor_fixture.h"
+#include "tests/desktop/modal_driver.h"
 #include "widgets/qt_text.h"
 
 namespace lark::desk {
@@ -292,6 +293,27 @@ TEST_F(HelpViewerTest, CloseHelpClosesAndOpeningAgainReplacesTheViewer) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(OpenHelpViewer(desk), nullptr);
+}
+
+TEST_F(HelpViewerTest, AViewerOpenedFromAModalDialogIsHeldByItAndOutlivesIt) {
+  QWidget owner;
+  InstallHelpViewer(desk, &owner);
+  QDialog dialog(&owner);
+  QPointer<TTheHelpForm> viewer;
+  lark::test::WhenModalShows([&](QWidget* modal) {
+    desk.openHelpTopic("OptionsRSS", modal);
+    viewer = OpenHelpViewer(desk);
+    ASSERT_FALSE(viewer.isNull());
+    // Qt leaves the windows a modal dialog holds free for input while it waits.
+    EXPECT_EQ(viewer->parentWidget(), modal);
+    static_cast<QDialog*>(modal)->reject();
+  });
+  dialog.exec();
+  ASSERT_FALSE(viewer.isNull());
+  EXPECT_EQ(viewer->parentWidget(), &owner);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(ShownTopic(desk), "OptionsRSS");
+  delete viewer.data();
 }
 
 TEST_F(HelpViewerTest, SearchFiltersByTitleAndTextAndEnterOpensTheFirstHit) {
