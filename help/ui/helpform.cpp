@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/text.h"
 #include "help/html_text.h"
@@ -403,6 +404,8 @@ void InstallHelpViewer(DeskContext& desk, QWidget* owner) {
   auto* host = new HelpViewerHost(desk, owner);
   desk.setHelpViewer([host](const QString& topic, QWidget*) { host->open(topic); });
 }
+
+bool HelpViewerInstalled(DeskContext& desk) { return HostOf(desk) != nullptr; }
 
 TTheHelpForm* OpenHelpViewer(DeskContext& desk) {
   HelpViewerHost* host = HostOf(desk);

@@ -89,6 +89,8 @@ class TTheHelpForm : public QWidget {
 // any, and opens a new one owned by `owner` (or by the modal dialog that asked, so that
 // it can be used while that dialog waits) on the given topic.
 void InstallHelpViewer(DeskContext& desk, QWidget* owner);
+// Whether InstallHelpViewer made the viewer this context's help.
+bool HelpViewerInstalled(DeskContext& desk);
 // The viewer open now, if any, among those InstallHelpViewer opened for this context.
 TTheHelpForm* OpenHelpViewer(DeskContext& desk);
 

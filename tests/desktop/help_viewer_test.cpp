@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <map>
 
+#include "app/ui/program_run.h"
+#include "app/ui/single_instance_guard.h"
 #include "editors/ui/cat_list.h"
 #include "editors/ui/entry_form.h"
 #include "editors/ui/get_cat.h"
@@ -157,6 +159,20 @@ TEST(HelpViewer, MainWindowHelpShowsTheWelcomeTopic) {
   EXPECT_EQ(ShownTopic(w.desk()), "WelcomeFull");
   EXPECT_EQ(OpenHelpViewer(w.desk())->selectedEntry(), 0);
   EXPECT_EQ(OpenHelpViewer(w.desk())->parentWidget(), &w);
+}
+
+TEST(HelpViewer, TheProgramInstallsTheViewer) {
+  lark::test::TempDir dir;
+  const QString guard = QString("wrenpost-help-test-%1").arg(QCoreApplication::applicationPid());
+  StartedProgram program = StartProgram(dir.path(), guard, false);
+  ASSERT_TRUE(program.window);
+  // Without the viewer, "Help" would show a box that waits for an answer.
+  ASSERT_TRUE(HelpViewerInstalled(program.window->desk()));
+  auto* help = program.window->findChild<QPushButton*>("btnHelp");
+  ASSERT_NE(help, nullptr);
+  QTest::mouseClick(help, Qt::LeftButton);
+  EXPECT_EQ(ShownTopic(program.window->desk()), "WelcomeFull");
+  program.window->close();
 }
 
 // A small help of the test's own, with the cases the program's own help has not.
