@@ -28,7 +28,7 @@ const std::vector<CliCommand>& Commands() {
     std::vector<CliCommand> list;
     for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, MarkCommands,
                        PublishCommands, RecordCommands, MaintenanceCommands,
-                       ExportCommands})
+                       ExportCommands, HelpCommands})
       for (auto& c : group()) list.push_back(c);
     return list;
   }();
@@ -64,10 +64,12 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     return kUsage;
   }
   if (home.empty()) home = DefaultProgramFolder();
-  std::error_code ec;
-  std::filesystem::create_directories(home, ec);
-  // The program folder always offers the default package, as the desktop program's does.
-  EnsureDefaultTemplateFile(home);
+  if (it->usesProgramFolder) {
+    std::error_code ec;
+    std::filesystem::create_directories(home, ec);
+    // The program folder always offers the default package, as the desktop program's does.
+    EnsureDefaultTemplateFile(home);
+  }
 
   ConsoleLog log(out, colour);
   ConsoleStatus status(out);

@@ -31,6 +31,8 @@ struct CliCommand {
   std::string name;
   std::string usage;
   std::function<int(CliContext&)> run;
+  // Commands that only print (help) leave the program folder alone.
+  bool usesProgramFolder = true;
 };
 
 // Every command; each job's file adds its own.
@@ -43,6 +45,7 @@ std::vector<CliCommand> PublishCommands();    // cmd_publish.cpp
 std::vector<CliCommand> RecordCommands();     // cmd_records.cpp
 std::vector<CliCommand> MaintenanceCommands();  // cmd_maintenance.cpp
 std::vector<CliCommand> ExportCommands();     // cmd_export.cpp
+std::vector<CliCommand> HelpCommands();       // cmd_help.cpp
 
 int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
            bool colour);

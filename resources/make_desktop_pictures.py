@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the desktop program's pictures: the three title-bar backgrounds, the splash,
-the program-information picture and the button glyphs, into resources/desktop/, and
+the program-information picture, the button glyphs and the help index's three icons
+(IFOLDER, IPAGE, ISUBTOPIC), into resources/desktop/, and
 writes resources/desktop.qrc listing them. Run with Debian's python3-pil:
 
     /usr/bin/python3 resources/make_desktop_pictures.py
@@ -284,6 +285,50 @@ GLYPHS = {
 }
 
 
+HELP_ICON = 16
+
+
+def help_icon(name, painter):
+    """A 16x16 icon of the help index, on a transparent ground, drawn large and scaled
+    down like the glyphs."""
+    s = 4
+    img = Image.new("RGBA", (HELP_ICON * s, HELP_ICON * s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    painter(d, s)
+    img = img.resize((HELP_ICON, HELP_ICON), Image.LANCZOS)
+    img.save(os.path.join(OUT, "%s.png" % name), optimize=True)
+
+
+def help_folder(d, s):
+    """Level 1: a closed book-like folder."""
+    d.polygon([(1 * s, 3 * s), (6 * s, 3 * s), (8 * s, 5 * s), (15 * s, 5 * s), (15 * s, 14 * s),
+               (1 * s, 14 * s)], fill=GOLD, outline=INK, width=s)
+    d.line([(1 * s, 7 * s), (15 * s, 7 * s)], fill=INK, width=s)
+
+
+def help_page(d, s):
+    """Level 2: a page with a folded corner and lines of text."""
+    d.polygon([(3 * s, 1 * s), (10 * s, 1 * s), (13 * s, 4 * s), (13 * s, 15 * s), (3 * s, 15 * s)],
+              fill=PAPER, outline=INK, width=s)
+    d.line([(10 * s, 1 * s), (10 * s, 4 * s), (13 * s, 4 * s)], fill=INK, width=s)
+    for i in range(4):
+        y = (7 + 2 * i) * s
+        d.line([(5 * s, y), (11 * s, y)], fill=(120, 124, 130, 255), width=s)
+
+
+def help_subtopic(d, s):
+    """Level 3: a small page marked with a blue bullet, smaller than a topic's page."""
+    d.polygon([(5 * s, 3 * s), (10 * s, 3 * s), (12 * s, 5 * s), (12 * s, 14 * s), (5 * s, 14 * s)],
+              fill=PAPER, outline=INK, width=s)
+    d.ellipse([1 * s, 6 * s, 6 * s, 11 * s], fill=BLUE, outline=INK, width=s)
+    for i in range(3):
+        y = (8 + 2 * i) * s
+        d.line([(8 * s, y), (11 * s, y)], fill=(120, 124, 130, 255), width=s)
+
+
+HELP_ICONS = {"IFOLDER": help_folder, "IPAGE": help_page, "ISUBTOPIC": help_subtopic}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     background(os.path.join(OUT, "Back0.png"), (226, 226, 222), (176, 176, 172), (150, 150, 160), 1)
@@ -293,6 +338,8 @@ def main():
     splash(os.path.join(OUT, "info.png"), (120, 92), title=False)
     for name, painter in GLYPHS.items():
         glyph(name, painter)
+    for name, painter in HELP_ICONS.items():
+        help_icon(name, painter)
     files = sorted(f for f in os.listdir(OUT) if f.endswith(".png"))
     with open(os.path.join(HERE, "desktop.qrc"), "w") as qrc:
         qrc.write("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/desktop\">\n")

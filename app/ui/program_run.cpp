@@ -12,6 +12,7 @@
 #include "base/program_folder.h"
 #include "app/ui/mainform.h"
 #include "app/ui/single_instance_guard.h"
+#include "help/ui/helpform.h"
 
 namespace lark::desk {
 
@@ -47,6 +48,7 @@ StartedProgram StartProgram(const std::filesystem::path& programFolder, const QS
   }
   started.window = std::make_unique<TtheMainForm>(TtheMainForm::Setup{programFolder, nullptr, showSplash});
   TtheMainForm* window = started.window.get();
+  InstallHelpViewer(window->desk(), window);
   QObject::connect(started.guard.get(), &SingleInstanceGuard::activationRequested, window,
                    [window] { window->bringToFront(); });
   started.guard->listen();
