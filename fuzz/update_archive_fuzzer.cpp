@@ -3,6 +3,7 @@
 //  - never hand out more content than deflate can make of the whole input;
 //  - fail only with its own errors (a damaged archive, a CRC mismatch);
 //  - and a name it calls safe never climbs out of the folder or names an absolute path.
+#include "base/safe_name.h"
 #include "fuzz/fuzz_support.h"
 #include "updater/install_update.h"
 #include "updater/zip_file.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string content = zip.Content(i);
       LARK_FUZZ_CHECK(content.size() <= size * 1032 + 1024);
     } catch (const EZipFileCRCError& e) {
-      LARK_FUZZ_CHECK(std::string(e.what()) == "CRC Error in \"" + name + "\".");
+      LARK_FUZZ_CHECK(std::string(e.what()) == "CRC Error in \"" + PrintableName(name) + "\".");
     }
   }
   try {

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "base/safe_name.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -64,7 +66,9 @@ std::string Inflate(const char* data, std::size_t size, std::size_t limit) {
 
 }  // namespace
 
-EZipFileCRCError::EZipFileCRCError(const std::string& name) : ZipFileError("CRC Error in \"" + name + "\".") {}
+// The name goes into an error box: a control character in it must not cut or break it.
+EZipFileCRCError::EZipFileCRCError(const std::string& name)
+    : ZipFileError("CRC Error in \"" + PrintableName(name) + "\".") {}
 
 void TZipFile::LoadFromFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -87,6 +87,19 @@ TEST_F(ZipFileTest, AFlippedDataByteIsACrcErrorOfThatMemberOnly) {
   }
 }
 
+TEST_F(ZipFileTest, ACrcErrorShowsAControlCharacterInTheNameAsAQuestionMark) {
+  std::string bytes = test::RenameMember(archive({{"bx.txt", kOther}}), "bx.txt", std::string("b\0.txt", 6));
+  bytes[30 + 6 + 4] ^= 0x10;
+  TZipFile zip;
+  zip.LoadFromBytes(bytes);
+  try {
+    (void)zip.Content(0);
+    ADD_FAILURE() << "no CRC error";
+  } catch (const EZipFileCRCError& e) {
+    EXPECT_STREQ(e.what(), "CRC Error in \"b?.txt\".");
+  }
+}
+
 // Headers that lie or a file that was cut: the load stops with an error, reading nothing
 // outside the file and allocating nothing a header merely claims.
 TEST_F(ZipFileTest, DamagedArchivesAreRefusedAtLoad) {
