@@ -2,10 +2,14 @@
 // digest and the signatures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/errors.h"
 #include "update/digest.h"
 #include "update/http_fetch.h"
+#include "tests/support/temp_dir.h"
 #include "update/signature.h"
+#include "update/update_settings.h"
 #include "update/version_file.h"
 
 namespace lark {
@@ -100,6 +104,37 @@ TEST(SignatureTest, OnlyTheRightKeyOverTheSameBytesVerifies) {
       {"the built-in key", kBuiltInUpdateKey, bytes, signature, false},
   };
   for (const Case& c : cases) EXPECT_EQ(VerifySignature(c.key, c.bytes, c.signature), c.verifies) << c.what;
+}
+
+}  // namespace
+}  // namespace lark
+
+namespace lark {
+namespace {
+
+TEST(UpdateSettingsTest, TheSettingsFileNamesSiteAndKey) {
+  test::TempDir dir;
+  struct Case {
+    const char* what;
+    std::string file;  // empty: no file at all
+    std::string site, key;
+  };
+  const std::vector<Case> cases = {
+      {"no file", "", kDefaultUpdateSite, ""},
+      {"no section", "[Form]\nTop=1\n", kDefaultUpdateSite, ""},
+      {"both set", "[Form]\nTop=1\n[Update]\nSite=http://127.0.0.1:8080\nPublicKey=ab12\n", "http://127.0.0.1:8080",
+       "ab12"},
+      {"empty values keep the built-in ones", "[Update]\nSite=\nPublicKey=\n", kDefaultUpdateSite, ""},
+      {"a Site key of another section", "[Options]\nSite=http://elsewhere\n", kDefaultUpdateSite, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "wrenpost.ini");
+    if (!c.file.empty()) test::WriteFileBytes(dir / "wrenpost.ini", c.file);
+    const UpdateSource source = ReadUpdateSource(dir / "wrenpost.ini");
+    EXPECT_EQ(source.site, c.site);
+    EXPECT_EQ(source.publicKey, c.key);
+  }
 }
 
 }  // namespace
