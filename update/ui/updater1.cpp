@@ -1,5 +1,6 @@
 #include "update/ui/updater1.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -140,7 +141,10 @@ void TUpdaterForm1::reject() {
 }
 
 bool StartUpdaterProgram(const std::filesystem::path& programFolder) {
-  return QProcess::startDetached(PathToQ(programFolder / lark::kUpdaterProgramName),
+  // The updater sits beside this program; it works in the program folder, where the
+  // archive was saved (the same folder unless the program's own is read-only).
+  const QString program = QCoreApplication::applicationDirPath() + "/" + lark::kUpdaterProgramName;
+  return QProcess::startDetached(program,
                                  {QString(lark::kUpdateArchiveName), QString(lark::kUpdaterWord)},
                                  PathToQ(programFolder));
 }

@@ -67,7 +67,8 @@ class TUpdaterForm1 : public QDialog {
 // the main program must end. Reads the update site and key from the settings file.
 bool ShowUpdateWindow(QWidget* parent, JobRunner& jobs, const std::filesystem::path& programFolder);
 
-// Starts `updater` from the program folder with the archive's name and the shared word.
+// Starts `updater` (beside this program) in the program folder with the archive's name
+// and the shared word.
 bool StartUpdaterProgram(const std::filesystem::path& programFolder);
 
 }  // namespace lark::desk
