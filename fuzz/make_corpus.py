@@ -246,6 +246,15 @@ def archive_seeds():
     }
 
 
+def version_seeds():
+    return {
+        "newer": b"Larkpage 2.1|10|x|y|2013752957|b1946ac92492d2347c6235b4d2611184|eof",
+        "line-break": b"Larkpage|9|||1|d41d8cd98f00b204e9800998ecf8427e|eof\r\n",
+        "short": b"a|b",
+        "negative": b"x|-0012|+7|99999999999999999999|-9223372036854775808|AB|EOF|more",
+    }
+
+
 DICTS = {
     "package_fuzzer": [b"\x01", b"\x02", b"\x03", b"\r\n", b"A\x01", b"0\x01", b"1\x01", b"[%entry.text%]"],
     "image_size_fuzzer": [b"\xff\xd8", b"\xff\xc0", b"\xff\xc1", b"\xff\xd0", b"\xff\x01",
@@ -253,6 +262,7 @@ DICTS = {
     "option_values_fuzzer": [b"lpvault1:", b"\x00", b"2147483647", b"-2147483648", b"\xc3\xa9"],
     "update_archive_fuzzer": [b"WQ\x03\x04", b"PK\x01\x02", b"PK\x05\x06", b"\x08\x00", b"\xff\xff\xff\xff",
                               b"../", b"/", b"\\", b"C:"],
+    "version_file_fuzzer": [b"|", b"eof", b"EOF", b"-", b"+", b"9223372036854775807", b"\n"],
     "desk_settings_fuzzer": [b"[Form]", b"[Options]", b"[Entry]", b"Top=", b"Left=", b"Height=",
                              b"Width=", b"InitMax=", b"Back=", b"optionFontForm=", b"optionFontLists=",
                              b"optionFontEntryText=", b"@Variant(", b"@ByteArray(", b"@Size(", b"@Rect(",
@@ -272,6 +282,7 @@ def main():
         "option_values_fuzzer": option_seeds(),
         "desk_settings_fuzzer": settings_seeds(),
         "update_archive_fuzzer": archive_seeds(),
+        "version_file_fuzzer": version_seeds(),
     }
     dicts = dict(DICTS)
     dicts["expand_fuzzer"] = ([n.encode() for n in variable_names()]

@@ -6,7 +6,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <chrono>
 #include <thread>
@@ -55,6 +59,15 @@ bool WaitLong(Condition condition) {
   return condition();
 }
 
+// The same while the window thread keeps running: three fetches and a signature check
+// on a loaded machine may take longer than a widget test's usual wait.
+template <typename Condition>
+bool WaitWindowLive(Condition condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (!condition() && std::chrono::steady_clock::now() < end) QTest::qWait(10);
+  return condition();
+}
+
 TEST(UpdateEndToEnd, FoundVerifiedStartedWaitedInstalled) {
   if (!lark::test::HaveZipTool()) GTEST_SKIP() << "Info-ZIP zip is not installed";
   ASSERT_TRUE(fs::exists(fs::path(LARK_BIN_DIR) / lark::kUpdaterProgramName));
@@ -80,17 +93,25 @@ TEST(UpdateEndToEnd, FoundVerifiedStartedWaitedInstalled) {
   lark::test::WhenModalShows([&](QWidget* modal) {
     auto* form = qobject_cast<TUpdaterForm1*>(modal);
     ASSERT_NE(form, nullptr);
-    lark::test::WhenModalShows([](QWidget* question) {
-      auto* box = qobject_cast<QMessageBox*>(question);
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->text(), "Install Updates?");
-      lark::test::Click(box->button(QMessageBox::Yes));
+    // The question comes once the release has been fetched and verified, in a box of its
+    // own event loop: a timer looks for it from inside that loop.
+    QString asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        answer.stop();
+        asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+      }
     });
+    answer.start(10);
     lark::test::Click(form->btnCheck());
-    EXPECT_TRUE(test::WaitFor([&] { return !form->isVisible(); }));
+    EXPECT_TRUE(WaitWindowLive([&] { return !form->isVisible(); })) << form->memLog()->toPlainText().toStdString();
+    answer.stop();
+    EXPECT_EQ(asked, "Install Updates?");
   });
   lark::test::Click(w.findChild<QPushButton*>("btnUpdater"));
-  EXPECT_TRUE(test::WaitFor([&] { return !w.isVisible(); }));
+  EXPECT_TRUE(WaitWindowLive([&] { return !w.isVisible(); }));
 
   // The updater runs and waits while the main program still holds its guard.
   pid_t updater = -1;
