@@ -121,6 +121,11 @@ TEST(UpdateWindow, TheMainWindowsCommandChecksTheSiteOfTheSettingsFile) {
   });
   lark::test::Click(f.button("btnUpdater"));
   EXPECT_EQ(lines, (QStringList{"Checking for Updates...", "You are running the newest version of Larkpage."}));
+  // The program writes its settings file when it closes; the update settings stay in it.
+  f.window->close();
+  ASSERT_FALSE(test::SettingsValue(f.programFolder() / "wrenpost.ini", "Form/Top").empty());
+  EXPECT_EQ(test::SettingsValue(f.programFolder() / "wrenpost.ini", "Update/Site"), server.site());
+  EXPECT_EQ(test::SettingsValue(f.programFolder() / "wrenpost.ini", "Update/PublicKey"), keys.publicKey);
 }
 
 }  // namespace
