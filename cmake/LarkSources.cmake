@@ -8,8 +8,9 @@ function(lark_core_sources out)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND result ${found})
   endforeach()
-  # The updater program's main and its window are not part of the core.
+  # The updater program's main and the release signing tool are programs of their own.
   list(FILTER result EXCLUDE REGEX "/updater/main\\.cpp$")
+  list(FILTER result EXCLUDE REGEX "/update/sign_archive\\.cpp$")
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 

@@ -8,11 +8,13 @@ target in fuzz/. The seeds come from the built-in template package (its records,
 pictures) and from small files made here by the formats' rules; nothing binary is kept
 in the source tree.
 """
+import io
 import os
 import re
 import shutil
 import struct
 import sys
+import zipfile
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -215,11 +217,52 @@ def settings_seeds():
     }
 
 
+# ---- The update archive --------------------------------------------------------------
+
+def update_archive(members, method=zipfile.ZIP_DEFLATED):
+    """A ZIP archive made by Python's zipfile with its local headers turned to "WQ"."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", compression=method) as z:
+        for name, content in members:
+            z.writestr(name, content)
+    data = bytearray(buffer.getvalue())
+    at = 0
+    while data[at:at + 4] == b"PK\x03\x04":
+        data[at:at + 2] = b"WQ"
+        (size,) = struct.unpack_from("<I", data, at + 18)
+        name_length, extra_length = struct.unpack_from("<HH", data, at + 26)
+        at += 30 + name_length + extra_length + size
+    return bytes(data)
+
+
+def archive_seeds():
+    text = b"the program file " * 40
+    return {
+        "two-members.dat": update_archive([("wrenpost", text), ("help/topic.txt", b"help " * 30)]),
+        "empty-member.dat": update_archive([("empty.txt", b"")]),
+        "stored.dat": update_archive([("a.txt", b"abc")], zipfile.ZIP_STORED),
+        "unsafe-names.dat": update_archive([("../up.txt", text), ("/abs.txt", b"x"), ("dir/", b"")]),
+        "standard-headers.dat": update_archive([("a.txt", text)]).replace(b"WQ\x03\x04", b"PK\x03\x04"),
+    }
+
+
+def version_seeds():
+    return {
+        "newer": b"Larkpage 2.1|10|x|y|2013752957|b1946ac92492d2347c6235b4d2611184|eof",
+        "line-break": b"Larkpage|9|||1|d41d8cd98f00b204e9800998ecf8427e|eof\r\n",
+        "short": b"a|b",
+        "negative": b"x|-0012|+7|99999999999999999999|-9223372036854775808|AB|EOF|more",
+    }
+
+
 DICTS = {
     "package_fuzzer": [b"\x01", b"\x02", b"\x03", b"\r\n", b"A\x01", b"0\x01", b"1\x01", b"[%entry.text%]"],
     "image_size_fuzzer": [b"\xff\xd8", b"\xff\xc0", b"\xff\xc1", b"\xff\xd0", b"\xff\x01",
                           b"\x89PNG\r\n\x1a\n", b"IHDR", b"GIF89a", b"GIF87a", b"\x2c", b"\x21\xf9"],
     "option_values_fuzzer": [b"lpvault1:", b"\x00", b"2147483647", b"-2147483648", b"\xc3\xa9"],
+    "update_archive_fuzzer": [b"WQ\x03\x04", b"PK\x01\x02", b"PK\x05\x06", b"\x08\x00", b"\xff\xff\xff\xff",
+                              b"../", b"/", b"\\", b"C:"],
+    "version_file_fuzzer": [b"|", b"eof", b"EOF", b"-", b"+", b"9223372036854775807", b"\n"],
     "desk_settings_fuzzer": [b"[Form]", b"[Options]", b"[Entry]", b"Top=", b"Left=", b"Height=",
                              b"Width=", b"InitMax=", b"Back=", b"optionFontForm=", b"optionFontLists=",
                              b"optionFontEntryText=", b"@Variant(", b"@ByteArray(", b"@Size(", b"@Rect(",
@@ -238,6 +281,8 @@ def main():
         "image_size_fuzzer": image_seeds(lines),
         "option_values_fuzzer": option_seeds(),
         "desk_settings_fuzzer": settings_seeds(),
+        "update_archive_fuzzer": archive_seeds(),
+        "version_file_fuzzer": version_seeds(),
     }
     dicts = dict(DICTS)
     dicts["expand_fuzzer"] = ([n.encode() for n in variable_names()]

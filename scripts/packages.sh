@@ -8,6 +8,8 @@ LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser python3-xlrd python3-openpyxl
   libreoffice-calc-nogui chromium xvfb xauth $LARK_FUZZ_PACKAGES"
+# Info-ZIP zip makes the update archives of the tests (and of a release).
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 

@@ -3,6 +3,7 @@
 #include "app/ui/mainform.h"
 #include "editors/ui/record_commands.h"
 #include "publish/ftp_blog.h"
+#include "update/ui/updater1.h"
 
 namespace lark::desk {
 
@@ -67,7 +68,11 @@ std::span<const Command> TtheMainForm::commands() {
        Call<&TtheMainForm::openTemplateEditor>},
       {"btnExtraOptions", "Larkpage Options", "options", Place::Page, kPageBlogs, When::Always, kFree, kNoGap,
        Call<&TtheMainForm::showExtraOptions>},
-      {"btnUpdater", "Check for Updates", "update", Place::Page, kPageBlogs, When::Always, kLocked, kNoGap, later},
+      {"btnUpdater", "Check for Updates", "update", Place::Page, kPageBlogs, When::Always, kLocked, kNoGap,
+       [](TtheMainForm& w, const Command&) {
+         // Once the updater runs, this program ends the normal way so its files can be replaced.
+         if (ShowUpdateWindow(&w, w.jobs(), w.programFolder())) w.close();
+       }},
 
       // Page 1: entries.
       {"btnAddEntry", "Add Entry", "add", Place::Page, kPageEntries, When::BlogOpen, kLocked, kNoGap,

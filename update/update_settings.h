@@ -1,0 +1,15 @@
+// Where the update check looks and whose signature it trusts, from the settings file:
+//   [Update]
+//   Site=https://updates.larkpage.org
+//   PublicKey=<64 hexadecimal digits>
+// Missing keys (or a missing file) give the built-in site and key.
+#pragma once
+#include <filesystem>
+
+#include "update/update_check.h"
+
+namespace lark {
+
+UpdateSource ReadUpdateSource(const std::filesystem::path& settingsFile);
+
+}  // namespace lark
