@@ -26,8 +26,6 @@ void Call(TtheMainForm& w, const Command&) {
 }  // namespace
 
 std::span<const Command> TtheMainForm::commands() {
-  // The commands that later windows take over say so for now.
-  static constexpr auto later = [](TtheMainForm& w, const Command& c) { w.notAvailableYet(c.caption); };
   static constexpr auto showsPage = [](TtheMainForm& w, const Command& c) { w.showPage(c.page); };
   static constexpr auto closeWindow = [](TtheMainForm& w, const Command&) { w.close(); };
   static constexpr auto welcomeHelp = [](TtheMainForm& w, const Command&) { w.openHelpTopic("Welcome"); };

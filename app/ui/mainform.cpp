@@ -384,10 +384,6 @@ void TtheMainForm::runRecordCommand(const std::function<void(RecordCommands&)>& 
   command(commands);
 }
 
-void TtheMainForm::notAvailableYet(const QString& command) {
-  prompt_->information(("\"" + command + "\" is not available yet in this build.").toStdString());
-}
-
 void TtheMainForm::openHelpTopic(const QString& topic) { desk_->openHelpTopic(topic, this); }
 
 // ---- blog files ----

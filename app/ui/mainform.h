@@ -179,7 +179,6 @@ class TtheMainForm : public QMainWindow {
   void updateCommandStates();
   void enterBlogOpen();
   void enterNoBlog();
-  void notAvailableYet(const QString& command);
   void openHelpTopic(const QString& topic);
   // The entry, category, picture and file commands, on the open blog when no job runs.
   void runRecordCommand(const std::function<void(RecordCommands&)>& command);
