@@ -22,6 +22,9 @@
 #include "editors/ui/get_pict.h"
 #include "editors/ui/html_bar.h"
 #include "help/ui/helpform.h"
+#include "export/ui/exportdb2.h"
+#include "store/ui/get_back.h"
+#include "templates/ui/ed_template.h"
 #include "options/ui/option_dialogs.h"
 #include "options/ui/opt_extra.h"
 #include "store/entries.h"
@@ -101,6 +104,30 @@ class HelpButtonsTest : public test::EditorFixture {
     ClickNamed(form, "btnHelp");
   }
 
+  void packager() {
+    TTemplatePackagerForm form(dir.path(), prompt, env.desk.get());
+    form.show();
+    ClickNamed(form, "btnHelp");
+  }
+
+  void backupDialog() {
+    BackupDialogEnv backupEnv;
+    backupEnv.desk = env.desk.get();
+    TBackupBlogForm form(backupEnv);
+    form.show();
+    ClickNamed(form, "btnHelp");
+  }
+
+  // The main window hands the export window the program's help.
+  void exportWindow() {
+    ExportWindowEnv exportEnv;
+    exportEnv.programFolder = dir.path();
+    exportEnv.openHelpTopic = [this](const QString& topic) { env.desk->openHelpTopic(topic); };
+    TExportBlogForm1 form(dir / "blog.zdb", exportEnv);
+    form.show();
+    ClickNamed(form, "btnHelp");
+  }
+
   QWidget owner;
 };
 
@@ -135,6 +162,9 @@ TEST_F(HelpButtonsTest, EveryHelpButtonOpensItsTopic) {
          t.programOptions();
        },
        "BlogsProgramOptions"},
+      {"template packager", [](HelpButtonsTest& t) { t.packager(); }, "PackageTemplates"},
+      {"backup dialog", [](HelpButtonsTest& t) { t.backupDialog(); }, "BlogsBackup"},
+      {"export window", [](HelpButtonsTest& t) { t.exportWindow(); }, "BlogsExport"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.window);
