@@ -2,21 +2,12 @@
 // free loopback port and stops it again when the object goes. Header-only so that the
 // benchmark can use it without the test support library.
 #pragma once
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <stdexcept>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/loopback_server_process.h"
 
 namespace lark::test {
 
@@ -41,61 +32,18 @@ class FtpTestServer {
       args.insert(args.end(), {"--drop-after", std::to_string(options.dropAfter)});
     }
     for (const std::string& command : options.without) args.insert(args.end(), {"--without", command});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-      ::close(fds[0]);
-      throw std::runtime_error("cannot start /usr/bin/python3 for the FTP server");
-    }
-    std::string line;
-    char c;
-    pollfd p{fds[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&p, 1, 15000) > 0 &&
-           ::read(fds[0], &c, 1) == 1)
-      line += c;
-    ::close(fds[0]);
-    try {
-      port_ = std::stoi(line);
-    } catch (...) {
-      stop();
-      throw std::runtime_error("the FTP server did not start (is python3-pyftpdlib installed?)");
-    }
+    process_ = std::make_unique<LoopbackServerProcess>(
+        std::move(args), "the FTP server (python3-pyftpdlib)", true);
   }
   ~FtpTestServer() { stop(); }
   FtpTestServer(const FtpTestServer&) = delete;
   FtpTestServer& operator=(const FtpTestServer&) = delete;
 
-  int port() const { return port_; }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  int port() const { return process_->port(); }
+  void stop() { process_->stop(); }
 
  private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  std::unique_ptr<LoopbackServerProcess> process_;
 };
 
 }  // namespace lark::test

@@ -1,11 +1,12 @@
 // Starts tests/update/update_server.py (Debian's /usr/bin/python3) on a free loopback
 // port and stops it again when the object goes.
 #pragma once
-#include <sys/types.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/loopback_server_process.h"
 
 namespace lark::test {
 
@@ -23,7 +24,7 @@ class HttpTestServer {
   void stop();
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<LoopbackServerProcess> process_;
   int port_ = 0;
 };
 
