@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/ui/single_instance_guard.h"
+#include "widgets/single_instance_guard.h"
 #include "base/errors.h"
 #include "updater/ui/updater1.h"
 

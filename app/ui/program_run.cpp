@@ -11,7 +11,7 @@
 
 #include "base/program_folder.h"
 #include "app/ui/mainform.h"
-#include "app/ui/single_instance_guard.h"
+#include "widgets/single_instance_guard.h"
 #include "help/ui/helpform.h"
 
 namespace lark::desk {

@@ -14,7 +14,7 @@
 #include <map>
 
 #include "app/ui/program_run.h"
-#include "app/ui/single_instance_guard.h"
+#include "widgets/single_instance_guard.h"
 #include "editors/ui/cat_list.h"
 #include "editors/ui/entry_form.h"
 #include "editors/ui/get_cat.h"

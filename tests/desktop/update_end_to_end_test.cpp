@@ -17,7 +17,7 @@
 
 #include "app/ui/mainform.h"
 #include "app/ui/program_run.h"
-#include "app/ui/single_instance_guard.h"
+#include "widgets/single_instance_guard.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/modal_driver.h"
 #include "tests/support/http_test_server.h"

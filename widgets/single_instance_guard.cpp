@@ -1,4 +1,4 @@
-#include "app/ui/single_instance_guard.h"
+#include "widgets/single_instance_guard.h"
 
 #include <unistd.h>
 
