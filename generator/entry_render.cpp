@@ -31,12 +31,12 @@ templateEntryVars FillEntryRecord(const BlogRec& e, const RenderContext& rc) {
   r.dateWords = std::move(dates.dateWords);
   if (e.BlogPageType == kArticlePage) {
     std::string lead = CharCount(e.BlogTeaser) < 2
-                           ? SummarizeText(FormatEntryText(e.BlogText, rc.options.HtmlFormatting == 1))
+                           ? SummarizeText(FormatEntryText(e.BlogText, EntryFormatOf(rc.options.HtmlFormatting)))
                            : e.BlogTeaser;
     r.text = lead + " " +
              Anchor(rc.plan.entryPage(e), "entrylink", rc.options.ReadArticleCaption);
   } else {
-    r.text = FormatEntryText(e.BlogText, rc.options.HtmlFormatting == 1);
+    r.text = FormatEntryText(e.BlogText, EntryFormatOf(rc.options.HtmlFormatting));
     r.urlRelated = RelatedLink(e, rc.options);
   }
   r.teaser = e.BlogTeaser;

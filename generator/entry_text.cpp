@@ -1,5 +1,7 @@
 #include "generator/entry_text.h"
 
+#include <md4c-html.h>
+
 namespace lark {
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -17,9 +19,40 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
-std::string FormatEntryText(std::string_view text, bool htmlFormatting) {
-  if (!htmlFormatting) return std::string(text);
-  return ReplaceAll(ReplaceAll(text, "\r\n\r\n", "<P>"), "\r\n", "<BR>");
+EntryFormat EntryFormatOf(int htmlFormattingOption) {
+  switch (htmlFormattingOption) {
+    case 1: return EntryFormat::LineBreaks;
+    case 2: return EntryFormat::Markdown;
+    default: return EntryFormat::OwnHtml;
+  }
+}
+
+namespace {
+
+std::string RenderMarkdown(std::string_view text) {
+  std::string html;
+  html.reserve(text.size() + text.size() / 4);
+  auto append = [](const MD_CHAR* piece, MD_SIZE size, void* out) {
+    static_cast<std::string*>(out)->append(piece, size);
+  };
+  // md4c fails only when it cannot allocate; the page then shows the text as typed
+  // rather than nothing.
+  if (md_html(text.data(), static_cast<MD_SIZE>(text.size()), append, &html, MD_DIALECT_GITHUB,
+              MD_HTML_FLAG_SKIP_UTF8_BOM) != 0)
+    return std::string(text);
+  return html;
+}
+
+}  // namespace
+
+std::string FormatEntryText(std::string_view text, EntryFormat format) {
+  switch (format) {
+    case EntryFormat::LineBreaks:
+      return ReplaceAll(ReplaceAll(text, "\r\n\r\n", "<P>"), "\r\n", "<BR>");
+    case EntryFormat::Markdown: return RenderMarkdown(text);
+    case EntryFormat::OwnHtml: break;
+  }
+  return std::string(text);
 }
 
 std::string SummarizeText(std::string_view text) {

@@ -6,9 +6,19 @@
 
 namespace lark {
 
-// With HTML formatting on, CR LF CR LF becomes "<P>" and every other CR LF "<BR>";
-// with it off the text is returned unchanged.
-std::string FormatEntryText(std::string_view text, bool htmlFormatting);
+// How entry bodies are written, option "HTML Formatting" (201).
+enum class EntryFormat {
+  OwnHtml = 0,     // "I will enter my own HTML code.": used as typed
+  LineBreaks = 1,  // "Larkpage will try to format each entry."
+  Markdown = 2,    // "I will write Markdown."
+};
+// An unknown value counts as the author's own HTML, which changes nothing.
+EntryFormat EntryFormatOf(int htmlFormattingOption);
+
+// Own HTML is returned unchanged. Line breaks: CR LF CR LF becomes "<P>" and every
+// other CR LF "<BR>". Markdown (CommonMark with GitHub's tables, strike-through,
+// task lists and bare links) is rendered to HTML; HTML written in it passes through.
+std::string FormatEntryText(std::string_view text, EntryFormat format);
 
 // The text without its tags, cut at the first space after 256 kept characters, with
 // "..." appended when more than 240 characters were kept. Characters are code points.

@@ -388,7 +388,7 @@ bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
 }
 
 void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
-  r.text = FormatEntryText(e.BlogText, o_.HtmlFormatting == 1);
+  r.text = FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting));
   r.urlRelated = RelatedLink(e, o_);
 
   templatePageVars page;
@@ -487,7 +487,7 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
       item.address = plan_->entryAddress(e);
       item.date = e.BlogDateTime;
       item.summary = SummarizeText(e.BlogText);
-      item.formattedText = FormatEntryText(e.BlogText, o_.HtmlFormatting == 1);
+      item.formattedText = FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting));
       item.formattedSummary = SummarizeText(item.formattedText);
       item.relatedUrl = e.BlogCoolURL;
       feeds.AddFeedItem(item);

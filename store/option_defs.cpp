@@ -128,7 +128,7 @@ std::string NumberOptionDisplayText(int key, int32_t value) {
                           "YYYY-MM-DD HH:MM (24 hours)", "YYYY-MM-DD"});
     case 201:
       return Pick(value, {"I will enter my own HTML code.",
-                          "Larkpage will try to format each entry."});
+                          "Larkpage will try to format each entry.", "I will write Markdown."});
     case 202: return Pick(value, {".html", ".htm"});
     case 265: return Pick(value, {"Do not include in NavBar.", "Include in NavBar"});
     case 266: return Pick(value, {"None.", "Grouped by Month."});

@@ -18,7 +18,8 @@ TOptAdvancedForm::TOptAdvancedForm(const OptionDialogEnv& env, QWidget* parent)
   using O = BlogOptionsRec;
   addRows({
       ListRow(tr("Formatting of Entries"), "cbHTMLFormatting", &O::HtmlFormatting,
-              {"I will enter my own HTML code.", "Larkpage will try to format each entry."},
+              {"I will enter my own HTML code.", "Larkpage will try to format each entry.",
+               "I will write Markdown."},
               &cbHTMLFormatting),
       ListRow(tr("Page Name Extension"), "cbBlogHTMLextension", &O::HtmlExtension,
               {".html", ".htm"}, &cbBlogHTMLextension),

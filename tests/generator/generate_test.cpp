@@ -229,6 +229,28 @@ TEST(GenerateTest, EveryLinkResolvesInEveryMode) {
   }
 }
 
+TEST(GenerateTest, MarkdownEntriesAreRenderedInPagesFeedsAndTeasers) {
+  Site s;
+  s.blog.options([](BlogOptionsRec& o) {
+    o.HtmlFormatting = 2;
+    o.RssChannelLink = "http://example.com/blog/index.html";
+  });
+  s.blog.entry(Entry("Notes").at(2008, 5, 12).text("Some **strong** words.\r\n\r\n| A | B |\r\n|---|---|\r\n| 1 | 2 |"));
+  s.blog.entry(Entry("Guide", kArticlePage).at(2008, 5, 1).page("guide").text("A *guide* to [it](http://x.example/)."));
+  s.run();
+  const std::string month = s.page("200805.html");
+  EXPECT_TRUE(Contains(month, "<p>Some <strong>strong</strong> words.</p>")) << month;
+  EXPECT_TRUE(Contains(month, "<td>1</td>"));
+  EXPECT_FALSE(Contains(month, "**strong**"));
+  EXPECT_TRUE(Contains(s.page("guide.html"), "A <em>guide</em> to <a href=\"http://x.example/\">it</a>."));
+  // The feed carries the rendered text, escaped as feed text is.
+  EXPECT_TRUE(Contains(s.page("rss.xml"), "&lt;strong&gt;strong&lt;/strong&gt;")) << s.page("rss.xml");
+  // In the lists an article shows its summary: the rendered text without its tags, so
+  // no Markdown marks are left in it.
+  EXPECT_TRUE(Contains(month, "A guide to it.")) << month;
+  EXPECT_FALSE(Contains(month, "*guide*"));
+}
+
 TEST(GenerateTest, PrefixIsCleanedAndCarriedByEveryGeneratedPage) {
   Site s;
   s.blog.options([](BlogOptionsRec& o) {

@@ -85,10 +85,42 @@ TEST(PeriodsTest, NumbersAndLabelsFollowTheThursdayRule) {
 }
 
 TEST(EntryTextTest, LineBreakFormatting) {
-  EXPECT_EQ(FormatEntryText("a\r\n\r\nb\r\nc", true), "a<P>b<BR>c");
-  EXPECT_EQ(FormatEntryText("a\r\n\r\n\r\nb", true), "a<P><BR>b");
-  EXPECT_EQ(FormatEntryText("a\r\n\r\nb", false), "a\r\n\r\nb");
-  EXPECT_EQ(FormatEntryText("lone\nLF", true), "lone\nLF");
+  EXPECT_EQ(FormatEntryText("a\r\n\r\nb\r\nc", EntryFormat::LineBreaks), "a<P>b<BR>c");
+  EXPECT_EQ(FormatEntryText("a\r\n\r\n\r\nb", EntryFormat::LineBreaks), "a<P><BR>b");
+  EXPECT_EQ(FormatEntryText("a\r\n\r\nb", EntryFormat::OwnHtml), "a\r\n\r\nb");
+  EXPECT_EQ(FormatEntryText("lone\nLF", EntryFormat::LineBreaks), "lone\nLF");
+}
+
+TEST(EntryTextTest, TheOptionPicksTheFormatAndUnknownValuesChangeNothing) {
+  const std::pair<int, EntryFormat> cases[] = {{0, EntryFormat::OwnHtml},
+                                               {1, EntryFormat::LineBreaks},
+                                               {2, EntryFormat::Markdown},
+                                               {3, EntryFormat::OwnHtml},
+                                               {-1, EntryFormat::OwnHtml}};
+  for (const auto& [option, format] : cases) EXPECT_EQ(EntryFormatOf(option), format) << option;
+}
+
+TEST(EntryTextTest, MarkdownIsRenderedToHtml) {
+  struct Case {
+    const char* markdown;
+    const char* html;
+  };
+  const Case cases[] = {
+      {"Hello *world* and **you**", "<p>Hello <em>world</em> and <strong>you</strong></p>\n"},
+      // Typed in the editor: CR LF line ends, a blank line between paragraphs.
+      {"one\r\n\r\ntwo", "<p>one</p>\n<p>two</p>\n"},
+      {"# Title\r\n- a\r\n- b", "<h1>Title</h1>\n<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n"},
+      {"[site](http://example.com/)", "<p><a href=\"http://example.com/\">site</a></p>\n"},
+      {"| A | B |\r\n|---|---|\r\n| 1 | 2 |",
+       "<table>\n<thead>\n<tr>\n<th>A</th>\n<th>B</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+       "<td>1</td>\n<td>2</td>\n</tr>\n</tbody>\n</table>\n"},
+      {"~~gone~~ www.example.com", "<p><del>gone</del> <a href=\"http://www.example.com\">www.example.com</a></p>\n"},
+      // HTML an author writes in between passes through; text is escaped.
+      {"<b>bold</b> & 1 < 2", "<p><b>bold</b> &amp; 1 &lt; 2</p>\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatEntryText(c.markdown, EntryFormat::Markdown), c.html) << c.markdown;
 }
 
 TEST(EntryTextTest, Summary) {

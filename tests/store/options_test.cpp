@@ -107,6 +107,7 @@ TEST_F(OptionsTest, NumberOptionsShowTheirDisplayText) {
       {114, 4, ""},
       {106, 4, "YYYY-MM-DD"},
       {201, 1, "Larkpage will try to format each entry."},
+      {201, 2, "I will write Markdown."},
       {202, 1, ".htm"},
       {265, 0, "Do not include in NavBar."},
       {266, 1, "Grouped by Month."},
