@@ -308,6 +308,7 @@ void TBlogEntryForm::setMyBlogFunction(int mode) {
   blogFunction_ = mode;
   if (mode != kCategoryMode) return;
   lblTitle->setText(tr("Category Entry"));
+  setWindowTitle(tr("Category Entry"));  // the task bar names what is being edited
   for (QWidget* w : std::initializer_list<QWidget*>{
            lblDate, edDate, lblTime, edTime, lblCategory, cbCategory, btnCategory,
            btnClearCategory, lblCategory2, btnAlternateCategory2, lblCategory3,

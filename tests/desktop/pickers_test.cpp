@@ -194,7 +194,7 @@ TEST_F(PickerTest, ANewCategoryFromTheCategoryPicker) {
   ASSERT_TRUE(pick);
   EXPECT_EQ(pick->title, "Fresh");
   EXPECT_EQ(ReadCategoryList(RawDb(blog)).at(0).name, "c20080131170509");
-  EXPECT_EQ(shown, (std::vector<QString>{"Select Category", "Blog Entry"}));
+  EXPECT_EQ(shown, (std::vector<QString>{"Select Category", "Category Entry"}));
 }
 
 TEST_F(PickerTest, CategoryListAddsEditsAndRemoves) {
