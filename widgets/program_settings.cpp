@@ -1,10 +1,12 @@
 #include "widgets/program_settings.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <QSettings>
 
 #include "base/errors.h"
 #include "base/ini_text.h"
+#include "base/recent_blogs.h"
 #include "widgets/qt_text.h"
 
 namespace lark::desk {
@@ -94,6 +96,13 @@ ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize des
   out.entry.height = ReadInt(s, "Entry/Height", 20);
   out.entry.width = ReadInt(s, "Entry/Width", 20);
   out.entry.maximised = ReadBool(s, "Entry/InitMax", false);
+  for (std::size_t i = 1; i <= kRecentBlogsKept; ++i) {
+    const std::string path = FromQ(s.value(QString("Recent/Blog%1").arg(i)).toString());
+    // A hand-edited file may skip numbers or name a blog twice; the first place counts.
+    if (path.empty() || std::find(out.recentBlogs.begin(), out.recentBlogs.end(), path) != out.recentBlogs.end())
+      continue;
+    out.recentBlogs.push_back(path);
+  }
   return out;
 }
 
@@ -116,6 +125,9 @@ void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettin
   s.setValue("Entry/Height", st.entry.height);
   s.setValue("Entry/Width", st.entry.width);
   s.setValue("Entry/InitMax", st.entry.maximised ? 1 : 0);
+  s.remove("Recent");
+  for (std::size_t i = 0; i < st.recentBlogs.size() && i < kRecentBlogsKept; ++i)
+    s.setValue(QString("Recent/Blog%1").arg(i + 1), ToQ(st.recentBlogs[i]));
   s.sync();
   if (s.status() != QSettings::NoError)
     throw LarkError("Cannot write the settings file " + file.string());

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "widgets/font_description.h"
 
@@ -32,6 +34,8 @@ struct ProgramSettings {
   FontDescription fontEntryText;
   // Where the entry editor was last; the editor updates it when it closes.
   WindowGeometry entry;
+  // The blogs opened lately, newest first ([Recent] Blog1 ... Blog10).
+  std::vector<std::string> recentBlogs;
 };
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolder);

@@ -26,6 +26,8 @@
 #include "generator/picture_view.h"
 #include "templates/ui/ed_template.h"
 #include "widgets/wheel_guard.h"
+#include "widgets/recent_blogs_view.h"
+#include "base/recent_blogs.h"
 #include "widgets/desktop_prompt.h"
 #include "widgets/job_runner.h"
 #include "widgets/list_delegate.h"
@@ -128,6 +130,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   desk_->startFont = FontDescription::Of(startFont_);
 
   desk_->settings() = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
+  showRecentBlogs();
   // The default template package is put back when someone deleted it.
   EnsureDefaultTemplateFile(programFolder_);
   applySettingsGeometry();
@@ -300,7 +303,15 @@ void TtheMainForm::buildWindow() {
   setCentralWidget(central);
 
   // Page 0: the blog files.
-  pages_->addWidget(buildPage(kPageBlogs, nullptr));
+  recentBlogs_ = new RecentBlogsView;
+  connect(recentBlogs_, &RecentBlogsView::openRequested, this, &TtheMainForm::openRecentBlog);
+  connect(recentBlogs_, &RecentBlogsView::removeRequested, this, [this](const QString& path) {
+    desk_->settings().recentBlogs = ForgetBlog(desk_->settings().recentBlogs, FromQ(path));
+    showRecentBlogs();
+  });
+  connect(recentBlogs_, &RecentBlogsView::newBlogRequested, this, &TtheMainForm::newBlog);
+  connect(recentBlogs_, &RecentBlogsView::openBlogRequested, this, &TtheMainForm::openBlog);
+  pages_->addWidget(buildPage(kPageBlogs, recentBlogs_));
 
   // Page 1: entries.
   lbEntries_ = makeList("lbEntries", tables_->entries(), tables_->selection(BlogTable::Blog));
@@ -360,7 +371,26 @@ void TtheMainForm::showPage(int page) {
   }
 }
 
+void TtheMainForm::showRecentBlogs() {
+  recentBlogs_->setBlogs(desk_->settings().recentBlogs);
+  // Another blog opens only once this one is closed, as with "Open Blog".
+  recentBlogs_->setEnabled(!blogOpen());
+}
+
+void TtheMainForm::openRecentBlog(const QString& path) {
+  if (busy() || blogOpen()) return;
+  std::error_code ec;
+  if (!fs::is_regular_file(QToPath(path), ec)) {
+    prompt_->error("The blog file \"" + FromQ(path) + "\" is no longer there.\nIt may have been moved or "
+                   "deleted; remove it from the list with Delete.");
+    return;
+  }
+  openBlogFile(QToPath(path));
+}
+
 void TtheMainForm::enterBlogOpen() {
+  desk_->settings().recentBlogs = RememberBlog(desk_->settings().recentBlogs, blog_->path().string());
+  showRecentBlogs();
   generated_ = false;
   lastRun_.reset();
   tables_->attach(blog_.get());
@@ -371,6 +401,7 @@ void TtheMainForm::enterBlogOpen() {
 }
 
 void TtheMainForm::enterNoBlog() {
+  showRecentBlogs();
   generated_ = false;
   lastRun_.reset();
   updateCommandStates();

@@ -40,6 +40,8 @@ struct RecordContext;
 
 namespace lark::desk {
 
+class RecentBlogsView;
+
 class DesktopPrompt;
 struct EditorEnv;
 struct OptionDialogEnv;
@@ -117,6 +119,7 @@ class TtheMainForm : public QMainWindow {
   // What every window of the program shares: settings, look, help, status window.
   DeskContext& desk() { return *desk_; }
   QTextEdit* memPublish() const { return memPublish_; }
+  RecentBlogsView* recentBlogs() const { return recentBlogs_; }
   QMenu* topBarMenu() const { return topBarMenu_; }
   // What the entry editor, the pickers and the category list work with.
   EditorEnv& editorEnv() { return *editorEnv_; }
@@ -178,6 +181,9 @@ class TtheMainForm : public QMainWindow {
   QTableView* makeList(const QString& name, BlogListModel* model, TableSelection& selection);
   void updateCommandStates();
   void enterBlogOpen();
+  // The "All my Blogs" list follows the settings' list of blogs opened lately.
+  void showRecentBlogs();
+  void openRecentBlog(const QString& path);
   void enterNoBlog();
   void openHelpTopic(const QString& topic);
   // The entry, category, picture and file commands, on the open blog when no job runs.
@@ -213,6 +219,7 @@ class TtheMainForm : public QMainWindow {
   QMenu* topBarMenu_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QTextEdit* memPublish_ = nullptr;
+  RecentBlogsView* recentBlogs_ = nullptr;
   QTableView* lbEntries_ = nullptr;
   QTableView* lbPictures_ = nullptr;
   QTableView* lbFiles_ = nullptr;
