@@ -147,6 +147,8 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   }
 
   desk_->setBackgroundIndex(settings().back);
+  // This window's context is the program's: its form font reaches every window.
+  desk_->followFormFont();
   applyFonts();
   updateCommandStates();
 }
@@ -207,7 +209,7 @@ QWidget* TtheMainForm::buildPage(int pageIndex, QWidget* content) {
     if (c.place != Place::Page || c.page != pageIndex) continue;
     if (c.gapBefore) column->addSpacing(12);
     QPushButton* b = makeButton(c);
-    b->setFixedWidth(168);
+    b->setMinimumWidth(168);
     column->addWidget(b);
   }
   column->addStretch(1);
@@ -233,7 +235,7 @@ QWidget* TtheMainForm::buildSideBar() {
     if (c.place != Place::SideBar) continue;
     if (c.gapBefore) column->addSpacing(10);
     QPushButton* b = makeButton(c);
-    b->setFixedWidth(140);
+    b->setMinimumWidth(140);
     b->setMinimumHeight(34);
     column->addWidget(b);
   }
@@ -354,7 +356,8 @@ void TtheMainForm::showPage(int page) {
   // The side bar's button of the page shown is bold.
   for (const auto& [command, button] : commandButtons_) {
     if (command->place != Place::SideBar || command->page < 0) continue;
-    QFont f = button->font();
+    // Only the weight is the button's own: the rest follows the window's font.
+    QFont f;
     f.setBold(command->page == page);
     button->setFont(f);
   }
@@ -604,9 +607,11 @@ void TtheMainForm::changeBackground(int index) { desk_->setBackgroundIndex(index
 
 void TtheMainForm::applyFonts() {
   const ProgramSettings& settings = desk_->settings();
-  formFont_ = startFont_;
-  settings.fontForm.applyTo(formFont_);
-  ApplyDisplayFont(this, formFont_);
+  formFont_ = desk_->formFontOver(startFont_);
+  if (desk_->followsFormFont())
+    desk_->applyFormFont();
+  else
+    ApplyDisplayFont(this, formFont_);
   listFont_ = formFont_;
   settings.fontLists.applyTo(listFont_);
   for (QWidget* w : std::initializer_list<QWidget*>{lbEntries_, lbPictures_, lbFiles_, lbOptions_, memPublish_}) {
