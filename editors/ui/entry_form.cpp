@@ -311,7 +311,7 @@ void TBlogEntryForm::applyGeometry() {
   // A place never kept (the settings file's defaults are smaller than the least size)
   // opens at a size to write in.
   const bool kept = g.width >= 600 && g.height >= 400;
-  QSize size = kept ? QSize(g.width, g.height) : kFirstSize;
+  QSize size = kept ? QSize(g.width, g.height) : kFirstSize.boundedTo(desk * 0.9);
   if (g.top >= 0 && g.top < desk.height()) at.setY(g.top);
   if (g.left >= 0 && g.left < desk.width()) at.setX(g.left);
   if (size.height() >= desk.height()) size.setHeight(this->size().height());

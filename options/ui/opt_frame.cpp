@@ -365,6 +365,15 @@ void OptionsFrame::fitToControls() {
     widest = std::max(widest, caption->sizeHint().width());
   }
   for (QWidget* caption : captions) caption->setMinimumWidth(widest);
+  if (isVisible() && !captions.empty()) {
+    // A section's frame moves its captions to the right of the loose rows' ones: the
+    // columns end at one place when each caption makes up its own indent.
+    bodyLayout_->activate();
+    for (QFormLayout* form : forms_) form->activate();
+    int end = 0;
+    for (QWidget* caption : captions) end = std::max(end, caption->mapTo(body_, QPoint()).x() + widest);
+    for (QWidget* caption : captions) caption->setMinimumWidth(end - caption->mapTo(body_, QPoint()).x());
+  }
   // The body scrolls up and down only: the area is as wide as the widest row needs.
   bodyLayout_->invalidate();
   const int frame = 2 * scroll_->frameWidth();
@@ -378,8 +387,8 @@ void OptionsFrame::changeEvent(QEvent* event) {
 }
 
 void OptionsFrame::showEvent(QShowEvent* event) {
-  fitToControls();
   QDialog::showEvent(event);
+  fitToControls();
   scroll_->verticalScrollBar()->setValue(0);
 }
 

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFormLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -169,18 +172,18 @@ TEST_F(WindowFontsTest, TheFormFontReachesEveryWindowAndFollowsAChange) {
     SCOPED_TRACE(window.name);
     std::unique_ptr<QWidget> made = window.make(*this);
     made->show();
-    EXPECT_EQ(made->font().family(), "DejaVu Serif");
+    EXPECT_EQ(made->font().family().toStdString(), "DejaVu Serif");
     EXPECT_EQ(made->font().pointSize(), 15);
     // The buttons take the window's font, the title bar's among them.
     auto* save = made->findChild<QPushButton*>("btnSave");
     if (!save) save = made->findChild<QPushButton*>();
-    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save != nullptr);
     EXPECT_EQ(save->font().pointSize(), 15) << save->objectName().toStdString();
 
     // A change saved while the window is open reaches it at once.
     w.desk().settings().fontForm = FormFont("DejaVu Sans", 11);
     w.applyFonts();
-    EXPECT_EQ(made->font().family(), "DejaVu Sans");
+    EXPECT_EQ(made->font().family().toStdString(), "DejaVu Sans");
     EXPECT_EQ(made->font().pointSize(), 11);
     EXPECT_EQ(save->font().pointSize(), 11);
     EXPECT_EQ(w.font().pointSize(), 11);
@@ -199,7 +202,7 @@ TEST_F(WindowFontsTest, AStoredFormFontReachesTheWindowsAfterARestart) {
     SCOPED_TRACE(window.name);
     std::unique_ptr<QWidget> made = window.make(*this);
     made->show();
-    EXPECT_EQ(made->font().family(), "DejaVu Serif");
+    EXPECT_EQ(made->font().family().toStdString(), "DejaVu Serif");
     EXPECT_EQ(made->font().pointSize(), 14);
   }
 }
@@ -340,6 +343,47 @@ TEST_F(WindowFontsTest, TheEntryEditorOpensWithRoomToWrite) {
     EXPECT_GE(editor.edText->viewport()->height(), 8 * text.lineSpacing());
     EXPECT_EQ(editor.cbCategory->text(), "Birds");
     EXPECT_EQ(CutTextsOnEveryTab(&editor), std::set<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace lark::desk
+
+namespace lark::desk {
+namespace {
+
+// The option dialogs at their first size: nothing runs off the right edge, nothing
+// scrolls sideways, and the fields of every section start at one line.
+TEST_F(WindowFontsTest, OptionDialogsFitTheirWidthAndLineUpTheirSections) {
+  for (int points : {9, 20}) {
+    SCOPED_TRACE(points);
+    TtheMainForm& w = MainWindowWith(FormFont("DejaVu Sans", points));
+    for (auto make : {&Option<TOptAdvancedForm>, &Option<TOptBasicForm>, &Option<TOptRSSForm>,
+                      &Option<TOptFTPForm>}) {
+      std::unique_ptr<QWidget> made = make(*this);
+      SCOPED_TRACE(made->windowTitle().toStdString());
+      made->show();
+      Settle();
+      auto* area = made->findChild<QScrollArea*>("sbOptions");
+      ASSERT_TRUE(area != nullptr);
+      EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+      QWidget* body = area->widget();
+      EXPECT_LE(body->width(), area->viewport()->width());
+      std::set<int> fieldStarts;
+      for (QFormLayout* form : body->findChildren<QFormLayout*>()) {
+        for (int r = 0; r < form->rowCount(); ++r) {
+          QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+          QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+          if (!label || !field) continue;
+          const QRect at = field->geometry();
+          const QWidget* owner = form->parentWidget();
+          fieldStarts.insert(owner->mapTo(body, at.topLeft()).x());
+          EXPECT_LE(owner->mapTo(body, at.topRight()).x(), area->viewport()->width());
+        }
+      }
+      EXPECT_EQ(fieldStarts.size(), 1u) << "fields start at different places";
+    }
+    (void)w;
   }
 }
 
