@@ -353,14 +353,22 @@ void TtheMainForm::updateCommandStates() {
 void TtheMainForm::showPage(int page) {
   if (page != kPageBlogs && !blogOpen()) return;
   pages_->setCurrentIndex(page);
+  fontCommandButtons();
+}
+
+void TtheMainForm::fontCommandButtons() {
   // The side bar's button of the page shown is bold.
+  const int page = pages_->currentIndex();
   for (const auto& [command, button] : commandButtons_) {
-    if (command->place != Place::SideBar || command->page < 0) continue;
-    // Only the weight is the button's own: the rest follows the window's font.
-    QFont f;
-    f.setBold(command->page == page);
+    QFont f = font();
+    f.setBold(command->place == Place::SideBar && command->page >= 0 && command->page == page);
     button->setFont(f);
   }
+}
+
+void TtheMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::FontChange && pages_) fontCommandButtons();
 }
 
 void TtheMainForm::enterBlogOpen() {

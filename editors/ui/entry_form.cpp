@@ -299,7 +299,13 @@ void TBlogEntryForm::fitMinimumSize() {
 
 void TBlogEntryForm::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::FontChange && layout()) fitMinimumSize();
+  if (event->type() != QEvent::FontChange || !layout()) return;
+  // The heading stays a size above the window's font, whichever that is.
+  QFont heading = font();
+  heading.setBold(true);
+  heading.setPointSizeF(heading.pointSizeF() * 1.3);
+  lblTitle->setFont(heading);
+  fitMinimumSize();
 }
 
 void TBlogEntryForm::applyGeometry() {

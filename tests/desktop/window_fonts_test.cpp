@@ -168,6 +168,9 @@ TEST_F(WindowFontsTest, TheFormFontReachesEveryWindowAndFollowsAChange) {
   TtheMainForm& w = MainWindowWith(FormFont("DejaVu Serif", 15));
   w.show();
   EXPECT_EQ(w.font().pointSize(), 15);
+  // Every button of the main window, the command buttons with their style among them.
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    EXPECT_EQ(b->font().pointSize(), 15) << b->objectName().toStdString();
   for (const Window& window : Windows()) {
     SCOPED_TRACE(window.name);
     std::unique_ptr<QWidget> made = window.make(*this);
@@ -179,6 +182,9 @@ TEST_F(WindowFontsTest, TheFormFontReachesEveryWindowAndFollowsAChange) {
     if (!save) save = made->findChild<QPushButton*>();
     ASSERT_TRUE(save != nullptr);
     EXPECT_EQ(save->font().pointSize(), 15) << save->objectName().toStdString();
+
+    for (QPushButton* b : made->findChildren<QPushButton*>())
+      EXPECT_EQ(b->font().pointSize(), 15) << b->objectName().toStdString();
 
     // A change saved while the window is open reaches it at once.
     w.desk().settings().fontForm = FormFont("DejaVu Sans", 11);
