@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+
+class QEvent;
+class QWidget;
 #include <functional>
 #include <memory>
 
@@ -38,6 +41,22 @@ class DeskContext : public QObject {
   // The main window's designed font, captured before any stored font is applied.
   FontDescription startFont;
 
+  // Makes this the context whose form font ("Captions and Buttons") reaches every
+  // top-level window of the program: each window takes it when it is first polished or
+  // shown, whoever built it, and every open window takes it again from
+  // applyFormFont(). One context follows at a time; the last one asked wins.
+  void followFormFont();
+  bool followsFormFont() const;
+  // Lays the stored form font over every open window's designed font, now.
+  void applyFormFont();
+  // Lays it over one window's designed font (the font it had when first seen here).
+  void applyFormFontTo(QWidget* window);
+  // The form font as it applies over a designed font, its size held within what the
+  // program offers: larger sizes would push the windows past any screen.
+  DisplayFont formFontOver(const DisplayFont& designed) const;
+  static constexpr double kLargestFormPointSize = 20.0;
+  static constexpr double kSmallestFormPointSize = 6.0;
+
   // Opens the help viewer on a topic. The viewer installs itself with setHelpViewer.
   void openHelpTopic(const QString& topic, QWidget* parent = nullptr);
   void setHelpViewer(std::function<void(const QString& topic, QWidget* parent)> viewer);
@@ -47,6 +66,9 @@ class DeskContext : public QObject {
 
  signals:
   void backgroundChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ProgramSettings settings_;

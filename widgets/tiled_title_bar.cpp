@@ -1,5 +1,8 @@
 #include "widgets/tiled_title_bar.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QPainter>
 #include <QPushButton>
 
@@ -12,10 +15,20 @@ TiledTitleBar::TiledTitleBar(const QString& caption, QWidget* parent)
   setObjectName("titleBar");
   setMinimumHeight(44);
   picture_ = DeskContext::BackgroundPicture(0);
+}
+
+QFont TiledTitleBar::headingFont() const {
   QFont f = font();
   f.setPointSizeF(f.pointSizeF() * 1.6);
   f.setBold(true);
-  setFont(f);
+  return f;
+}
+
+void TiledTitleBar::setLeftWidget(QWidget* widget) {
+  left_ = widget;
+  widget->setParent(this);
+  placeButtons();
+  updateGeometry();
 }
 
 void TiledTitleBar::setCaption(const QString& caption) {
@@ -42,12 +55,9 @@ void TiledTitleBar::setBackground(const QPixmap& picture) {
 QPushButton* TiledTitleBar::addButton(const QString& text, const QString& objectName) {
   auto* b = new QPushButton(text, this);
   b->setObjectName(objectName);
-  QFont f = b->font();
-  f.setPointSizeF(parentWidget() ? parentWidget()->font().pointSizeF() : f.pointSizeF() / 1.6);
-  f.setBold(false);
-  b->setFont(f);
   buttons_.append(b);
   placeButtons();
+  updateGeometry();
   return b;
 }
 
@@ -57,7 +67,40 @@ void TiledTitleBar::setButtonOffsets(const QList<int>& offsets, int buttonWidth)
   placeButtons();
 }
 
-QSize TiledTitleBar::sizeHint() const { return {400, 48}; }
+int TiledTitleBar::buttonHeight() const {
+  int h = 26;
+  for (QPushButton* b : buttons_) h = std::max(h, b->sizeHint().height());
+  return h;
+}
+
+bool TiledTitleBar::offsetsFit() const {
+  for (int i = 0; i < buttons_.size() && i < offsets_.size(); ++i)
+    if (buttons_[i]->sizeHint().width() > buttonWidth_) return false;
+  return true;
+}
+
+QSize TiledTitleBar::minimumSizeHint() const {
+  // Room for the caption (or the left widget) and every button whole, at any font.
+  const QFontMetrics heading(headingFont());
+  int w = 16 + (left_ ? left_->sizeHint().width() + 12 : heading.horizontalAdvance(caption_) + 16);
+  for (QPushButton* b : buttons_) w += std::max(buttonWidth_, b->sizeHint().width()) + 4;
+  int h = std::max({44, buttonHeight() + 12, heading.height() + 12});
+  if (left_) h = std::max(h, left_->sizeHint().height() + 8);
+  return {w, h};
+}
+
+QSize TiledTitleBar::sizeHint() const {
+  const QSize least = minimumSizeHint();
+  return {std::max(400, least.width()), std::max(48, least.height())};
+}
+
+void TiledTitleBar::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    placeButtons();
+    updateGeometry();
+  }
+}
 
 void TiledTitleBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
@@ -65,17 +108,23 @@ void TiledTitleBar::resizeEvent(QResizeEvent* event) {
 }
 
 void TiledTitleBar::placeButtons() {
-  const int h = 26;
+  const int h = buttonHeight();
   const int y = (height() - h) / 2;
+  // Fixed places hold while the buttons' texts fit them; a larger font packs them.
+  const bool fixed = offsetsFit();
   // Packed from the right: the last one added sits at the right edge.
   int x = width() - 8;
   for (int i = buttons_.size() - 1; i >= 0; --i) {
     QPushButton* b = buttons_[i];
     const int w = std::max(buttonWidth_, b->sizeHint().width());
     int left = x - w;
-    if (i < offsets_.size()) left = width() - offsets_[i];
-    b->setGeometry(left, y, i < offsets_.size() ? buttonWidth_ : w, h);
+    if (fixed && i < offsets_.size()) left = width() - offsets_[i];
+    b->setGeometry(left, y, fixed && i < offsets_.size() ? buttonWidth_ : w, h);
     x = left - 4;
+  }
+  if (left_) {
+    const QSize hint = left_->sizeHint();
+    left_->setGeometry(12, (height() - hint.height()) / 2, hint.width(), hint.height());
   }
 }
 
@@ -90,7 +139,7 @@ void TiledTitleBar::paintEvent(QPaintEvent*) {
   int right = width();
   for (QPushButton* b : buttons_) right = std::min(right, b->x());
   QRect textArea(r.left() + 8, r.top(), right - 16, r.height());
-  p.setFont(font());
+  p.setFont(headingFont());
   p.setPen(QColor(255, 255, 255, 150));
   p.drawText(textArea.translated(1, 1), Qt::AlignCenter | Qt::TextSingleLine, caption_);
   p.setPen(QColor(30, 30, 30));

@@ -31,19 +31,31 @@ class TiledTitleBar : public QFrame {
   // Places buttons at fixed offsets from the right edge instead of packing them.
   void setButtonOffsets(const QList<int>& offsetsFromRight, int buttonWidth);
   void setBevelWidth(int width) { bevel_ = width; update(); }
+  // A widget of the caller's kept at the left end, as wide as it asks to be (the entry
+  // editor's heading).
+  void setLeftWidget(QWidget* widget);
+
+  // The caption's font: the bar's own font, larger and bold, so that it follows the
+  // window's font while the buttons keep the window's font as it is.
+  QFont headingFont() const;
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void placeButtons();
+  int buttonHeight() const;
+  bool offsetsFit() const;
 
   QString caption_;
   QPixmap picture_;
   QList<QPushButton*> buttons_;
+  QWidget* left_ = nullptr;
   QList<int> offsets_;
   int buttonWidth_ = 80;
   int bevel_ = 1;

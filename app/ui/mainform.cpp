@@ -150,6 +150,8 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   }
 
   desk_->setBackgroundIndex(settings().back);
+  // This window's context is the program's: its form font reaches every window.
+  desk_->followFormFont();
   applyFonts();
   updateCommandStates();
 }
@@ -210,7 +212,7 @@ QWidget* TtheMainForm::buildPage(int pageIndex, QWidget* content) {
     if (c.place != Place::Page || c.page != pageIndex) continue;
     if (c.gapBefore) column->addSpacing(12);
     QPushButton* b = makeButton(c);
-    b->setFixedWidth(168);
+    b->setMinimumWidth(168);
     column->addWidget(b);
   }
   column->addStretch(1);
@@ -236,7 +238,7 @@ QWidget* TtheMainForm::buildSideBar() {
     if (c.place != Place::SideBar) continue;
     if (c.gapBefore) column->addSpacing(10);
     QPushButton* b = makeButton(c);
-    b->setFixedWidth(140);
+    b->setMinimumWidth(140);
     b->setMinimumHeight(34);
     column->addWidget(b);
   }
@@ -362,11 +364,15 @@ void TtheMainForm::updateCommandStates() {
 void TtheMainForm::showPage(int page) {
   if (page != kPageBlogs && !blogOpen()) return;
   pages_->setCurrentIndex(page);
+  fontCommandButtons();
+}
+
+void TtheMainForm::fontCommandButtons() {
   // The side bar's button of the page shown is bold.
+  const int page = pages_->currentIndex();
   for (const auto& [command, button] : commandButtons_) {
-    if (command->place != Place::SideBar || command->page < 0) continue;
-    QFont f = button->font();
-    f.setBold(command->page == page);
+    QFont f = font();
+    f.setBold(command->place == Place::SideBar && command->page >= 0 && command->page == page);
     button->setFont(f);
   }
 }
@@ -386,6 +392,11 @@ void TtheMainForm::openRecentBlog(const QString& path) {
     return;
   }
   openBlogFile(QToPath(path));
+}
+
+void TtheMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::FontChange && pages_) fontCommandButtons();
 }
 
 void TtheMainForm::enterBlogOpen() {
@@ -631,9 +642,11 @@ void TtheMainForm::changeBackground(int index) { desk_->setBackgroundIndex(index
 
 void TtheMainForm::applyFonts() {
   const ProgramSettings& settings = desk_->settings();
-  formFont_ = startFont_;
-  settings.fontForm.applyTo(formFont_);
-  ApplyDisplayFont(this, formFont_);
+  formFont_ = desk_->formFontOver(startFont_);
+  if (desk_->followsFormFont())
+    desk_->applyFormFont();
+  else
+    ApplyDisplayFont(this, formFont_);
   listFont_ = formFont_;
   settings.fontLists.applyTo(listFont_);
   for (QWidget* w : std::initializer_list<QWidget*>{lbEntries_, lbPictures_, lbFiles_, lbOptions_, memPublish_}) {

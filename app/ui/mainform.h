@@ -128,6 +128,9 @@ class TtheMainForm : public QMainWindow {
 
   // The commands, one per button; each is what its button does.
   void showPage(int page);
+  // The command buttons carry a style sheet of their own, which keeps them from taking
+  // the window's font by themselves: they are given it, the shown page's in bold.
+  void fontCommandButtons();
   void openBlog();
   bool openBlogFile(const std::filesystem::path& path);
   void newBlog();
@@ -172,6 +175,7 @@ class TtheMainForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildWindow();

@@ -1,6 +1,8 @@
 #include "editors/ui/entry_form.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 
 #include "widgets/desk_context.h"
 #include "widgets/font_description.h"
+#include "widgets/text_fit.h"
 #include "widgets/tiled_title_bar.h"
 #include "widgets/qt_text.h"
 #include "editors/ui/editor_env.h"
@@ -52,9 +55,10 @@ QLineEdit* Line(QWidget* parent, const char* name, int maxLength = 0) {
   return e;
 }
 
+// The entry's small buttons ("...", "X") are as narrow as their text allows.
 QPushButton* Button(QWidget* parent, const char* name, const QString& text,
                     const QString& hint = {}) {
-  auto* b = new QPushButton(text, parent);
+  auto* b = new CompactButton(text, parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
   if (!hint.isEmpty()) b->setToolTip(hint);
@@ -93,7 +97,6 @@ TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent
   setObjectName("BlogEntryForm");
   setWindowTitle(tr("Blog Entry"));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-  setMinimumSize(600, 400);
   build();
   applyFonts();
   applyGeometry();
@@ -113,15 +116,14 @@ void TBlogEntryForm::build() {
   pnlTitle = new TiledTitleBar(QString(), this);
   pnlTitle->followBackground(*env_.desk);
   pnlTitle->setObjectName("pnlTitle");
-  pnlTitle->setFixedHeight(44);
   lblTitle = new QLabel(tr("Blog Entry"), pnlTitle);
   lblTitle->setObjectName("lblTitle");
   QFont bold = lblTitle->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.3);
   lblTitle->setFont(bold);
-  lblTitle->setGeometry(12, 0, 260, 44);
   lblTitle->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  pnlTitle->setLeftWidget(lblTitle);
   btnHelp = pnlTitle->addButton(tr("Help"), "btnHelp");
   btnCancel = pnlTitle->addButton(tr("Cancel"), "btnCancel");
   btnSave = pnlTitle->addButton(tr("Save"), "btnSave");
@@ -153,20 +155,20 @@ void TBlogEntryForm::build() {
   lblDate = new QLabel(tr("Date"), basic);
   edDate = new TwqDateEdit(basic);
   edDate->setObjectName("edDate");
-  edDate->setFixedWidth(90);
   lblTime = new QLabel(tr("Time"), basic);
   edTime = new TwqTimeEdit(basic);
   edTime->setObjectName("edTime");
-  edTime->setFixedWidth(72);
   lblCategory = new QLabel(tr("Category"), basic);
-  cbCategory = Line(basic, "cbCategory");
+  // As wide as the category's title, so that a short title is never cut.
+  auto* category = new FittedLineEdit(basic);
+  category->setObjectName("cbCategory");
+  category->setSample("Category");
+  cbCategory = category;
   cbCategory->setReadOnly(true);
   cbCategory->setFocusPolicy(Qt::NoFocus);
   btnCategory = Button(basic, "btnCategory", "...", tr("Select a Category for this Entry"));
-  btnCategory->setFixedWidth(28);
   btnClearCategory =
       Button(basic, "btnClearCategory", "X", tr("Clear all Categories from this Entry"));
-  btnClearCategory->setFixedWidth(28);
   lblCategory2 = new QLabel("2)", basic);
   btnAlternateCategory2 =
       Button(basic, "btnAlternateCategory2", "...", tr("Click to select an alternate category"));
@@ -188,7 +190,6 @@ void TBlogEntryForm::build() {
   lblURL = new QLabel(tr("Include a link to this URL"), basic);
   edURL = Line(basic, "edURL", 250);
   btnGoToCoolURL = Button(basic, "btnGoToCoolURL", "...");
-  btnGoToCoolURL->setFixedWidth(28);
   urlPanel->addWidget(lblURL, 0, 0, 1, 2);
   urlPanel->addWidget(edURL, 1, 0);
   urlPanel->addWidget(btnGoToCoolURL, 1, 1);
@@ -287,20 +288,42 @@ void TBlogEntryForm::applyFonts() {
   }
 }
 
+void TBlogEntryForm::fitMinimumSize() {
+  // The text area keeps room for a few lines in its font; the window is never smaller
+  // than its rows need at the current fonts, nor than 600 x 400.
+  const QFontMetrics text(edText->font());
+  edText->setMinimumHeight(text.lineSpacing() * kLeastTextLines + 2 * edText->frameWidth() + 8);
+  layout()->invalidate();
+  setMinimumSize(layout()->totalMinimumSize().expandedTo(QSize(600, 400)));
+}
+
+void TBlogEntryForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::FontChange || !layout()) return;
+  // The heading stays a size above the window's font, whichever that is.
+  QFont heading = font();
+  heading.setBold(true);
+  heading.setPointSizeF(heading.pointSizeF() * 1.3);
+  lblTitle->setFont(heading);
+  fitMinimumSize();
+}
+
 void TBlogEntryForm::applyGeometry() {
   const WindowGeometry& g = env_.desk->settings().entry;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize desk = screen ? screen->geometry().size() : QSize(1024, 768);
   QPoint at = pos();
-  QSize size = this->size().expandedTo(minimumSize());
+  fitMinimumSize();
+  // A place never kept (the settings file's defaults are smaller than the least size)
+  // opens at a size to write in.
+  const bool kept = g.width >= 600 && g.height >= 400;
+  QSize size = kept ? QSize(g.width, g.height) : kFirstSize.boundedTo(desk * 0.9);
   if (g.top >= 0 && g.top < desk.height()) at.setY(g.top);
   if (g.left >= 0 && g.left < desk.width()) at.setX(g.left);
-  const int height = std::max(g.height, 400);
-  const int width = std::max(g.width, 600);
-  if (height < desk.height()) size.setHeight(height);
-  if (width < desk.width()) size.setWidth(width);
+  if (size.height() >= desk.height()) size.setHeight(this->size().height());
+  if (size.width() >= desk.width()) size.setWidth(this->size().width());
   move(at);
-  resize(size);
+  resize(size.expandedTo(minimumSize()));
   if (g.maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -435,6 +458,7 @@ void TBlogEntryForm::saveRecoveryCopy() {
 
 void TBlogEntryForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  fitMinimumSize();
   if (recovery_) recoveryTimer_->start();
   if (!shownOnce_) {
     shownOnce_ = true;

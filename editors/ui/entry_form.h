@@ -64,6 +64,10 @@ class TBlogEntryForm : public QDialog {
  private:
   void build();
   void applyGeometry();
+  void fitMinimumSize();
+  void changeEvent(QEvent* event) override;
+  static constexpr int kLeastTextLines = 8;
+  static constexpr QSize kFirstSize{800, 600};
   void applyFonts();
   void entryTypeChosen(int index);
   void save();

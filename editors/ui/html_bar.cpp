@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "widgets/text_fit.h"
 #include "editors/ui/tagfont.h"
 #include "editors/ui/taghref.h"
 #include "editors/ui/tagimage.h"
@@ -155,7 +156,9 @@ HtmlBar::HtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), tar
 
 QPushButton* HtmlBar::addButton(const char* name, const QString& text, const QString& hint,
                                  std::function<void()> action, QLayout* row) {
-  auto* b = new QPushButton(text, this);
+  // As narrow as the text allows, so that the row of tags fits beside the text area;
+  // the width follows the font.
+  auto* b = new CompactButton(text, this);
   b->setObjectName(name);
   b->setAutoDefault(false);
   b->setFocusPolicy(Qt::NoFocus);  // the text keeps its selection and caret
@@ -165,7 +168,6 @@ QPushButton* HtmlBar::addButton(const char* name, const QString& text, const QSt
     // The hints hold tag names that a tooltip would take for markup.
     b->setToolTip(Qt::convertFromPlainText(hint, Qt::WhiteSpacePre));
   }
-  if (text.size() <= 6) b->setMaximumWidth(std::max(28, b->fontMetrics().horizontalAdvance(text) + 14));
   connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
   row->addWidget(b);
   return b;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/desk_context.h"
+#include "widgets/text_fit.h"
 #include "widgets/tiled_title_bar.h"
 #include "editors/ui/editor_env.h"
 
@@ -49,10 +50,9 @@ BlogPicker::BlogPicker(EditorEnv& env, const Design& design, QWidget* parent)
   SetUpBlogList(list_, design.columnLayout);
   middle->addWidget(list_, 1);
   auto* side = new QVBoxLayout;
-  btnAdd_ = new QPushButton("+", this);
+  btnAdd_ = new CompactButton("+", this);
   btnAdd_->setObjectName("btnAdd");
   btnAdd_->setToolTip(design.addHint);
-  btnAdd_->setFixedWidth(32);
   btnAdd_->setAutoDefault(false);
   side->addWidget(btnAdd_);
   side->addStretch();

@@ -45,9 +45,11 @@ bool OverwriteTyped(QLineEdit* edit, QKeyEvent* event, int layoutLength,
   return true;
 }
 
-TwqDateEdit::TwqDateEdit(QWidget* parent) : QLineEdit(parent) {
+TwqDateEdit::TwqDateEdit(QWidget* parent) : FittedLineEdit(parent) {
   setText("0000-00-00");
   setMaxLength(kDateLength);
+  // Never narrower than a whole date, whatever the font.
+  setSample(text());
 }
 
 QChar TwqDateEdit::FitTyped(int p, QChar c) {

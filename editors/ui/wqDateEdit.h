@@ -5,9 +5,11 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include "widgets/text_fit.h"
+
 namespace lark::desk {
 
-class TwqDateEdit : public QLineEdit {
+class TwqDateEdit : public FittedLineEdit {
   Q_OBJECT
  public:
   explicit TwqDateEdit(QWidget* parent = nullptr);

@@ -28,10 +28,12 @@ QChar TwqTimeEdit::TimeSeparator() {
   return separator;
 }
 
-TwqTimeEdit::TwqTimeEdit(QWidget* parent) : QLineEdit(parent) {
+TwqTimeEdit::TwqTimeEdit(QWidget* parent) : FittedLineEdit(parent) {
   const QChar s = TimeSeparator();
   setText(QString("00") + s + "00" + s + "00");
   setMaxLength(kTimeLength);
+  // Never narrower than a whole time, whatever the font.
+  setSample(text());
 }
 
 QChar TwqTimeEdit::FitTyped(int p, QChar c) {

@@ -2,11 +2,13 @@
 // system's time separator). It types and clamps like the date edit.
 #pragma once
 #include <QLineEdit>
+
+#include "widgets/text_fit.h"
 #include <QTime>
 
 namespace lark::desk {
 
-class TwqTimeEdit : public QLineEdit {
+class TwqTimeEdit : public FittedLineEdit {
   Q_OBJECT
  public:
   explicit TwqTimeEdit(QWidget* parent = nullptr);

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "widgets/tiled_title_bar.h"
 #include "widgets/qt_text.h"
@@ -183,6 +185,7 @@ OptionsFrame::OptionsFrame(const QString& title, const QString& heading, QString
   scroll_->setObjectName("sbOptions");
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   body_ = new QWidget(scroll_);
   bodyLayout_ = new QVBoxLayout(body_);
   bodyLayout_->setContentsMargins(12, 12, 12, 12);
@@ -229,6 +232,7 @@ void OptionsFrame::addRows(const std::vector<OptionRow>& rows, RowLayout layout)
       form = new QFormLayout();
       form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
       bodyLayout_->addLayout(form);
+      forms_.push_back(form);
     }
     QWidget* control = makeControl(row);
     if (row.note_.isEmpty()) {
@@ -343,11 +347,48 @@ QFormLayout* OptionsFrame::addSection(const QString& caption) {
   auto* form = new QFormLayout(box);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   bodyLayout_->addWidget(box);
+  forms_.push_back(form);
   return form;
+}
+
+void OptionsFrame::fitToControls() {
+  // The captions of every section share one column width, so that the fields line up
+  // from section to section; measured again whenever the font changes.
+  std::vector<QWidget*> captions;
+  for (QFormLayout* form : forms_)
+    for (int r = 0; r < form->rowCount(); ++r)
+      if (QLayoutItem* item = form->itemAt(r, QFormLayout::LabelRole); item && item->widget())
+        captions.push_back(item->widget());
+  int widest = 0;
+  for (QWidget* caption : captions) {
+    caption->setMinimumWidth(0);
+    widest = std::max(widest, caption->sizeHint().width());
+  }
+  for (QWidget* caption : captions) caption->setMinimumWidth(widest);
+  if (isVisible() && !captions.empty()) {
+    // A section's frame moves its captions to the right of the loose rows' ones: the
+    // columns end at one place when each caption makes up its own indent.
+    bodyLayout_->activate();
+    for (QFormLayout* form : forms_) form->activate();
+    int end = 0;
+    for (QWidget* caption : captions) end = std::max(end, caption->mapTo(body_, QPoint()).x() + widest);
+    for (QWidget* caption : captions) caption->setMinimumWidth(end - caption->mapTo(body_, QPoint()).x());
+  }
+  // The body scrolls up and down only: the area is as wide as the widest row needs.
+  bodyLayout_->invalidate();
+  const int frame = 2 * scroll_->frameWidth();
+  scroll_->setMinimumWidth(body_->minimumSizeHint().width() +
+                           scroll_->verticalScrollBar()->sizeHint().width() + frame);
+}
+
+void OptionsFrame::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitToControls();
 }
 
 void OptionsFrame::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  fitToControls();
   scroll_->verticalScrollBar()->setValue(0);
 }
 

@@ -243,9 +243,11 @@ class OptionsFrame : public QDialog {
   virtual bool acceptValues(const BlogOptionsRec&) { return true; }
 
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void done(int r) override;
 
  private:
+  void fitToControls();
   void save();
   QWidget* makeControl(const OptionRow& row);
   void bindRow(const OptionRow& row, QWidget* control);
@@ -264,6 +266,7 @@ class OptionsFrame : public QDialog {
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
+  std::vector<QFormLayout*> forms_;  // every form of the body, sections included
 };
 
 // A dialog's run with a copy in and a copy out: shows the form modally with a copy of

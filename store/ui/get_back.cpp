@@ -15,6 +15,7 @@
 #include "widgets/desk_context.h"
 #include "widgets/gui_thread.h"
 #include "widgets/qt_text.h"
+#include "widgets/text_fit.h"
 #include "widgets/tiled_title_bar.h"
 
 namespace lark::desk {
@@ -41,10 +42,9 @@ TBackupBlogForm::TBackupBlogForm(BackupDialogEnv env, QWidget* parent)
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edBackupLocation = new QLineEdit(this);
   edBackupLocation->setObjectName("edBackupLocation");
-  btnGetDirectory = new QPushButton("...", this);
+  btnGetDirectory = new CompactButton("...", this);
   btnGetDirectory->setObjectName("btnGetDirectory");
   btnGetDirectory->setAutoDefault(false);
-  btnGetDirectory->setFixedWidth(btnGetDirectory->fontMetrics().horizontalAdvance("...") + 24);
   auto* location = new QHBoxLayout();
   location->addWidget(edBackupLocation, 1);
   location->addWidget(btnGetDirectory);

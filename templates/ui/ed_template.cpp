@@ -21,6 +21,7 @@
 #include "templates/ui/slice_highlighter.h"
 #include "widgets/job_runner.h"
 #include "widgets/qt_text.h"
+#include "widgets/text_fit.h"
 #include "widgets/tiled_title_bar.h"
 
 namespace lark::desk {
@@ -102,7 +103,8 @@ void TTemplatePackagerForm::buildWindow() {
   outer->addWidget(pnlTitle);
 
   auto makeButton = [this](const QString& text, const char* name) {
-    auto* b = new QPushButton(text, this);
+    // One-letter buttons ("R", "C") are as narrow as their letter at the window's font.
+    auto* b = text.size() == 1 ? new CompactButton(text, this) : new QPushButton(text, this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
@@ -144,10 +146,7 @@ void TTemplatePackagerForm::buildWindow() {
       btnClear[i] = makeButton("C", "btnClear");
       btnClear[i]->setObjectName(QString("btnClear%1").arg(i + 1));
       btnClear[i]->setToolTip(QString("Clear %1 template").arg(kClearNames[i]));
-      for (QPushButton* b : {btnReset[i], btnClear[i]}) {
-        b->setFixedWidth(24);
-        row->addWidget(b);
-      }
+      for (QPushButton* b : {btnReset[i], btnClear[i]}) row->addWidget(b);
     } else {
       row->addSpacing(2 * 24 + 2 * row->spacing());
     }

@@ -3,6 +3,9 @@
 // and the copy kept against a crash.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,20 +306,25 @@ TEST_F(EntryFormTest, HelpTopicsByMode) {
 TEST_F(EntryFormTest, GeometryIsTakenAndKept) {
   Open();
   WindowGeometry& g = env.desk->settings().entry;
-  g = {30, 40, 20, 20, false};  // the settings file's defaults: raised to the minimum
+  QSize chosen;  // what the person sizes the window to
+  g = {30, 40, 20, 20, false};  // the settings file's defaults: a size never kept
   {
     auto f = Form(kEntryMode, NewEntryRec(clock.now()));
     EXPECT_EQ(f->pos(), QPoint(40, 30));
-    EXPECT_EQ(f->size(), QSize(600, 400));
+    // Opens with room to write, within the screen.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(f->size(), QSize(800, 600).boundedTo(screen * 0.9).expandedTo(f->minimumSize()));
     f->show();
+    EXPECT_GE(f->edText->height(), 8 * QFontMetrics(f->edText->font()).lineSpacing());
     f->move(50, 60);
-    f->resize(640, 420);
+    chosen = f->minimumSize() + QSize(40, 20);
+    f->resize(chosen);
     QTest::mouseClick(f->btnCancel, Qt::LeftButton);
   }
   EXPECT_EQ(g.top, 60);
   EXPECT_EQ(g.left, 50);
-  EXPECT_EQ(g.width, 640);
-  EXPECT_EQ(g.height, 420);
+  EXPECT_EQ(g.width, chosen.width());
+  EXPECT_EQ(g.height, chosen.height());
   EXPECT_FALSE(g.maximised);
 
   g.maximised = true;
@@ -329,7 +337,7 @@ TEST_F(EntryFormTest, GeometryIsTakenAndKept) {
   // Closed maximised: the last normal place is kept for next time.
   EXPECT_TRUE(g.maximised);
   EXPECT_EQ(g.top, 60);
-  EXPECT_EQ(g.width, 640);
+  EXPECT_EQ(g.width, chosen.width());
 
   g = {-1, 100000, 100000, 700, false};  // out of the desktop: ignored per value
   auto f = Form(kEntryMode, NewEntryRec(clock.now()));

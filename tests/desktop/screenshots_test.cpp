@@ -1,0 +1,88 @@
+// Pictures of the windows a new user meets first, at the designed font and at the
+// largest form font, for a person to look over. Runs only when LARK_SCREENSHOT_DIR names
+// the folder to write them to (scripts/screenshots sets it and runs this under Xvfb);
+// otherwise it is skipped.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <cstdlib>
+#include <memory>
+
+#include "app/ui/mainform.h"
+#include "editors/ui/entry_form.h"
+#include "options/ui/option_dialogs.h"
+#include "store/blog_options.h"
+#include "store/records.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/editor_fixture.h"
+#include "tests/support/blog_builder.h"
+
+namespace lark::desk {
+namespace {
+
+using test::DesktopFixture;
+
+class Screenshots : public test::EditorFixture {
+ protected:
+  // Shows the window, lets it settle and writes it as <name>.png; the picture must
+  // hold the whole window.
+  void Take(QWidget& window, const QString& name) {
+    window.show();
+    test::WaitFor([&] { return window.isVisible(); });
+    QCoreApplication::processEvents();
+    const QString file = QDir(folder).filePath(name + ".png");
+    const QPixmap picture = window.grab();
+    ASSERT_TRUE(picture.save(file)) << file.toStdString();
+    const QImage back(file);
+    EXPECT_EQ(back.size(), window.size() * picture.devicePixelRatio()) << name.toStdString();
+  }
+  QString folder = QString::fromLocal8Bit(std::getenv("LARK_SCREENSHOT_DIR"));
+};
+
+TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  builder.category("Birds", "birds").entry(lark::test::Entry("Blackbirds at dawn"));
+  Open();
+  struct Size {
+    const char* suffix;
+    const char* description;  // the stored "Captions and Buttons" font
+  };
+  const Size sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.suffix);
+    DesktopFixture main;
+    TtheMainForm& w = main.make();
+    w.desk().settings().fontForm = FontDescription::Parse(size.description);
+    w.applyFonts();
+    main.fileAnswers.push_back(QString::fromStdString((dir / "blog.zdb").string()));
+    main.button("btnOpenBlog")->click();
+    ASSERT_TRUE(w.blogOpen());
+    w.resize(900, 640);
+    Take(w, QString("main-window-%1").arg(size.suffix));
+    w.showPage(TtheMainForm::kPagePublish);
+    Take(w, QString("publish-page-%1").arg(size.suffix));
+
+    TBlogEntryForm editor(env);
+    editor.setMyBlogFunction(kEntryMode);
+    BlogRec rec = NewEntryRec(clock.now());
+    rec.BlogTitle = "Blackbirds at dawn";
+    rec.BlogText = "The first song came at five.\r\n\r\nA <B>bold</B> line and a <A HREF=\"x.html\">link</A>.";
+    rec.BlogCategory = builder.categoryKeys().front();
+    editor.setMyBlogRec(rec);
+    Take(editor, QString("entry-editor-%1").arg(size.suffix));
+
+    OptionDialogEnv optionEnv;
+    optionEnv.desk = env.desk.get();
+    optionEnv.programFolder = dir.path();
+    TOptAdvancedForm advanced(optionEnv);
+    BlogOptionsRec o;
+    SetDefaultOptions(o, dir.path().string());
+    advanced.setOptionsRec(o);
+    Take(advanced, QString("advanced-options-%1").arg(size.suffix));
+  }
+}
+
+}  // namespace
+}  // namespace lark::desk

@@ -1,0 +1,397 @@
+// The "Captions and Buttons" font reaches every window of the program, at once after
+// a change and after a restart, and at the largest size offered every caption, button,
+// check box, list and fixed-format field still shows its whole text.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QFormLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "app/ui/mainform.h"
+#include "editors/ui/cat_list.h"
+#include "editors/ui/entry_form.h"
+#include "editors/ui/get_cat.h"
+#include "editors/ui/get_file.h"
+#include "editors/ui/get_pict.h"
+#include "editors/ui/tagfont.h"
+#include "editors/ui/taghref.h"
+#include "editors/ui/tagimage.h"
+#include "editors/ui/tagtable.h"
+#include "export/ui/exportdb2.h"
+#include "help/ui/helpform.h"
+#include "options/ui/opt_extra.h"
+#include "options/ui/option_dialogs.h"
+#include "store/blog_options.h"
+#include "store/records.h"
+#include "store/ui/get_back.h"
+#include "templates/ui/ed_template.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/editor_fixture.h"
+#include "widgets/job_runner.h"
+
+namespace lark::desk {
+namespace {
+
+using test::DesktopFixture;
+
+// A font description in the settings file's form, at a size.
+FontDescription FormFont(const QString& family, int points) {
+  return FontDescription::Parse(QString("%1,1,-16777208,%2,").arg(family).arg(points));
+}
+
+// Lets the layouts that a font change asked for run.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  }
+}
+
+class WindowFontsTest : public test::EditorFixture {
+ protected:
+  struct Window {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(WindowFontsTest&)> make;
+  };
+
+  WindowFontsTest() {
+    builder.category("Birds", "birds");
+    Open();
+  }
+
+  OptionDialogEnv optionEnv() {
+    OptionDialogEnv e;
+    e.desk = env.desk.get();
+    e.programFolder = dir.path();
+    return e;
+  }
+  template <typename Form>
+  static std::unique_ptr<QWidget> Option(WindowFontsTest& t) {
+    auto form = std::make_unique<Form>(t.optionEnv(), nullptr);
+    BlogOptionsRec o;
+    SetDefaultOptions(o, t.dir.path().string());
+    form->setOptionsRec(o);
+    return form;
+  }
+  template <typename Picker>
+  static std::unique_ptr<QWidget> Picker_(WindowFontsTest& t) {
+    return std::make_unique<Picker>(t.env);
+  }
+  static std::unique_ptr<QWidget> Editor(WindowFontsTest& t) {
+    auto form = std::make_unique<TBlogEntryForm>(t.env);
+    form->setMyBlogFunction(kEntryMode);
+    BlogRec rec = NewEntryRec(t.clock.now());
+    rec.BlogCategory = t.builder.categoryKeys().front();
+    form->setMyBlogRec(rec);
+    return form;
+  }
+
+  // Every top-level window of the program but the main window (the fixture's own).
+  static std::vector<Window> Windows() {
+    return {
+        {"basic options", &Option<TOptBasicForm>},
+        {"advanced options", &Option<TOptAdvancedForm>},
+        {"template choice", &Option<TOptTemplateForm>},
+        {"RSS options", &Option<TOptRSSForm>},
+        {"publishing options", &Option<TOptFTPForm>},
+        {"custom variables", &Option<TOptCustomVariables>},
+        {"program options",
+         [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
+           return std::make_unique<TOptExtraForm>(nullptr, t.env.desk.get());
+         }},
+        {"entry editor", &Editor},
+        {"picture picker", &Picker_<TSelectBlogPicture>},
+        {"file picker", &Picker_<TSelectBlogFile>},
+        {"category picker", &Picker_<TSelectBlogCategory>},
+        {"category list", &Picker_<TcatListForm>},
+        {"font tag", [](WindowFontsTest&) -> std::unique_ptr<QWidget> { return std::make_unique<TFontTagForm>(); }},
+        {"link tag", [](WindowFontsTest&) -> std::unique_ptr<QWidget> { return std::make_unique<THREFTagForm>(); }},
+        {"picture tag", [](WindowFontsTest&) -> std::unique_ptr<QWidget> { return std::make_unique<TImageTagForm>(); }},
+        {"table tag", [](WindowFontsTest&) -> std::unique_ptr<QWidget> { return std::make_unique<TTableTagForm>(); }},
+        {"template packager",
+         [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
+           return std::make_unique<TTemplatePackagerForm>(t.dir.path(), t.prompt, t.env.desk.get());
+         }},
+        {"backup",
+         [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
+           BackupDialogEnv e;
+           e.desk = t.env.desk.get();
+           e.programFolder = t.dir.path();
+           return std::make_unique<TBackupBlogForm>(e);
+         }},
+        {"export",
+         [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
+           ExportWindowEnv e;
+           e.jobs = &t.jobs;
+           e.programFolder = t.dir.path();
+           e.clock = &t.clock;
+           return std::make_unique<TExportBlogForm1>(t.dir / "blog.zdb", std::move(e));
+         }},
+        {"help viewer",
+         [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
+           return std::make_unique<TTheHelpForm>(*t.env.desk);
+         }},
+    };
+  }
+
+  // The main window whose context is the program's, with `font` stored and applied.
+  TtheMainForm& MainWindowWith(const FontDescription& font) {
+    TtheMainForm& w = main.make();
+    w.desk().settings().fontForm = font;
+    w.applyFonts();
+    return w;
+  }
+
+  lark::test::RecordingLog jobLog;
+  JobRunner jobs{jobLog, status, prompt};
+  DesktopFixture main;
+};
+
+TEST_F(WindowFontsTest, TheFormFontReachesEveryWindowAndFollowsAChange) {
+  TtheMainForm& w = MainWindowWith(FormFont("DejaVu Serif", 15));
+  w.show();
+  EXPECT_EQ(w.font().pointSize(), 15);
+  // Every button of the main window, the command buttons with their style among them.
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    EXPECT_EQ(b->font().pointSize(), 15) << b->objectName().toStdString();
+  for (const Window& window : Windows()) {
+    SCOPED_TRACE(window.name);
+    std::unique_ptr<QWidget> made = window.make(*this);
+    made->show();
+    EXPECT_EQ(made->font().family().toStdString(), "DejaVu Serif");
+    EXPECT_EQ(made->font().pointSize(), 15);
+    // The buttons take the window's font, the title bar's among them.
+    auto* save = made->findChild<QPushButton*>("btnSave");
+    if (!save) save = made->findChild<QPushButton*>();
+    ASSERT_TRUE(save != nullptr);
+    EXPECT_EQ(save->font().pointSize(), 15) << save->objectName().toStdString();
+
+    for (QPushButton* b : made->findChildren<QPushButton*>())
+      EXPECT_EQ(b->font().pointSize(), 15) << b->objectName().toStdString();
+
+    // A change saved while the window is open reaches it at once.
+    w.desk().settings().fontForm = FormFont("DejaVu Sans", 11);
+    w.applyFonts();
+    EXPECT_EQ(made->font().family().toStdString(), "DejaVu Sans");
+    EXPECT_EQ(made->font().pointSize(), 11);
+    EXPECT_EQ(save->font().pointSize(), 11);
+    EXPECT_EQ(w.font().pointSize(), 11);
+    w.desk().settings().fontForm = FormFont("DejaVu Serif", 15);
+    w.applyFonts();
+  }
+}
+
+TEST_F(WindowFontsTest, AStoredFormFontReachesTheWindowsAfterARestart) {
+  std::filesystem::create_directories(main.programFolder());
+  lark::test::WriteFileBytes(main.programFolder() / "wrenpost.ini",
+                             "[Options]\noptionFontForm=\"DejaVu Serif,1,-16777208,14,\"\n");
+  TtheMainForm& w = main.make();
+  EXPECT_EQ(w.font().pointSize(), 14);
+  for (const Window& window : Windows()) {
+    SCOPED_TRACE(window.name);
+    std::unique_ptr<QWidget> made = window.make(*this);
+    made->show();
+    EXPECT_EQ(made->font().family().toStdString(), "DejaVu Serif");
+    EXPECT_EQ(made->font().pointSize(), 14);
+  }
+}
+
+// What a control needs to show `text` whole, and the width it has for it; 0 needed
+// when the control shows no text of its own this test can measure.
+struct Fit {
+  int needed = 0;
+  int has = 0;
+};
+
+int TextAdvance(const QFontMetrics& fm, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+  return widest;
+}
+
+Fit FitOf(QWidget* w) {
+  QStyle* style = w->style();
+  const QFontMetrics fm = w->fontMetrics();
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    const QString text = label->text();
+    // Wrapped and marked-up captions lay themselves out over several lines.
+    if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+      return {};
+    const int indent = label->indent() > 0 ? label->indent() : 0;
+    return {TextAdvance(fm, text) + 2 * label->margin() + indent, label->contentsRect().width()};
+  }
+  if (auto* box = qobject_cast<QCheckBox*>(w); box || qobject_cast<QRadioButton*>(w)) {
+    auto* button = static_cast<QAbstractButton*>(w);
+    if (button->text().isEmpty()) return {};
+    const QStyle::PixelMetric indicator = box ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth;
+    const QStyle::PixelMetric spacing = box ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing;
+    return {fm.horizontalAdvance(QString(button->text()).remove('&')) + style->pixelMetric(indicator, nullptr, w) +
+                style->pixelMetric(spacing, nullptr, w),
+            button->width()};
+  }
+  if (auto* button = qobject_cast<QPushButton*>(w)) {
+    if (button->text().isEmpty()) return {};
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    int needed = fm.horizontalAdvance(QString(button->text()).remove('&')) +
+                 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, w) +
+                 style->pixelMetric(QStyle::PM_ButtonMargin, &opt, w);
+    if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+    return {needed, button->width()};
+  }
+  if (auto* list = qobject_cast<QComboBox*>(w)) {
+    if (list->currentText().isEmpty()) return {};
+    QStyleOptionComboBox opt;
+    opt.initFrom(list);
+    opt.editable = list->isEditable();
+    opt.frame = list->hasFrame();
+    const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
+    return {fm.horizontalAdvance(list->currentText()), field.width()};
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    // Free text scrolls inside its box; what is only shown (a category's title) and
+    // fixed-format values (date, time) must be whole.
+    if (edit->text().isEmpty() || (!edit->isReadOnly() && edit->maxLength() > 10)) return {};
+    const QMargins tm = edit->textMargins();
+    const int frame = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) : 0;
+    return {fm.horizontalAdvance(edit->text()) + 2 * 2 + tm.left() + tm.right(),
+            edit->width() - 2 * frame};
+  }
+  return {};
+}
+
+// Every control of the window shown now whose text does not fit, as "name 'text' needs
+// n has m".
+std::set<std::string> CutTexts(QWidget* window) {
+  std::set<std::string> cut;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || w->window() != window) continue;
+    const Fit fit = FitOf(w);
+    if (fit.needed > fit.has) {
+      QString text;
+      if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+      if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentText();
+      if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+      cut.insert(QString("%1 %2 '%3' needs %4 has %5")
+                     .arg(w->metaObject()->className(), w->objectName(), text)
+                     .arg(fit.needed)
+                     .arg(fit.has)
+                     .toStdString());
+    }
+  }
+  return cut;
+}
+
+// The window as it opens, on each of its tabs in turn.
+std::set<std::string> CutTextsOnEveryTab(QWidget* window) {
+  window->show();
+  Settle();
+  std::set<std::string> cut = CutTexts(window);
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    if (!tabs->isVisibleTo(window)) continue;
+    const int was = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      Settle();
+      cut.merge(CutTexts(window));
+    }
+    tabs->setCurrentIndex(was);
+  }
+  return cut;
+}
+
+TEST_F(WindowFontsTest, AtTheLargestFontEveryTextIsWhole) {
+  // A size beyond what the program offers is held at the largest it offers.
+  TtheMainForm& w = MainWindowWith(FormFont("DejaVu Sans", 72));
+  EXPECT_EQ(w.font().pointSizeF(), DeskContext::kLargestFormPointSize);
+  {
+    SCOPED_TRACE("main window");
+    EXPECT_EQ(CutTextsOnEveryTab(&w), std::set<std::string>{});
+  }
+  for (const Window& window : Windows()) {
+    SCOPED_TRACE(window.name);
+    std::unique_ptr<QWidget> made = window.make(*this);
+    EXPECT_EQ(CutTextsOnEveryTab(made.get()), std::set<std::string>{});
+    EXPECT_EQ(made->font().pointSizeF(), DeskContext::kLargestFormPointSize);
+  }
+}
+
+TEST_F(WindowFontsTest, TheEntryEditorOpensWithRoomToWrite) {
+  for (int points : {9, 20}) {
+    SCOPED_TRACE(points);
+    env.desk->settings().fontForm = FormFont("DejaVu Sans", points);
+    env.desk->settings().fontEntryText = FormFont("DejaVu Sans", points);
+    env.desk->settings().entry = {20, 20, 20, 20, false};  // never kept: the file's defaults
+    std::unique_ptr<QWidget> made = Editor(*this);
+    auto& editor = static_cast<TBlogEntryForm&>(*made);
+    editor.show();
+    Settle();
+    const QFontMetrics text(editor.edText->font());
+    EXPECT_GE(editor.edText->viewport()->height(), 8 * text.lineSpacing());
+    EXPECT_EQ(editor.cbCategory->text(), "Birds");
+    EXPECT_EQ(CutTextsOnEveryTab(&editor), std::set<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace lark::desk
+
+namespace lark::desk {
+namespace {
+
+// The option dialogs at their first size: nothing runs off the right edge, nothing
+// scrolls sideways, and the fields of every section start at one line.
+TEST_F(WindowFontsTest, OptionDialogsFitTheirWidthAndLineUpTheirSections) {
+  for (int points : {9, 20}) {
+    SCOPED_TRACE(points);
+    TtheMainForm& w = MainWindowWith(FormFont("DejaVu Sans", points));
+    for (auto make : {&Option<TOptAdvancedForm>, &Option<TOptBasicForm>, &Option<TOptRSSForm>,
+                      &Option<TOptFTPForm>}) {
+      std::unique_ptr<QWidget> made = make(*this);
+      SCOPED_TRACE(made->windowTitle().toStdString());
+      made->show();
+      Settle();
+      auto* area = made->findChild<QScrollArea*>("sbOptions");
+      ASSERT_TRUE(area != nullptr);
+      EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+      QWidget* body = area->widget();
+      EXPECT_LE(body->width(), area->viewport()->width());
+      std::set<int> fieldStarts;
+      for (QFormLayout* form : body->findChildren<QFormLayout*>()) {
+        for (int r = 0; r < form->rowCount(); ++r) {
+          QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+          QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+          if (!label || !field) continue;
+          const QRect at = field->geometry();
+          const QWidget* owner = form->parentWidget();
+          fieldStarts.insert(owner->mapTo(body, at.topLeft()).x());
+          EXPECT_LE(owner->mapTo(body, at.topRight()).x(), area->viewport()->width());
+        }
+      }
+      EXPECT_EQ(fieldStarts.size(), 1u) << "fields start at different places";
+    }
+    (void)w;
+  }
+}
+
+}  // namespace
+}  // namespace lark::desk
