@@ -245,6 +245,7 @@ bool FtpClient::perform(const std::string& urlPath) {
   CURLcode rc = handle_->perform();
   if (!partialLine_.empty()) onReplyLine(std::exchange(partialLine_, std::string()));
   curlError_ = handle_->errorBuffer[0] ? handle_->errorBuffer : curl_easy_strerror(rc);
+  curlCode_ = rc;
   return rc == CURLE_OK;
 }
 
@@ -307,6 +308,20 @@ bool FtpClient::deleteFile(const std::string& remotePath) {
 
 int FtpClient::replyCode() const { return ReplyCode(fullResult_); }
 
+bool FtpClient::connectionLost() const {
+  if (replyCode() == 421) return true;
+  switch (curlCode_) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_UPLOAD_FAILED:
+      return replyCode() < 400;
+    default:
+      return false;
+  }
+}
+
 FtpClient::Presence FtpClient::probeFile(const std::string& remotePath,
                                          const std::string& directory) {
   const std::string folder = directory.empty() ? "." : directory;
@@ -329,6 +344,7 @@ FtpClient::Presence FtpClient::probeFile(const std::string& remotePath,
 
 bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::path& localFile) {
   exchanges_.clear();
+  curlCode_ = 0;
   if (HasLineBreak(remotePath)) {
     fullResult_ = {"A name with a line break was not sent."};
     return false;
