@@ -6,6 +6,8 @@
 //
 //   bench_ftp_publish [COUNT] [WORK_FOLDER] [SERVER_FOLDER]
 // LARK_BENCH_ROUNDS (default 5): how many times each of the two publishes the files.
+// LARK_BENCH_DROP_EVERY=N: the server lark publishes to cuts the connection off in the
+// middle of the upload after every N files (the comparison with lftp is then left out).
 // WORK_FOLDER (default $TMPDIR or /tmp) holds the blog file and its output folder.
 // SERVER_FOLDER (default /dev/shm when it exists) receives the files: a real server
 // writes on another machine, while a loopback server writing to the blog's own disk
@@ -56,7 +58,9 @@ class CountingLog final : public Log {
  public:
   void line(LogColor color, const std::string& text) override {
     if (color == LogColor::Red) std::cerr << text << '\n';
+    if (text.find(": the connection was lost; logging on again") != std::string::npos) ++retries;
   }
+  int retries = 0;
   void clear() override {}
 };
 
@@ -140,7 +144,10 @@ int main(int argc, char** argv) {
   fs::path script = fs::path(LARK_SOURCE_DIR) / "tests" / "publish" / "ftp_server.py";
   int rc = 0;
   {
-    test::FtpTestServer server(script, serverRoot);
+    const char* dropEvery = std::getenv("LARK_BENCH_DROP_EVERY");
+    test::FtpServerOptions serverOptions;
+    if (dropEvery) serverOptions.dropEvery = std::atoi(dropEvery);
+    test::FtpTestServer server(script, serverRoot, serverOptions);
     PasswordVault vault(work / "password.key");
     MakeBlog(blogFile, program, vault, server.port(), count);
 
@@ -152,7 +159,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     JobContext job{log, status, prompt, clock};
 
-    const bool lftp = LftpInstalled();
+    const bool lftp = !dropEvery && LftpInstalled();
     fs::path lftpRoot = serverRoot.string() + "-lftp";
     fs::create_directories(lftpRoot);
     test::FtpTestServer lftpServer(script, lftpRoot);
@@ -173,6 +180,8 @@ int main(int argc, char** argv) {
       std::cout << "lark: published " << s.processed << " files (" << s.errors << " errors) in "
                 << seconds << " s: " << PerSecond(s.processed, seconds) << " files per second ("
                 << cpuSeconds * 1e6 / count << " us of this process's CPU per file)\n";
+      if (dropEvery) std::cout << "  " << log.retries << " uploads sent again after a lost connection\n";
+      log.retries = 0;
       if (s.processed != count || s.errors != 0) rc = 1;
       larkSeconds.push_back(seconds);
 

@@ -171,6 +171,12 @@ void FtpClient::resetHandle() {
   curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
   curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+  // libcurl looks the host up again for every passive data connection, keyed by the
+  // data port, which is new each time: its cache never answers such a look-up, but it
+  // keeps every entry for a minute and walks them all at each look-up, so that the n-th
+  // file of a run cost time in proportion to n (a 20,000-file run fell to a third of
+  // the speed of a 1,000-file one). Without the cache nothing is looked up more often.
+  curl_easy_setopt(c, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
   if (settings_.passive) {
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
   } else {
