@@ -1,8 +1,13 @@
 // Publishes 1,000 small changed files to a loopback FTP server (pyftpdlib, as the tests
 // use) and prints files per second. One control connection serves the whole run, so
-// the time should go to the transfers, not to log-ons or directory changes.
+// the time should go to the transfers, not to log-ons or directory changes. When lftp
+// is installed, the same files go to a second, empty server folder by
+// `mirror -R --parallel=1` (one connection, as publishing uses), for comparison.
 //
 //   bench_ftp_publish [COUNT] [WORK_FOLDER] [SERVER_FOLDER]
+// LARK_BENCH_ROUNDS (default 5): how many times each of the two publishes the files.
+// LARK_BENCH_DROP_EVERY=N: the server lark publishes to cuts the connection off in the
+// middle of the upload after every N files (the comparison with lftp is then left out).
 // WORK_FOLDER (default $TMPDIR or /tmp) holds the blog file and its output folder.
 // SERVER_FOLDER (default /dev/shm when it exists) receives the files: a real server
 // writes on another machine, while a loopback server writing to the blog's own disk
@@ -11,12 +16,17 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/job_context.h"
@@ -48,7 +58,9 @@ class CountingLog final : public Log {
  public:
   void line(LogColor color, const std::string& text) override {
     if (color == LogColor::Red) std::cerr << text << '\n';
+    if (text.find(": the connection was lost; logging on again") != std::string::npos) ++retries;
   }
+  int retries = 0;
   void clear() override {}
 };
 
@@ -91,10 +103,33 @@ void MakeBlog(const fs::path& blogFile, const fs::path& programFolder, const Pas
   tx.commit();
 }
 
+bool LftpInstalled() { return std::system("command -v lftp >/dev/null 2>&1") == 0; }
+
+// Seconds lftp takes to mirror `folder` into `site` on the server, or a negative number
+// when it failed. The names are the benchmark's own, free of quotes.
+double LftpMirror(int port, const fs::path& folder) {
+  std::string command = "lftp -u anonymous,bench -e \"set ftp:passive-mode on; mirror -R "
+                        "--parallel=1 '" + folder.string() + "' site; quit\" ftp://127.0.0.1:" +
+                        std::to_string(port) + " >/dev/null 2>&1";
+  auto start = std::chrono::steady_clock::now();
+  int rc = std::system(command.c_str());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return rc == 0 ? seconds : -1;
+}
+
+long PerSecond(int files, double seconds) { return static_cast<long>(files / seconds); }
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+  int rounds = std::max(1, std::atoi(std::getenv("LARK_BENCH_ROUNDS") ? std::getenv("LARK_BENCH_ROUNDS") : "5"));
   const char* tmp = std::getenv("TMPDIR");
   fs::path base = argc > 2 ? fs::path(argv[2]) : fs::path(tmp ? tmp : "/tmp");
   fs::path work = base / ("lark-bench-ftp-" + std::to_string(::getpid()));
@@ -106,11 +141,13 @@ int main(int argc, char** argv) {
   fs::path serverRoot = serverBase / ("lark-bench-ftp-server-" + std::to_string(::getpid()));
   fs::create_directories(program);
   fs::create_directories(serverRoot);
-  fs::path script = fs::path(__FILE__).parent_path().parent_path() / "tests" / "publish" /
-                    "ftp_server.py";
+  fs::path script = fs::path(LARK_SOURCE_DIR) / "tests" / "publish" / "ftp_server.py";
   int rc = 0;
   {
-    test::FtpTestServer server(script, serverRoot);
+    const char* dropEvery = std::getenv("LARK_BENCH_DROP_EVERY");
+    test::FtpServerOptions serverOptions;
+    if (dropEvery) serverOptions.dropEvery = std::atoi(dropEvery);
+    test::FtpTestServer server(script, serverRoot, serverOptions);
     PasswordVault vault(work / "password.key");
     MakeBlog(blogFile, program, vault, server.port(), count);
 
@@ -122,28 +159,75 @@ int main(int argc, char** argv) {
     SystemClock clock;
     JobContext job{log, status, prompt, clock};
 
-    auto start = std::chrono::steady_clock::now();
-    PublishSummary s = PublishBlog(blog, kPublishToWebLimit, job);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool lftp = !dropEvery && LftpInstalled();
+    fs::path lftpRoot = serverRoot.string() + "-lftp";
+    fs::create_directories(lftpRoot);
+    test::FtpTestServer lftpServer(script, lftpRoot);
+    const fs::path output = OutputFolder(program, blogFile);
 
-    // What the row saves alone cost on this disk, for comparison.
+    // The two take turns, each round on an empty server folder, so that whatever else the
+    // machine does falls on both alike; the medians are compared.
+    std::vector<double> larkSeconds, lftpSeconds;
+    for (int round = 0; round < rounds; ++round) {
+      MarkEveryPage(blog, PageMark::NotPublished, [](const std::string&) {});
+      fs::remove_all(serverRoot / "site");
+      auto start = std::chrono::steady_clock::now();
+      std::clock_t cpuStart = std::clock();
+      PublishSummary s = PublishBlog(blog, kPublishToWebLimit, job);
+      double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+      double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::cout << "lark: published " << s.processed << " files (" << s.errors << " errors) in "
+                << seconds << " s: " << PerSecond(s.processed, seconds) << " files per second ("
+                << cpuSeconds * 1e6 / count << " us of this process's CPU per file)\n";
+      if (dropEvery) std::cout << "  " << log.retries << " uploads sent again after a lost connection\n";
+      log.retries = 0;
+      if (s.processed != count || s.errors != 0) rc = 1;
+      larkSeconds.push_back(seconds);
+
+      if (!lftp) continue;
+      fs::remove_all(lftpRoot / "site");
+      double mirror = LftpMirror(lftpServer.port(), output);
+      if (mirror < 0) {
+        std::cout << "lftp: the mirror failed\n";
+        rc = 1;
+        continue;
+      }
+      std::cout << "lftp mirror -R --parallel=1: " << count << " files in " << mirror
+                << " s: " << PerSecond(count, mirror) << " files per second\n";
+      lftpSeconds.push_back(mirror);
+    }
+    double larkMedian = Median(larkSeconds);
+    std::cout << "median of " << rounds << " rounds: lark " << PerSecond(count, larkMedian)
+              << " files per second";
+    if (!lftpSeconds.empty()) {
+      double lftpMedian = Median(lftpSeconds);
+      std::cout << ", lftp " << PerSecond(count, lftpMedian) << " files per second, lark / lftp "
+                << lftpMedian / larkMedian;
+    } else if (!lftp) {
+      std::cout << " (lftp is not installed: no comparison)";
+    }
+    std::cout << "\n";
+
+    // What a durable commit per row, as each file arrives, would cost on this disk.
+    constexpr int kSample = 50;
     auto saveStart = std::chrono::steady_clock::now();
+    int saved = 0;
     for (PageRow row : ReadPageRows(blog)) {
+      if (saved++ == kSample) break;
       row.fresh ^= 2;  // a real change, so that every save is a real commit
       MarkPagePublished(blog, row);
     }
-    double saveSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+    double perRow =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count() /
+        kSample;
+    std::cout << "  (a durable commit per row would add " << perRow * 1000
+              << " ms per file here; blog in " << base.string() << ", server files in "
+              << serverBase.string() << ")\n";
 
-    std::cout << "Published " << s.processed << " files (" << s.errors << " errors) in "
-              << seconds << " s: " << static_cast<long>(s.processed / seconds)
-              << " files per second\n"
-              << "  of which saving the " << count << " rows alone takes about " << saveSeconds
-              << " s (blog in " << base.string() << ", server files in " << serverBase.string()
-              << ")\n";
-    if (s.processed != count || s.errors != 0) rc = 1;
   }
   fs::remove_all(work);
   fs::remove_all(serverRoot);
+  fs::remove_all(serverRoot.string() + "-lftp");
   return rc;
 }

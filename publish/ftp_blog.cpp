@@ -14,6 +14,9 @@ namespace lark {
 
 namespace {
 
+// Uploads of one file after its connection broke, each on a new connection.
+constexpr int kRetriesPerFile = 3;
+
 std::string WithoutSlashes(std::string text) {
   std::erase_if(text, [](char c) { return c == '/' || c == '\\'; });
   return text;
@@ -175,12 +178,18 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   actions.acceptsName = [](const std::string& name) { return !HasControlCharacter(name); };
   actions.send = [&](const PageRow& row) {
     log.plain("...Uploading " + row.key);
-    bool ok = client.storeFile(RemotePath(landed, row.key), sourceFolder / row.key);
-    if (!ok) {
-      log.plain("..." + row.key + " upload failed.");
-      errorDump();
+    const std::string path = RemotePath(landed, row.key);
+    for (int retry = 1;; ++retry) {
+      if (client.storeFile(path, sourceFolder / row.key)) return true;
+      // A large site outlasts many servers' patience with one connection; a file whose
+      // connection broke under it is sent again on a new one. A refusal is not retried.
+      if (retry > kRetriesPerFile || job.cancelled() || !client.connectionLost()) break;
+      log.plain("..." + row.key + ": the connection was lost; logging on again (retry " +
+                std::to_string(retry) + " of " + std::to_string(kRetriesPerFile) + ").");
     }
-    return ok;
+    log.plain("..." + row.key + " upload failed.");
+    errorDump();
+    return false;
   };
   std::vector<std::string> deleteReply;  // of the refused deletion, for its dump
   actions.remove = [&](const PageRow& row) {

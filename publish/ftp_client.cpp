@@ -171,6 +171,12 @@ void FtpClient::resetHandle() {
   curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
   curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+  // libcurl looks the host up again for every passive data connection, keyed by the
+  // data port, which is new each time: its cache never answers such a look-up, but it
+  // keeps every entry for a minute and walks them all at each look-up, so that the n-th
+  // file of a run cost time in proportion to n (a 20,000-file run fell to a third of
+  // the speed of a 1,000-file one). Without the cache nothing is looked up more often.
+  curl_easy_setopt(c, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
   if (settings_.passive) {
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
   } else {
@@ -245,6 +251,7 @@ bool FtpClient::perform(const std::string& urlPath) {
   CURLcode rc = handle_->perform();
   if (!partialLine_.empty()) onReplyLine(std::exchange(partialLine_, std::string()));
   curlError_ = handle_->errorBuffer[0] ? handle_->errorBuffer : curl_easy_strerror(rc);
+  curlCode_ = rc;
   return rc == CURLE_OK;
 }
 
@@ -307,6 +314,20 @@ bool FtpClient::deleteFile(const std::string& remotePath) {
 
 int FtpClient::replyCode() const { return ReplyCode(fullResult_); }
 
+bool FtpClient::connectionLost() const {
+  if (replyCode() == 421) return true;
+  switch (curlCode_) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_UPLOAD_FAILED:
+      return replyCode() < 400;
+    default:
+      return false;
+  }
+}
+
 FtpClient::Presence FtpClient::probeFile(const std::string& remotePath,
                                          const std::string& directory) {
   const std::string folder = directory.empty() ? "." : directory;
@@ -329,6 +350,7 @@ FtpClient::Presence FtpClient::probeFile(const std::string& remotePath,
 
 bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::path& localFile) {
   exchanges_.clear();
+  curlCode_ = 0;
   if (HasLineBreak(remotePath)) {
     fullResult_ = {"A name with a line break was not sent."};
     return false;

@@ -69,6 +69,10 @@ class FtpClient {
   const std::vector<std::string>& fullResult() const { return fullResult_; }
   // The code of the last reply, 0 when none came.
   int replyCode() const;
+  // Whether the last request failed because the connection broke under it (or the
+  // server said it was closing it), rather than by a refusal or a failed log-on. The
+  // next request opens a new connection and logs on again.
+  bool connectionLost() const;
   const std::string& dataIp() const { return dataIp_; }
   int dataPort() const { return dataPort_; }
 
@@ -101,6 +105,7 @@ class FtpClient {
   std::string dataIp_;
   int dataPort_ = 0;
   std::string curlError_;
+  int curlCode_ = 0;  // of the last request
   std::string baseUrl_;
 };
 

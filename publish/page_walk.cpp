@@ -1,5 +1,7 @@
 #include "publish/page_walk.h"
 
+#include <chrono>
+
 #include "base/safe_name.h"
 
 namespace lark {
@@ -17,7 +19,7 @@ bool Accepted(const PageRow& row, const PageActions& actions) {
 // take the destination's new, half-sent or missing copy for it and never send it again.
 // So every row the walk is about to replace or delete says "not published" first, all in
 // one step; a row says its new version once that arrived, and a deletion that fails puts
-// the published version back (RestorePublishedVersion).
+// the published version back.
 void ForgetVersionsAboutToChange(StoreHandle db, const std::vector<PageRow>& rows,
                                  int limit, const PageActions& actions) {
   std::vector<const PageRow*> changing;
@@ -32,8 +34,14 @@ void ForgetVersionsAboutToChange(StoreHandle db, const std::vector<PageRow>& row
   ForgetPublishedVersions(db, changing);
 }
 
-void RestorePublishedVersion(StoreHandle db, const PageRow& row) {
-  SetPublishedVersion(db, row.key, row.existing);
+// Rows are saved in batches (see PublishedRows): at most this many files, or this long
+// after the oldest unsaved one arrived, are sent again after a run is killed.
+constexpr int kRowsPerSave = 50;
+constexpr auto kLongestUnsaved = std::chrono::milliseconds(500);
+
+void SaveWhenDue(PublishedRows& rows) {
+  if (rows.pending() >= kRowsPerSave || (rows.pending() > 0 && rows.pendingAge() >= kLongestUnsaved))
+    rows.save();
 }
 
 }  // namespace
@@ -41,10 +49,12 @@ void RestorePublishedVersion(StoreHandle db, const PageRow& row) {
 void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
                const PageActions& actions, PublishSummary& summary) {
   summary.walked = true;
-  // The rows are read first and written one by one as they are handled: nothing else
-  // changes the table during a run, and a dropped row must not disturb the walk.
+  // The rows are read first and written as they are handled: nothing else changes the
+  // table during a run, and a dropped row must not disturb the walk. An error saves at
+  // once, so that what went before it is kept whatever the run does next.
   const std::vector<PageRow> rows = ReadPageRows(db);
   ForgetVersionsAboutToChange(db, rows, limit, actions);
+  PublishedRows saved(db);
   for (const PageRow& row : rows) {
     bool published = row.fresh != 0 && row.fresh == row.existing;
     if (published) continue;
@@ -56,27 +66,33 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
       log.red("..." + PrintableName(row.key) + " refused: the name would reach outside " +
               actions.destinationWords + ".");
       ++summary.errors;
+      saved.save();
       continue;
     }
     ++summary.processed;
     if (row.fresh != 0) {
-      if (actions.send(row))
-        MarkPagePublished(db, row);
-      else
+      if (actions.send(row)) {
+        saved.markPublished(row);
+      } else {
         ++summary.errors;
+        saved.save();
+      }
     } else {
       bool gone = actions.remove(row);
       // A file that was never published is not ours to keep track of on the server,
       // whatever the server said about it.
       if (gone || row.existing == 0) {
-        DropPageRow(db, row);
+        saved.drop(row);
       } else {
-        RestorePublishedVersion(db, row);
+        saved.setVersion(row.key, row.existing);
+        saved.save();
         actions.reportNotDeleted(row);
         ++summary.errors;
       }
     }
+    SaveWhenDue(saved);
   }
+  saved.save();
 }
 
 void WriteClosingLines(Log& log, const PublishSummary& summary, const std::string& what) {

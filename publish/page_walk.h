@@ -1,9 +1,10 @@
 // The walk over the page table that both ways of publishing share.
 //
 // What a row means to the walk is written in store/page_table.h.
-// A row is written the moment its file has been handled, and only after the
-// destination confirmed it, so a run cut short at any point leaves the table exact
-// and the next run sends only what is still missing. A file is replaced or deleted at
+// A row is written only after the destination confirmed its file, and saved soon
+// after, in small batches (a durable commit per file would cost more than sending it):
+// a run cut short at any point leaves no row claiming a file that did not arrive, and
+// the next run sends only what is still missing plus at most one unsaved batch. A file is replaced or deleted at
 // the destination before its row can say so; therefore the rows a run is about to
 // replace or delete first say "not published" (PageCRCExisting 0), all in one step, a
 // deletion that fails puts the published version back, and no row ever claims a

@@ -88,6 +88,56 @@ void DropPageRow(StoreHandle db, const PageRow& row) {
   s.exec();
 }
 
+PublishedRows::PublishedRows(StoreHandle db)
+    : db_(db),
+      setExisting_(db, "UPDATE tblPages SET PageCRCExisting = ? WHERE PageKey = ?"),
+      drop_(db, "DELETE FROM tblPages WHERE PageKey = ?") {}
+
+PublishedRows::~PublishedRows() {
+  try {
+    save();
+  } catch (...) {
+    // The transaction rolls back as it goes: those files are sent again next time.
+  }
+}
+
+void PublishedRows::begin() {
+  if (step_) return;
+  step_.emplace(db_);
+  firstPending_ = std::chrono::steady_clock::now();
+}
+
+void PublishedRows::markPublished(const PageRow& row) { setVersion(row.key, row.fresh); }
+
+void PublishedRows::setVersion(const std::string& key, int32_t version) {
+  begin();
+  setExisting_.bind(1, version);
+  setExisting_.bind(2, key);
+  setExisting_.exec();
+  setExisting_.reset();
+  ++pending_;
+}
+
+void PublishedRows::drop(const PageRow& row) {
+  begin();
+  drop_.bind(1, row.key);
+  drop_.exec();
+  drop_.reset();
+  ++pending_;
+}
+
+std::chrono::steady_clock::duration PublishedRows::pendingAge() const {
+  if (!step_) return {};
+  return std::chrono::steady_clock::now() - firstPending_;
+}
+
+void PublishedRows::save() {
+  if (!step_) return;
+  step_->commit();
+  step_.reset();
+  pending_ = 0;
+}
+
 namespace {
 
 struct MarkRow {

@@ -22,8 +22,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,41 @@ void DropPageRow(StoreHandle db, const PageRow& row);
 // before their files at the destination are replaced or deleted.
 void ForgetPublishedVersions(StoreHandle db, const std::vector<const PageRow*>& rows);
 void SetPublishedVersion(StoreHandle db, const std::string& key, int32_t version);
+
+// What publishing learns about its rows, saved in small transactions instead of one
+// durable commit per file: a commit waits for the disk, and on a fast connection that
+// wait is most of the time a file takes. Only what the destination confirmed is ever
+// handed in, so a run cut short loses at most the unsaved part, whose files are then
+// sent again; nothing is kept that did not happen. The caller decides when to save();
+// what is still pending when the object goes is saved then.
+class PublishedRows {
+ public:
+  explicit PublishedRows(StoreHandle db);
+  PublishedRows(const PublishedRows&) = delete;
+  PublishedRows& operator=(const PublishedRows&) = delete;
+  ~PublishedRows();
+
+  // PageCRCExisting := the row's PageCRCNew.
+  void markPublished(const PageRow& row);
+  void drop(const PageRow& row);
+  void setVersion(const std::string& key, int32_t version);
+
+  // Changes handed in since the last save, and how long the oldest of them has waited.
+  int pending() const { return pending_; }
+  std::chrono::steady_clock::duration pendingAge() const;
+  // Commits what is pending; nothing to do when nothing is.
+  void save();
+
+ private:
+  void begin();
+
+  StoreHandle db_;
+  SQLite::Statement setExisting_;
+  SQLite::Statement drop_;
+  std::optional<StepTransaction> step_;
+  int pending_ = 0;
+  std::chrono::steady_clock::time_point firstPending_;
+};
 
 // The two mark commands over every row in PageKey order, as one transaction: a failure
 // leaves every row as it was. beforeRow is told each row's key before it is changed.

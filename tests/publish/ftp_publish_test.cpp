@@ -430,12 +430,13 @@ TEST_F(FtpPublishTest, DroppedConnectionLeavesRowsExactAndTheNextRunFinishes) {
   newPage("c.html", big);
   newPage("d.html", "d");
   newPage("e.html", "e");
-  serve({.dropAfter = 2});
+  serve({.dropAfter = 2, .dropTimes = 4});  // the first upload of c.html and all 3 retries
 
   PublishSummary first = publish();
 
   EXPECT_EQ(first.processed, 5);
   EXPECT_EQ(first.errors, 1);
+  EXPECT_TRUE(log.contains("...c.html: the connection was lost; logging on again (retry 3 of 3)."));
   EXPECT_TRUE(log.contains("...c.html upload failed."));
   EXPECT_LT(fs::file_size(serverRoot_ / "c.html"), big.size());  // it did fail halfway
   auto r = rows();
@@ -456,6 +457,46 @@ TEST_F(FtpPublishTest, DroppedConnectionLeavesRowsExactAndTheNextRunFinishes) {
   EXPECT_EQ(rows()["c.html"], published(big));
 }
 
+// A server that closes the connection now and then: the file under way is sent again on
+// a new connection, and the run ends with everything published.
+struct DropCase {
+  const char* name;
+  FtpServerOptions server;
+  int files;
+};
+
+class FtpDropTest : public FtpPublishTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(FtpDropTest, UploadCutOffIsSentAgainOnANewConnection) {
+  std::map<std::string, std::string> pages;
+  for (int i = 0; i < GetParam().files; ++i) {
+    std::string name = "p" + std::to_string(100 + i) + ".html";
+    pages[name] = std::string(40 * 1024 + i, static_cast<char>('a' + i % 26));
+    newPage(name, pages[name]);
+  }
+  serve(GetParam().server);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_TRUE(log.contains(": the connection was lost; logging on again (retry 1 of 3)."));
+  EXPECT_FALSE(log.contains(" upload failed."));
+  EXPECT_TRUE(log.contains("Upload complete."));
+  auto r = rows();
+  for (const auto& [name, text] : pages) {
+    EXPECT_TRUE(serverFile(name) == text) << name << " is not whole on the server";
+    EXPECT_EQ(r[name], published(text)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, FtpDropTest,
+    ::testing::Values(DropCase{"OnceAfterTwoFiles", {.dropAfter = 2}, 5},
+                      DropCase{"EveryTenFiles", {.dropEvery = 10}, 45},
+                      // The first attempt and two retries cut off; the third arrives.
+                      DropCase{"ThreeTimesInARow", {.dropAfter = 0, .dropTimes = 3}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The server keeps half of the new version of a published page when the connection
 // drops; the page is then generated again as it was published (an edit taken back).
 // The row must not go on claiming the old version, or the half file stays for good.
@@ -468,7 +509,7 @@ TEST_F(FtpPublishTest, HalfReplacedPageIsSentAgainWhenItsOldVersionComesBack) {
   const int32_t oldCrc = CalculateCRC32String(old);
   builder_->db().exec("UPDATE tblPages SET PageCRCExisting = " + std::to_string(oldCrc) +
                       " WHERE PageKey = 'c.html'");
-  serve({.dropAfter = 1});
+  serve({.dropAfter = 1, .dropTimes = 4});  // the first upload of c.html and all 3 retries
 
   PublishSummary first = publish();
   ASSERT_EQ(first.errors, 1);

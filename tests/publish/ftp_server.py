@@ -5,11 +5,13 @@ Serves ROOT on 127.0.0.1 on a free port and prints the port on the first line of
 standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
 
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
-                [--without COMMAND]...
+                [--drop-times K] [--drop-every N] [--without COMMAND]...
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
 with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
-upload that follows the first N completed ones (once); later connections work again.
+upload that follows the first N completed ones; --drop-times K (default 1) does so for K
+uploads in a row; later connections work again. --drop-every N closes them in the middle
+of the upload that follows every N completed ones, again and again.
 """
 import argparse
 import logging
@@ -27,6 +29,8 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--refuse-delete", action="store_true")
     parser.add_argument("--drop-after", type=int, default=-1)
+    parser.add_argument("--drop-times", type=int, default=1)
+    parser.add_argument("--drop-every", type=int, default=0)
     parser.add_argument("--without", action="append", default=[])
     args = parser.parse_args()
 
@@ -37,7 +41,7 @@ def main():
     else:
         authorizer.add_anonymous(args.root, perm=perm)
 
-    state = {"completed": 0, "dropped": False}
+    state = {"completed": 0, "drops": 0, "since_drop": 0}
 
     class DroppingDTP(DTPHandler):
         def handle_read(self):
@@ -45,7 +49,8 @@ def main():
             channel = self.cmd_channel
             if getattr(channel, "drop_this_upload", False) and self.tot_bytes_received > 0:
                 channel.drop_this_upload = False
-                state["dropped"] = True
+                state["drops"] += 1
+                state["since_drop"] = 0
                 channel.close()
 
         # The base class binds the event to its own reader.
@@ -57,12 +62,15 @@ def main():
                       if name not in [c.upper() for c in args.without]}
 
         def ftp_STOR(self, file, mode="w"):
-            self.drop_this_upload = (args.drop_after >= 0 and not state["dropped"]
-                                     and state["completed"] == args.drop_after)
+            once = (args.drop_after >= 0 and state["drops"] < args.drop_times
+                    and state["completed"] == args.drop_after)
+            every = args.drop_every > 0 and state["since_drop"] >= args.drop_every
+            self.drop_this_upload = once or every
             return super().ftp_STOR(file, mode)
 
         def on_file_received(self, file):
             state["completed"] += 1
+            state["since_drop"] += 1
 
     Handler.authorizer = authorizer
     Handler.banner = "Loopback test server ready."

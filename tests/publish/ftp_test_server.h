@@ -16,6 +16,8 @@ struct FtpServerOptions {
   std::string password{};
   bool refuseDelete = false;
   int dropAfter = -1;  // drop the connection during the upload after this many
+  int dropTimes = 1;   // ... and during as many uploads in a row as this
+  int dropEvery = 0;   // drop it during the upload after every this many, again and again
   std::vector<std::string> without{};  // commands the server answers as unknown
 };
 
@@ -29,7 +31,11 @@ class FtpTestServer {
     }
     if (options.refuseDelete) args.push_back("--refuse-delete");
     if (options.dropAfter >= 0) {
-      args.insert(args.end(), {"--drop-after", std::to_string(options.dropAfter)});
+      args.insert(args.end(), {"--drop-after", std::to_string(options.dropAfter),
+                               "--drop-times", std::to_string(options.dropTimes)});
+    }
+    if (options.dropEvery > 0) {
+      args.insert(args.end(), {"--drop-every", std::to_string(options.dropEvery)});
     }
     for (const std::string& command : options.without) args.insert(args.end(), {"--without", command});
     process_ = std::make_unique<LoopbackServerProcess>(
