@@ -186,8 +186,10 @@ std::filesystem::path PreviewAddress(const std::filesystem::path& outputFolder,
 
 // "Preview Pages": hands the home page to open() when it exists (the desktop opens it
 // with the system's default program); otherwise shows "Error: Index File is missing.
-// Preview failed." with the address. Returns true when open() was called.
+// Preview failed." with the address. open() returns false when no program could be
+// started, and the person is told so with the page's address. Returns true when the
+// page was opened.
 bool PreviewPages(const std::filesystem::path& address, Prompt& prompt,
-                  const std::function<void(const std::filesystem::path&)>& open);
+                  const std::function<bool(const std::filesystem::path&)>& open);
 
 }  // namespace lark

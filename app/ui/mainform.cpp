@@ -104,7 +104,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     if (ok) font = chosen;
     return ok;
   };
-  openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   records_ = std::make_unique<lark::RecordContext>(
       lark::RecordContext{*blog_, *prompt_, desk_->status(), clock_});
   editorEnv_ = std::make_unique<EditorEnv>(*tables_, *records_, desk_.get());
@@ -494,7 +494,9 @@ void TtheMainForm::generatePages() {
 void TtheMainForm::previewPages() {
   // A run in progress is about to replace the address of the last one.
   if (busy() || !blogOpen() || !lastRun_) return;
-  PreviewPages(lastRun_->homePage, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(PathToQ(file))); });
+  PreviewPages(lastRun_->homePage, *prompt_, [this](const fs::path& file) {
+    return openUrl(QUrl::fromLocalFile(PathToQ(file)));
+  });
 }
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.

@@ -93,7 +93,7 @@ class TtheMainForm : public QMainWindow {
   std::function<QString(const QString& title, const QString& filter, const QString& suffix)>
       chooseSaveFile;
   std::function<bool(QFont& font, QWidget* parent)> chooseFont;
-  std::function<void(const QUrl& url)> openUrl;
+  std::function<bool(const QUrl& url)> openUrl;
   // The folder chooser of the option dialogs; null: the system's dialog.
   std::function<QString(const QString& title, const QString& start)> chooseFolder;
   // Runs the backup dialog; null: exec(). Tests answer it without a modal loop.

@@ -103,10 +103,18 @@ TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheH
   f.button("btnPreviewPages")->click();
   ASSERT_EQ(f.opened.size(), 1u);
   EXPECT_EQ(f.opened[0], QUrl::fromLocalFile(QString::fromStdString(home.string())));
+  EXPECT_TRUE(f.prompt.errors.empty());
+
+  f.browserStarts = false;
+  f.button("btnPreviewPages")->click();
+  EXPECT_EQ(f.opened.size(), 2u);
+  EXPECT_EQ(f.prompt.errors, (std::vector<std::string>{
+                                 "Preview failed: the browser could not be started.\n\n" +
+                                 home.string()}));
 
   std::filesystem::remove(home);
   f.button("btnPreviewPages")->click();
-  EXPECT_EQ(f.opened.size(), 1u);
+  EXPECT_EQ(f.opened.size(), 2u);
   ASSERT_EQ(f.prompt.informations.size(), 1u);
   EXPECT_EQ(f.prompt.informations[0],
             "Error: Index File is missing. Preview failed.\n\n" + home.string());
