@@ -207,7 +207,7 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
     log.plain("..." + row.key + " not deleted.");
     log.red(deleteReason);
   };
-  WalkPages(blog, limit, log, job.cancel, actions, summary);
+  WalkPages(blog, limit, log, job.cancel, actions, summary, job.progress);
   WriteClosingLines(log, summary, "File Copy");
   return summary;
 }

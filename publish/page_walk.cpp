@@ -1,5 +1,7 @@
 #include "publish/page_walk.h"
 
+#include <algorithm>
+
 #include "base/safe_name.h"
 
 namespace lark {
@@ -38,13 +40,22 @@ void RestorePublishedVersion(StoreHandle db, const PageRow& row) {
 
 }  // namespace
 
+int PendingAttempts(const std::vector<PageRow>& rows, int limit) {
+  int pending = 0;
+  for (const PageRow& row : rows)
+    if (!(row.fresh != 0 && row.fresh == row.existing)) ++pending;
+  return std::min(pending, limit);
+}
+
 void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
-               const PageActions& actions, PublishSummary& summary) {
+               const PageActions& actions, PublishSummary& summary, Progress* progress) {
   summary.walked = true;
   // The rows are read first and written one by one as they are handled: nothing else
   // changes the table during a run, and a dropped row must not disturb the walk.
   const std::vector<PageRow> rows = ReadPageRows(db);
   ForgetVersionsAboutToChange(db, rows, limit, actions);
+  // Refused names use up no attempt, so the total is an upper bound when there are some.
+  const int total = PendingAttempts(rows, limit);
   for (const PageRow& row : rows) {
     bool published = row.fresh != 0 && row.fresh == row.existing;
     if (published) continue;
@@ -59,17 +70,21 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
       continue;
     }
     ++summary.processed;
+    if (progress) progress->step(summary.processed, total, row.key);
     if (row.fresh != 0) {
-      if (actions.send(row))
+      if (actions.send(row)) {
         MarkPagePublished(db, row);
-      else
+        ++summary.sent;
+      } else {
         ++summary.errors;
+      }
     } else {
       bool gone = actions.remove(row);
       // A file that was never published is not ours to keep track of on the server,
       // whatever the server said about it.
       if (gone || row.existing == 0) {
         DropPageRow(db, row);
+        ++summary.deleted;
       } else {
         RestorePublishedVersion(db, row);
         actions.reportNotDeleted(row);
@@ -77,6 +92,13 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
       }
     }
   }
+}
+
+std::string PublishSummaryLine(const PublishSummary& summary) {
+  return "Published " + std::to_string(summary.sent) +
+         (summary.sent == 1 ? " file" : " files") + ", deleted " +
+         std::to_string(summary.deleted) + ", " + std::to_string(summary.errors) +
+         (summary.errors == 1 ? " error" : " errors");
 }
 
 void WriteClosingLines(Log& log, const PublishSummary& summary, const std::string& what) {

@@ -218,6 +218,44 @@ TEST_F(FileCopyTest, OrphansAreDeletedAndOnlyPublishedOnesCanStay) {
                                ": Directory not empty");
 }
 
+// The progress bar hears of every attempt as "n of N" with the file, and each run ends
+// with its counts in one line; a run stopped before the walk has no counts to give.
+TEST_F(FileCopyTest, ReportsProgressAndEndsWithTheCounts) {
+  newPage("a.html", "a");
+  newPage("b.html", "b");
+  orphan("gone.html", 9);
+  row("missing.html", 0, 77);  // no file to copy
+  publishedPage("same.html", "same");
+  copyTo(dest_);
+  struct Run {
+    int limit;
+    std::vector<RecordingProgress::Step> steps;
+    std::string summary;
+  };
+  const Run runs[] = {
+      {2, {{1, 2, "a.html"}, {2, 2, "b.html"}}, "Published 2 files, deleted 0, 0 errors"},
+      {kPublishToWebLimit,
+       {{1, 2, "gone.html"}, {2, 2, "missing.html"}},
+       "Published 0 files, deleted 1, 1 error"},
+      {kPublishToWebLimit, {{1, 1, "missing.html"}}, "Published 0 files, deleted 0, 1 error"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.summary);
+    progress = {};
+    publish(run.limit);
+    EXPECT_EQ(progress.steps, run.steps);
+    EXPECT_EQ(progress.summaries, std::vector<std::string>{run.summary});
+  }
+  // The log's own closing line stays the last.
+  EXPECT_EQ(log.texts().back(), "File Copy complete with 1 error(s).");
+
+  progress = {};
+  copyTo("");
+  publish();
+  EXPECT_TRUE(progress.steps.empty());
+  EXPECT_TRUE(progress.summaries.empty());
+}
+
 TEST_F(FileCopyTest, NextTenCountsCopiesAndDeletionsButNotPublishedFiles) {
   for (int i = 0; i < 8; ++i) newPage("n" + std::to_string(i) + ".html", "page");
   for (int i = 0; i < 4; ++i) orphan("o" + std::to_string(i) + ".html", 5);
