@@ -212,6 +212,7 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
     RefuseName(log_, name);
     return TrackOutcome::Refused;
   }
+  if (progress_) progress_->step(++reached_, 0, name);
   ensureLoaded();
   auto found = rows_.find(name);
   Row row;
