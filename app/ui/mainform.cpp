@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "templates/ui/ed_template.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/desktop_prompt.h"
+#include "widgets/job_progress.h"
 #include "widgets/job_runner.h"
 #include "widgets/list_delegate.h"
 #include "widgets/pop_status.h"
@@ -116,6 +118,9 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   log_ = std::make_unique<PublishLog>(memPublish_);
   desk_->status().setOwner(this);
   jobs_ = new JobRunner(*log_, desk_->status(), *prompt_, this);
+  jobProgress_ = new JobProgress(this);
+  statusBar()->addWidget(jobProgress_, 1);
+  jobs_->setProgress(jobProgress_);
   connect(jobs_, &JobRunner::started, this, [this] { jobStarted(); });
   connect(jobs_, &JobRunner::finished, this, [this] { jobFinished(); });
 
@@ -458,6 +463,7 @@ bool TtheMainForm::runJob(const QString& name, std::function<void(lark::JobConte
 }
 
 void TtheMainForm::jobStarted() {
+  jobProgress_->reset();
   tables_->setFrozen(true);
   updateCommandStates();
 }

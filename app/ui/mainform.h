@@ -45,6 +45,7 @@ struct EditorEnv;
 struct OptionDialogEnv;
 class RecordCommands;
 class JobRunner;
+class JobProgress;
 class PublishLog;
 class TBackupBlogForm;
 class TiledTitleBar;
@@ -117,6 +118,8 @@ class TtheMainForm : public QMainWindow {
   // What every window of the program shares: settings, look, help, status window.
   DeskContext& desk() { return *desk_; }
   QTextEdit* memPublish() const { return memPublish_; }
+  // The status area's bar and line for generation and publishing.
+  JobProgress* jobProgress() const { return jobProgress_; }
   QMenu* topBarMenu() const { return topBarMenu_; }
   // What the entry editor, the pickers and the category list work with.
   EditorEnv& editorEnv() { return *editorEnv_; }
@@ -202,6 +205,7 @@ class TtheMainForm : public QMainWindow {
   std::unique_ptr<lark::RecordContext> records_;
   std::unique_ptr<EditorEnv> editorEnv_;
   JobRunner* jobs_ = nullptr;
+  JobProgress* jobProgress_ = nullptr;
   DisplayFont startFont_, formFont_, listFont_;
   bool generated_ = false;
   // Where the last generation run put the site, for Preview Pages.
