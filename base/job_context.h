@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "base/log.h"
+#include "base/progress.h"
 #include "base/prompt.h"
 #include "base/status.h"
 
@@ -16,6 +17,7 @@ struct JobContext {
   Prompt& prompt;
   const Clock& clock;
   const std::atomic<bool>* cancel = nullptr;
+  Progress* progress = nullptr;  // none: nobody shows a progress bar
 
   bool cancelled() const { return cancel && cancel->load(); }
 };

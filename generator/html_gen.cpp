@@ -1,5 +1,7 @@
 #include "generator/html_gen.h"
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -150,6 +152,7 @@ GenerationResult GenerationRun::run() {
   // only a run that reaches its end saves the rows it did not produce (as orphans): a run
   // that stops leaves them as they were.
   tracker_ = std::make_unique<PageTracker>(db_, outputFolder_, log_);
+  tracker_->setProgress(job_.progress);
   try {
     result_.reachedEnd = generate();
     if (!result_.reachedEnd) reportUnfinished();
@@ -538,9 +541,24 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
 
 }  // namespace
 
+std::string GenerationSummaryLine(const PageCounts& counts, double seconds) {
+  const int files = counts.filesChanged + counts.picturesChanged;
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f", seconds);
+  return "Generated " + std::to_string(counts.pagesChanged) +
+         (counts.pagesChanged == 1 ? " page" : " pages") + " and " + std::to_string(files) +
+         (files == 1 ? " file" : " files") + " in " + time + " s";
+}
+
 GenerationResult GeneratePages(BlogDb& blog, JobContext& job) {
+  const auto start = std::chrono::steady_clock::now();
   GenerationRun run(blog, job);
-  return run.run();
+  GenerationResult result = run.run();
+  if (job.progress && result.reachedEnd) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    job.progress->finish(GenerationSummaryLine(result.counts, took.count()));
+  }
+  return result;
 }
 
 }  // namespace lark

@@ -51,6 +51,12 @@ class GenerationStopped : public LarkError {
 // after the red lines that say the run did not finish; the rows of the files written
 // stay saved and every other row stays as it was, so only a run that reached its end
 // makes orphans.
+// job.progress, when given, hears of every file reached and, after a run that reached its
+// end, of GenerationSummaryLine.
 GenerationResult GeneratePages(BlogDb& blog, JobContext& job);
+
+// "Generated 12 pages and 3 files in 0.4 s": pages and feeds added or changed, then
+// pictures and other files added or changed, and the run's time.
+std::string GenerationSummaryLine(const PageCounts& counts, double seconds);
 
 }  // namespace lark

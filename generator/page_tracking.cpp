@@ -212,6 +212,7 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
     RefuseName(log_, name);
     return TrackOutcome::Refused;
   }
+  if (progress_) progress_->step(++reached_, 0, name);
   ensureLoaded();
   auto found = rows_.find(name);
   Row row;
@@ -383,11 +384,12 @@ fs::path PreviewAddress(const fs::path& outputFolder, const std::string& pageNam
 }
 
 bool PreviewPages(const fs::path& address, Prompt& prompt,
-                  const std::function<void(const fs::path&)>& open) {
+                  const std::function<bool(const fs::path&)>& open) {
   std::error_code ec;
   if (fs::is_regular_file(address, ec)) {
-    open(address);
-    return true;
+    if (open(address)) return true;
+    prompt.error("Preview failed: the browser could not be started.\n\n" + address.string());
+    return false;
   }
   prompt.information("Error: Index File is missing. Preview failed.\n\n" + address.string());
   return false;

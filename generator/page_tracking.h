@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/progress.h"
 #include "base/prompt.h"
 #include "base/status.h"
 #include "base/tracked_files.h"
@@ -121,6 +122,8 @@ class PageTracker final : public TrackedFiles {
   void FinishRun();
 
   const PageCounts& counts() const { return counts_; }
+  // Hears of every file the run reaches; the run's total is not known ahead.
+  void setProgress(Progress* progress) { progress_ = progress; }
   const std::filesystem::path& outputFolder() const { return outputFolder_; }
 
  private:
@@ -167,6 +170,8 @@ class PageTracker final : public TrackedFiles {
   std::vector<std::string> pending_;  // reached since the last save
   std::string lastError_;
   PageCounts counts_;
+  Progress* progress_ = nullptr;
+  int reached_ = 0;
   // Set when the previous run did not end: since when its files may differ from their rows.
   std::optional<int64_t> unfinishedSince_;
   bool markedUnfinished_ = false;  // this run has set or kept the mark
@@ -186,8 +191,10 @@ std::filesystem::path PreviewAddress(const std::filesystem::path& outputFolder,
 
 // "Preview Pages": hands the home page to open() when it exists (the desktop opens it
 // with the system's default program); otherwise shows "Error: Index File is missing.
-// Preview failed." with the address. Returns true when open() was called.
+// Preview failed." with the address. open() returns false when no program could be
+// started, and the person is told so with the page's address. Returns true when the
+// page was opened.
 bool PreviewPages(const std::filesystem::path& address, Prompt& prompt,
-                  const std::function<void(const std::filesystem::path&)>& open);
+                  const std::function<bool(const std::filesystem::path&)>& open);
 
 }  // namespace lark

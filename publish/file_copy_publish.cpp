@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -71,8 +72,15 @@ void RemoveLeftoverTemporaries(const fs::path& folder, Log& log) {
   }
 }
 
+// The line under a failure's own line: what was done to which file, and the system's
+// reason, in the words the copy's own errors use.
+std::string ReasonLine(const std::string& what, const std::string& file,
+                       const std::string& reason) {
+  return "Cannot " + what + " " + file + ": " + reason;
+}
+
 [[noreturn]] void Fail(const fs::path& file, const std::string& what, int err) {
-  throw LarkError("Cannot " + what + " " + file.string() + ": " + std::strerror(err));
+  throw LarkError(ReasonLine(what, file.string(), std::strerror(err)));
 }
 
 }  // namespace
@@ -140,8 +148,11 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
 
   std::error_code ec;
   fs::create_directories(destination, ec);
-  if (ec || !fs::is_directory(destination, ec)) {
+  if (!ec && !fs::is_directory(destination, ec) && !ec)
+    ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
     log.red("*** Unable to create destination directory.");
+    log.red(ReasonLine("create", destination, ec.message()));
     return summary;
   }
 
@@ -152,8 +163,9 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
   if (Exists(probe)) fs::remove(probe, ec);
   try {
     WriteFileAtomically(probe, probe);
-  } catch (const LarkError&) {
+  } catch (const LarkError& e) {
     log.red("*** Unable to write to destination directory.");
+    log.red(e.what());
     return summary;
   }
   log.plain("...Removing temporary file  - " + probe);
@@ -169,8 +181,9 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
     fs::path target = folder / row.key;
     try {
       CopyFileWhole(sourceFolder / row.key, target);
-    } catch (const LarkError&) {
+    } catch (const LarkError& e) {
       log.red("..." + row.key + " copy failed.");
+      log.red(e.what());
       return false;
     }
     if (!Exists(target)) {
@@ -179,17 +192,22 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
     }
     return true;
   };
+  std::string deleteReason;  // of the deletion that failed, for its second line
   actions.remove = [&](const PageRow& row) {
     log.plain("...Deleting " + row.key);
     fs::path target = folder / row.key;
     std::error_code removeError;
     if (Exists(target)) fs::remove(target, removeError);
-    return !Exists(target);
+    if (!Exists(target)) return true;
+    deleteReason = ReasonLine("delete", target.string(),
+                              removeError ? removeError.message() : "the file is still there");
+    return false;
   };
   actions.reportNotDeleted = [&](const PageRow& row) {
     log.plain("..." + row.key + " not deleted.");
+    log.red(deleteReason);
   };
-  WalkPages(blog, limit, log, job.cancel, actions, summary);
+  WalkPages(blog, limit, log, job.cancel, actions, summary, job.progress);
   WriteClosingLines(log, summary, "File Copy");
   return summary;
 }

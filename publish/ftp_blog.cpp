@@ -211,7 +211,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     log.plain("..." + row.key + " not deleted.");
     dumpLines(deleteReply);
   };
-  WalkPages(blog, limit, log, job.cancel, actions, summary);
+  WalkPages(blog, limit, log, job.cancel, actions, summary, job.progress);
 
   log.plain("Logging out.");
   client.logout();
@@ -222,9 +222,12 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
 
 PublishSummary PublishBlog(BlogDb& blog, int limit, JobContext& job) {
   std::filesystem::path source = OutputFolder(blog);
-  if (blog.options().PublishingLocation == 1)
-    return PublishByFileCopy(blog, source, limit, job);
-  return PublishByFtp(blog, source, limit, job);
+  PublishSummary summary = blog.options().PublishingLocation == 1
+                               ? PublishByFileCopy(blog, source, limit, job)
+                               : PublishByFtp(blog, source, limit, job);
+  // A run that stopped before the walk has said why in the log; it has no counts.
+  if (job.progress && summary.walked) job.progress->finish(PublishSummaryLine(summary));
+  return summary;
 }
 
 }  // namespace lark

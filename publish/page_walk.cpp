@@ -1,5 +1,6 @@
 #include "publish/page_walk.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/safe_name.h"
@@ -46,8 +47,15 @@ void SaveWhenDue(PublishedRows& rows) {
 
 }  // namespace
 
+int PendingAttempts(const std::vector<PageRow>& rows, int limit) {
+  int pending = 0;
+  for (const PageRow& row : rows)
+    if (!(row.fresh != 0 && row.fresh == row.existing)) ++pending;
+  return std::min(pending, limit);
+}
+
 void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
-               const PageActions& actions, PublishSummary& summary) {
+               const PageActions& actions, PublishSummary& summary, Progress* progress) {
   summary.walked = true;
   // The rows are read first and written as they are handled: nothing else changes the
   // table during a run, and a dropped row must not disturb the walk. An error saves at
@@ -55,6 +63,8 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
   const std::vector<PageRow> rows = ReadPageRows(db);
   ForgetVersionsAboutToChange(db, rows, limit, actions);
   PublishedRows saved(db);
+  // Refused names use up no attempt, so the total is an upper bound when there are some.
+  const int total = PendingAttempts(rows, limit);
   for (const PageRow& row : rows) {
     bool published = row.fresh != 0 && row.fresh == row.existing;
     if (published) continue;
@@ -70,9 +80,11 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
       continue;
     }
     ++summary.processed;
+    if (progress) progress->step(summary.processed, total, row.key);
     if (row.fresh != 0) {
       if (actions.send(row)) {
         saved.markPublished(row);
+        ++summary.sent;
       } else {
         ++summary.errors;
         saved.save();
@@ -83,6 +95,7 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
       // whatever the server said about it.
       if (gone || row.existing == 0) {
         saved.drop(row);
+        ++summary.deleted;
       } else {
         saved.setVersion(row.key, row.existing);
         saved.save();
@@ -93,6 +106,13 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
     SaveWhenDue(saved);
   }
   saved.save();
+}
+
+std::string PublishSummaryLine(const PublishSummary& summary) {
+  return "Published " + std::to_string(summary.sent) +
+         (summary.sent == 1 ? " file" : " files") + ", deleted " +
+         std::to_string(summary.deleted) + ", " + std::to_string(summary.errors) +
+         (summary.errors == 1 ? " error" : " errors");
 }
 
 void WriteClosingLines(Log& log, const PublishSummary& summary, const std::string& what) {

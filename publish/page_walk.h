@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/progress.h"
 #include "store/page_table.h"
 
 namespace lark {
@@ -29,7 +30,12 @@ struct PublishSummary {
   int processed = 0;  // rows on which a transfer or deletion was attempted
   int errors = 0;
   int skipped = 0;    // rows left for a later run by the limit or a stop request
+  int sent = 0;       // files that arrived whole
+  int deleted = 0;    // rows of files gone from the destination (or never there)
 };
+
+// "Published 15 files, deleted 2, 0 errors": the run's one line for the status area.
+std::string PublishSummaryLine(const PublishSummary& summary);
 
 struct PageActions {
   // Writes its own lines; true when the file arrived whole.
@@ -46,8 +52,10 @@ struct PageActions {
 
 // Walks the rows in order up to `limit` attempted rows. A set cancel flag ends the
 // attempts; the rows not reached count as skipped.
+// `progress`, when given, hears of every attempt as "n of N" with the file's name.
 void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
-               const PageActions& actions, PublishSummary& summary);
+               const PageActions& actions, PublishSummary& summary,
+               Progress* progress = nullptr);
 
 // The two closing lines shared by both ways: skipped count and the result, where
 // `what` is "Upload" or "File Copy".

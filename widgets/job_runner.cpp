@@ -26,7 +26,7 @@ bool JobRunner::start(const QString& name, Job job, Done done) {
   thread_ = QThread::create([this, job = std::move(job), error, ok] {
     // The prompt is shared with the window thread, so every question crosses over.
     WindowThreadPrompt prompt(*prompt_);
-    lark::JobContext context{log_, status_, prompt, clock_, &cancel_};
+    lark::JobContext context{log_, status_, prompt, clock_, &cancel_, progress_};
     try {
       job(context);
       *ok = true;

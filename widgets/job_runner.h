@@ -33,6 +33,8 @@ class JobRunner : public QObject {
   // Processes window events until the running job has ended.
   void waitForIdle();
   void setPrompt(lark::Prompt& prompt) { prompt_ = &prompt; }
+  // Where the jobs report "n of N" and their summary; none by default.
+  void setProgress(lark::Progress* progress) { progress_ = progress; }
 
  signals:
   void started(const QString& name);
@@ -42,6 +44,7 @@ class JobRunner : public QObject {
   lark::Log& log_;
   lark::Status& status_;
   lark::Prompt* prompt_;
+  lark::Progress* progress_ = nullptr;
   lark::SystemClock clock_;
   std::atomic<bool> cancel_{false};
   QThread* thread_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "widgets/recent_blogs_view.h"
 #include "base/recent_blogs.h"
 #include "widgets/desktop_prompt.h"
+#include "widgets/job_progress.h"
 #include "widgets/job_runner.h"
 #include "widgets/list_delegate.h"
 #include "widgets/pop_status.h"
@@ -106,7 +108,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
     if (ok) font = chosen;
     return ok;
   };
-  openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   records_ = std::make_unique<lark::RecordContext>(
       lark::RecordContext{*blog_, *prompt_, desk_->status(), clock_});
   editorEnv_ = std::make_unique<EditorEnv>(*tables_, *records_, desk_.get());
@@ -118,6 +120,9 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   log_ = std::make_unique<PublishLog>(memPublish_);
   desk_->status().setOwner(this);
   jobs_ = new JobRunner(*log_, desk_->status(), *prompt_, this);
+  jobProgress_ = new JobProgress(this);
+  statusBar()->addWidget(jobProgress_, 1);
+  jobs_->setProgress(jobProgress_);
   connect(jobs_, &JobRunner::started, this, [this] { jobStarted(); });
   connect(jobs_, &JobRunner::finished, this, [this] { jobFinished(); });
 
@@ -496,6 +501,7 @@ bool TtheMainForm::runJob(const QString& name, std::function<void(lark::JobConte
 }
 
 void TtheMainForm::jobStarted() {
+  jobProgress_->reset();
   tables_->setFrozen(true);
   updateCommandStates();
 }
@@ -532,7 +538,9 @@ void TtheMainForm::generatePages() {
 void TtheMainForm::previewPages() {
   // A run in progress is about to replace the address of the last one.
   if (busy() || !blogOpen() || !lastRun_) return;
-  PreviewPages(lastRun_->homePage, *prompt_, [this](const fs::path& file) { openUrl(QUrl::fromLocalFile(PathToQ(file))); });
+  PreviewPages(lastRun_->homePage, *prompt_, [this](const fs::path& file) {
+    return openUrl(QUrl::fromLocalFile(PathToQ(file)));
+  });
 }
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.

@@ -47,6 +47,7 @@ struct EditorEnv;
 struct OptionDialogEnv;
 class RecordCommands;
 class JobRunner;
+class JobProgress;
 class PublishLog;
 class TBackupBlogForm;
 class TiledTitleBar;
@@ -95,7 +96,7 @@ class TtheMainForm : public QMainWindow {
   std::function<QString(const QString& title, const QString& filter, const QString& suffix)>
       chooseSaveFile;
   std::function<bool(QFont& font, QWidget* parent)> chooseFont;
-  std::function<void(const QUrl& url)> openUrl;
+  std::function<bool(const QUrl& url)> openUrl;
   // The folder chooser of the option dialogs; null: the system's dialog.
   std::function<QString(const QString& title, const QString& start)> chooseFolder;
   // Runs the backup dialog; null: exec(). Tests answer it without a modal loop.
@@ -120,6 +121,8 @@ class TtheMainForm : public QMainWindow {
   DeskContext& desk() { return *desk_; }
   QTextEdit* memPublish() const { return memPublish_; }
   RecentBlogsView* recentBlogs() const { return recentBlogs_; }
+  // The status area's bar and line for generation and publishing.
+  JobProgress* jobProgress() const { return jobProgress_; }
   QMenu* topBarMenu() const { return topBarMenu_; }
   // What the entry editor, the pickers and the category list work with.
   EditorEnv& editorEnv() { return *editorEnv_; }
@@ -211,6 +214,7 @@ class TtheMainForm : public QMainWindow {
   std::unique_ptr<lark::RecordContext> records_;
   std::unique_ptr<EditorEnv> editorEnv_;
   JobRunner* jobs_ = nullptr;
+  JobProgress* jobProgress_ = nullptr;
   DisplayFont startFont_, formFont_, listFont_;
   bool generated_ = false;
   // Where the last generation run put the site, for Preview Pages.

@@ -1,11 +1,16 @@
 #include "options/ui/opt_ftp.h"
 
-#include <QFileDialog>
+#include <filesystem>
+#include <initializer_list>
+#include <system_error>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "base/text.h"
 #include "widgets/desktop_prompt.h"
+#include "widgets/folder_chooser.h"
 #include "options/option_lists.h"
 #include "publish/ftp_values.h"
 #include "store/option_defs.h"
@@ -62,27 +67,62 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
   btnSetFileDestination = new QPushButton(tr("Set Destination"), b);
   btnSetFileDestination->setObjectName("btnSetFileDestination");
   btnSetFileDestination->setAutoDefault(false);
-  lblBlogFileCopyTargetDirectory = new StoredLabel(b);
+  lblBlogFileCopyTargetDirectory = new StoredLineEdit(b);
   lblBlogFileCopyTargetDirectory->setObjectName("lblBlogFileCopyTargetDirectory");
-  lblBlogFileCopyTargetDirectory->setWordWrap(true);
+  lblBlogFileCopyTargetDirectory->setAccessibleName(tr("File Copy Destination"));
   row->addWidget(btnSetFileDestination);
   row->addWidget(lblBlogFileCopyTargetDirectory, 1);
   copy->addRow(row);
   bodyLayout()->addStretch(1);
 
   connect(btnSetFileDestination, &QPushButton::clicked, this, &TOptFTPForm::setFileDestination);
-  bind(lblBlogFileCopyTargetDirectory, &BlogOptionsRec::FileCopyDestination);
+  bind(
+      [this](const BlogOptionsRec& o) {
+        loadedDestination_ = o.FileCopyDestination;
+        lblBlogFileCopyTargetDirectory->setStored(o.FileCopyDestination);
+        showLocation();
+      },
+      [this](BlogOptionsRec& o) { o.FileCopyDestination = lblBlogFileCopyTargetDirectory->stored(); });
+  connect(cbBlogPublishingLocation, &QComboBox::currentIndexChanged, this,
+          &TOptFTPForm::showLocation);
+  showLocation();
+}
+
+void TOptFTPForm::showLocation() {
+  const bool fileCopy = cbBlogPublishingLocation->currentIndex() == 1;
+  for (QWidget* ftp : std::initializer_list<QWidget*>{edFTPHost, edFTPPort, edFTPDirectory,
+                                                      edFTPUserid, edFTPPassword, cbPassiveMode,
+                                                      cbShowResponses})
+    ftp->setEnabled(!fileCopy);
+  btnSetFileDestination->setEnabled(fileCopy);
+  lblBlogFileCopyTargetDirectory->setEnabled(fileCopy);
 }
 
 bool TOptFTPForm::acceptValues(const BlogOptionsRec& options) {
   const std::pair<int, StoredLineEdit*> fields[] = {
       {501, edFTPHost}, {504, edFTPUserid}, {505, edFTPPassword}, {503, edFTPDirectory}};
+  // With File Copy chosen the FTP fields cannot be edited, so they cannot be mended
+  // either; an FTP run checks them again before it sends anything.
   for (const auto& [key, edit] : fields) {
+    if (!edit->isEnabled()) continue;
     std::string refusal = FtpValueRefusal(key, options.*FindOptionDef(key)->text);
     if (refusal.empty()) continue;
     prompt_->error(refusal);
     edit->setFocus();
     return false;
+  }
+  // A destination kept from before is left to the publishing run, which creates what is
+  // missing; one typed or chosen now is checked while the person can still mend it.
+  const std::string destination = Trim(options.FileCopyDestination);
+  if (!destination.empty() && destination != Trim(loadedDestination_)) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(destination, ec)) {
+      prompt_->error("The File Copy Destination \"" + destination +
+                     "\" is not an existing folder. Choose a folder with \"Set Destination\" "
+                     "or type the path of one that exists.");
+      lblBlogFileCopyTargetDirectory->setFocus();
+      return false;
+    }
   }
   return true;
 }
@@ -91,10 +131,8 @@ void TOptFTPForm::setFileDestination() {
   QString start = QString::fromStdString(DestinationChooserStart(
       lblBlogFileCopyTargetDirectory->stored(), env().programFolder));
   QString caption = tr("File Copy Destination");
-  QString chosen =
-      env().chooseFolder
-          ? env().chooseFolder(this, caption, start)
-          : QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
+  QString chosen = env().chooseFolder ? env().chooseFolder(this, caption, start)
+                                      : ChooseFolder(this, caption, start);
   if (!chosen.isEmpty()) lblBlogFileCopyTargetDirectory->setText(chosen);
 }
 

@@ -24,15 +24,21 @@ class TOptFTPForm : public OptionsFrame {
   QCheckBox* cbPassiveMode = nullptr;
   QCheckBox* cbShowResponses = nullptr;
   QPushButton* btnSetFileDestination = nullptr;
-  StoredLabel* lblBlogFileCopyTargetDirectory = nullptr;
+  // The destination folder, typed or chosen. It keeps the name of the label it once was,
+  // which help and older tests know.
+  StoredLineEdit* lblBlogFileCopyTargetDirectory = nullptr;
 
  protected:
   // Host, user, password and target folder go into FTP command lines: a control
   // character in one of them is refused here, with the field to mend in focus.
+  // A destination typed or chosen here must be an existing folder.
   bool acceptValues(const BlogOptionsRec& options) override;
 
  private:
   void setFileDestination();
+  // Only the fields of the chosen way of publishing can be edited.
+  void showLocation();
+  std::string loadedDestination_;
   std::unique_ptr<Prompt> ownPrompt_;  // message boxes, when the caller gave no prompt
   Prompt* prompt_ = nullptr;
 };

@@ -30,6 +30,7 @@ struct DesktopFixture {
   std::deque<QString> fileAnswers;  // answers of the file dialogs, in order
   std::vector<QString> fileDialogTitles;
   std::vector<QUrl> opened;         // what was handed to the shell
+  bool browserStarts = true;        // what the shell answers
   std::unique_ptr<TtheMainForm> window;
 
   std::filesystem::path programFolder() const { return dir.path() / "program"; }
@@ -42,7 +43,10 @@ struct DesktopFixture {
       return next(title);
     };
     window->chooseFont = [](QFont&, QWidget*) { return false; };
-    window->openUrl = [this](const QUrl& url) { opened.push_back(url); };
+    window->openUrl = [this](const QUrl& url) {
+      opened.push_back(url);
+      return browserStarts;
+    };
     return *window;
   }
 

@@ -4,11 +4,14 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QTextEdit>
 #include <map>
 
 #include "store/blog_db.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "widgets/job_progress.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/raw_db.h"
@@ -76,6 +79,13 @@ TEST(MainWindowJobs, PublishToWebCopiesTheSiteToTheDestinationFolder) {
   EXPECT_EQ(ExistingChecksums(w.blog()),
             (std::map<std::string, int>{{"about.html", 99}, {"index.html", 1234}}));
   EXPECT_FALSE(w.memPublish()->toPlainText().isEmpty());
+  // The counts go to the status area; the log keeps its own last line.
+  ASSERT_NE(w.jobProgress(), nullptr);
+  EXPECT_TRUE(WaitFor([&] {
+    return w.jobProgress()->text()->text() == "Published 2 files, deleted 0, 0 errors";
+  })) << w.jobProgress()->text()->text().toStdString();
+  EXPECT_FALSE(w.jobProgress()->bar()->isVisible());
+  EXPECT_TRUE(w.memPublish()->toPlainText().endsWith("File Copy complete."));
 }
 
 TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheHomePage) {
@@ -97,16 +107,27 @@ TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheH
     EXPECT_TRUE(f.enabled(n)) << n;
   EXPECT_FALSE(w.memPublish()->toPlainText().contains("from before"));
   EXPECT_TRUE(w.memPublish()->toPlainText().contains("index.html"));
+  EXPECT_TRUE(WaitFor([&] { return w.jobProgress()->text()->text().startsWith("Generated "); }))
+      << w.jobProgress()->text()->text().toStdString();
+  EXPECT_TRUE(w.jobProgress()->text()->text().endsWith(" s"));
 
   const auto home = f.programFolder() / "HTML" / "gen" / "index.html";
   ASSERT_TRUE(std::filesystem::exists(home));
   f.button("btnPreviewPages")->click();
   ASSERT_EQ(f.opened.size(), 1u);
   EXPECT_EQ(f.opened[0], QUrl::fromLocalFile(QString::fromStdString(home.string())));
+  EXPECT_TRUE(f.prompt.errors.empty());
+
+  f.browserStarts = false;
+  f.button("btnPreviewPages")->click();
+  EXPECT_EQ(f.opened.size(), 2u);
+  EXPECT_EQ(f.prompt.errors, (std::vector<std::string>{
+                                 "Preview failed: the browser could not be started.\n\n" +
+                                 home.string()}));
 
   std::filesystem::remove(home);
   f.button("btnPreviewPages")->click();
-  EXPECT_EQ(f.opened.size(), 1u);
+  EXPECT_EQ(f.opened.size(), 2u);
   ASSERT_EQ(f.prompt.informations.size(), 1u);
   EXPECT_EQ(f.prompt.informations[0],
             "Error: Index File is missing. Preview failed.\n\n" + home.string());

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "widgets/tiled_title_bar.h"
@@ -22,6 +23,7 @@
 #include "options/ui/opt_var.h"
 #include "store/blog_db.h"
 #include "store/blog_options.h"
+#include "base/text.h"
 #include "tests/desktop/modal_driver.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
@@ -416,6 +418,7 @@ TEST_F(OptionDialogsTest, PasswordIsMasked) {
 
 TEST_F(OptionDialogsTest, SetDestinationStartsWhereItShouldAndTakesTheChosenFolder) {
   BlogOptionsRec o = Defaults();
+  o.PublishingLocation = 1;
   o.FileCopyDestination = "";
   desk::TOptFTPForm form(env);
   form.setOptionsRec(o);
@@ -427,13 +430,91 @@ TEST_F(OptionDialogsTest, SetDestinationStartsWhereItShouldAndTakesTheChosenFold
   EXPECT_EQ(folderStarts[0], QString::fromStdString(program.string() + "/"));
   EXPECT_EQ(form.lblBlogFileCopyTargetDirectory->text(), "");
 
-  nextFolder = "/srv/www/site";
+  const std::string site = (dir / "srv" / "www" / "site").string();
+  fs::create_directories(site);
+  nextFolder = QString::fromStdString(site);
   Click(form.btnSetFileDestination);
-  EXPECT_EQ(form.lblBlogFileCopyTargetDirectory->text(), "/srv/www/site");
+  EXPECT_EQ(form.lblBlogFileCopyTargetDirectory->text(), nextFolder);
   Click(form.btnSetFileDestination);
-  EXPECT_EQ(folderStarts.back(), "/srv/www/site");
+  EXPECT_EQ(folderStarts.back(), nextFolder);
   Click(form.btnSave);
-  EXPECT_EQ(form.optionsRec().FileCopyDestination, "/srv/www/site");
+  EXPECT_EQ(form.optionsRec().FileCopyDestination, site);
+}
+
+// Only the fields of the chosen way of publishing can be edited, at once when the way is
+// changed and when the dialog opens.
+TEST_F(OptionDialogsTest, FieldsOfTheOtherWayOfPublishingAreDisabled) {
+  struct Case {
+    int storedLocation;
+    int chosenIndex;  // -1: left as opened
+    bool ftpEnabled;
+  };
+  const Case cases[] = {{0, -1, true}, {1, -1, false}, {0, 1, false}, {1, 0, true}, {7, -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.storedLocation << " -> " << c.chosenIndex);
+    BlogOptionsRec o = Defaults();
+    o.PublishingLocation = c.storedLocation;
+    desk::TOptFTPForm form(env);
+    form.setOptionsRec(o);
+    form.show();
+    if (c.chosenIndex >= 0) form.cbBlogPublishingLocation->setCurrentIndex(c.chosenIndex);
+    for (QWidget* ftp : std::initializer_list<QWidget*>{
+             form.edFTPHost, form.edFTPPort, form.edFTPDirectory, form.edFTPUserid,
+             form.edFTPPassword, form.cbPassiveMode, form.cbShowResponses})
+      EXPECT_EQ(ftp->isEnabled(), c.ftpEnabled) << ftp->objectName().toStdString();
+    EXPECT_EQ(form.btnSetFileDestination->isEnabled(), !c.ftpEnabled);
+    EXPECT_EQ(form.lblBlogFileCopyTargetDirectory->isEnabled(), !c.ftpEnabled);
+    EXPECT_TRUE(form.cbBlogPublishingLocation->isEnabled());
+  }
+}
+
+// The destination can be typed as well as chosen; a folder typed now must exist, while
+// one kept from before is left for the publishing run to create.
+TEST_F(OptionDialogsTest, TypedDestinationIsSavedOnlyWhenItIsAnExistingFolder) {
+  const fs::path existing = dir / "site";
+  fs::create_directories(existing);
+  test::WriteFileBytes(dir / "a-file", "not a folder");
+  const std::string missing = (dir / "no" / "such").string();
+  struct Case {
+    std::string stored;
+    std::string typed;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"", existing.string(), true},
+      {"", "  " + existing.string() + "  ", true},
+      {"", missing, false},
+      {"", (dir / "a-file").string(), false},
+      {existing.string(), "", true},
+      {missing, missing, true},  // as it was: not checked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.stored + "] -> [" + c.typed + "]");
+    prompt.errors.clear();
+    BlogOptionsRec o = Defaults();
+    o.PublishingLocation = 1;
+    o.FileCopyDestination = c.stored;
+    desk::TOptFTPForm form(env);
+    form.setOptionsRec(o);
+    form.show();
+    form.lblBlogFileCopyTargetDirectory->selectAll();
+    QTest::keyClick(form.lblBlogFileCopyTargetDirectory, Qt::Key_Delete);
+    QTest::keyClicks(form.lblBlogFileCopyTargetDirectory, QString::fromStdString(c.typed));
+    Click(form.btnSave);
+    if (c.saved) {
+      EXPECT_TRUE(prompt.errors.empty());
+      EXPECT_EQ(form.optionsResult(), desk::DialogResult::Accepted);
+      EXPECT_EQ(form.optionsRec().FileCopyDestination, c.typed);
+    } else {
+      ASSERT_EQ(prompt.errors.size(), 1u);
+      EXPECT_EQ(prompt.errors[0], "The File Copy Destination \"" + Trim(c.typed) +
+                                      "\" is not an existing folder. Choose a folder with "
+                                      "\"Set Destination\" or type the path of one that exists.");
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_NE(form.optionsResult(), desk::DialogResult::Accepted);
+      EXPECT_EQ(form.optionsRec().FileCopyDestination, c.stored);
+    }
+  }
 }
 
 TEST_F(OptionDialogsTest, CustomMetaTagsHoldAtMost250Characters) {
@@ -576,8 +657,8 @@ TEST_F(OptionDialogsOnBlogTest, SavedPublishingOptionsReachTheFileAndTheRecord) 
   WhenModalShows([](QWidget* w) {
     auto* form = qobject_cast<desk::TOptFTPForm*>(w);
     ASSERT_NE(form, nullptr);
-    form->cbBlogPublishingLocation->setCurrentIndex(1);
     QTest::keyClicks(form->edFTPPassword, "hunter2");
+    form->cbBlogPublishingLocation->setCurrentIndex(1);
     Click(form->btnSave);
   });
   EXPECT_TRUE(desk::EditBlogOptions<desk::TOptFTPForm>(nullptr, *blog, env));
@@ -605,6 +686,7 @@ TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     BlogOptionsRec o = Sample();
+    o.PublishingLocation = 0;  // the FTP fields apply, and can be mended
     o.*c.field = "value\r\nDELE /index.html";
     desk::TOptFTPForm form(env);
     prompt.errors.clear();
@@ -635,6 +717,7 @@ TEST_F(OptionDialogsTest, FtpValuesWithControlCharactersAreNotSaved) {
 // so; Save without typing keeps it, typing replaces it.
 TEST_F(OptionDialogsTest, PasswordThatCannotBeOpenedIsKeptUntilOneIsTyped) {
   BlogOptionsRec o = Sample();
+  o.PublishingLocation = 0;  // the password field applies
   o.FtpPassword.clear();
   o.FtpPasswordUnreadable = "lpvault1:c3RvcmVkIHdpdGggYW5vdGhlciBrZXk=";
   desk::TOptFTPForm kept(env);

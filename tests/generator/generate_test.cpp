@@ -161,6 +161,41 @@ TEST(GenerateTest, ExampleBlogRunLogsEveryStepInOrder) {
   EXPECT_EQ(BrokenLinks(s.folder()), std::vector<std::string>{});
 }
 
+TEST(GenerateTest, SummaryLineCountsPagesAndFiles) {
+  struct Case {
+    PageCounts counts;
+    double seconds;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{12, 2, 1, 4}, 0.43, "Generated 12 pages and 3 files in 0.4 s"},
+      {{1, 1, 0, 0}, 2.06, "Generated 1 page and 1 file in 2.1 s"},
+      {{0, 0, 0, 3}, 0.0, "Generated 0 pages and 0 files in 0.0 s"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GenerationSummaryLine(c.counts, c.seconds), c.line);
+}
+
+// Every file of the run is heard of as it is reached, and a run that reached its end
+// gives its summary; the log keeps its own lines.
+TEST(GenerateTest, RunReportsEachFileAndEndsWithItsSummary) {
+  Site s;
+  FillExampleBlog(s.blog);
+  Generation& gen = s.run();
+  std::set<std::string> reached;
+  for (std::size_t i = 0; i < gen.progress.steps.size(); ++i) {
+    EXPECT_EQ(gen.progress.steps[i].done, static_cast<int>(i + 1));
+    reached.insert(gen.progress.steps[i].current);
+  }
+  EXPECT_EQ(reached, Names(s.files()));
+  ASSERT_EQ(gen.progress.summaries.size(), 1u);
+  const PageCounts& n = gen.result.counts;
+  const std::string head = "Generated " + std::to_string(n.pagesChanged) + " pages and " +
+                           std::to_string(n.filesChanged + n.picturesChanged) + " files in ";
+  EXPECT_EQ(gen.progress.summaries[0].rfind(head, 0), 0u) << gen.progress.summaries[0];
+  EXPECT_TRUE(gen.progress.summaries[0].ends_with(" s"));
+  EXPECT_NE(gen.log.texts().back(), gen.progress.summaries[0]);
+}
+
 TEST(GenerateTest, UnchangedRunAfterPublishingReportsAndWritesNothing) {
   Site s;
   FillExampleBlog(s.blog);

@@ -624,7 +624,10 @@ TEST(PreviewPagesTest, OpensTheHomePageOrSaysItIsMissing) {
 
   test::ScriptedPrompt prompt;
   std::vector<fs::path> opened;
-  auto open = [&](const fs::path& p) { opened.push_back(p); };
+  auto open = [&](const fs::path& p) {
+    opened.push_back(p);
+    return true;
+  };
   EXPECT_FALSE(PreviewPages(address, prompt, open));
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(prompt.informations.size(), 1u);
@@ -635,6 +638,26 @@ TEST(PreviewPagesTest, OpensTheHomePageOrSaysItIsMissing) {
   EXPECT_TRUE(PreviewPages(address, prompt, open));
   EXPECT_EQ(opened, (std::vector<fs::path>{address}));
   EXPECT_EQ(prompt.informations.size(), 1u);
+  EXPECT_TRUE(prompt.errors.empty());
+}
+
+// A desktop without a browser, or one that refuses to start it, must not leave the
+// person clicking a button that does nothing.
+TEST(PreviewPagesTest, SaysSoWhenTheBrowserCannotBeStarted) {
+  test::TempDir dir;
+  const fs::path address = PreviewAddress(dir.path(), "", "index", ".html");
+  test::WriteFileBytes(address, "<html></html>");
+  test::ScriptedPrompt prompt;
+  int attempts = 0;
+  EXPECT_FALSE(PreviewPages(address, prompt, [&](const fs::path&) {
+    ++attempts;
+    return false;
+  }));
+  EXPECT_EQ(attempts, 1);
+  EXPECT_TRUE(prompt.informations.empty());
+  EXPECT_EQ(prompt.errors,
+            (std::vector<std::string>{"Preview failed: the browser could not be started.\n\n" +
+                                      address.string()}));
 }
 
 }  // namespace

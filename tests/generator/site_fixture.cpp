@@ -54,6 +54,7 @@ bool Generation::run() {
   BlogDb blog(home);
   blog.OpenBlogFile(blogFile, prompt);
   JobContext job{log, status, prompt, clock};
+  job.progress = &progress;
   try {
     result = GeneratePages(blog, job);
   } catch (const GenerationStopped& stopped) {

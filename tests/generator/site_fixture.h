@@ -30,6 +30,7 @@ class Generation {
   RecordingLog log;
   ScriptedPrompt prompt;
   RecordingStatus status;
+  RecordingProgress progress;
   FixedClock clock;
   GenerationResult result;  // of the last run that returned
   SiteLocation site;        // where the last run put the site, also when it stopped

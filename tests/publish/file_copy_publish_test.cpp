@@ -83,8 +83,10 @@ TEST_F(FileCopyTest, DestinationThatCannotBeCreatedStopsTheRun) {
 
   EXPECT_FALSE(s.walked);
   EXPECT_EQ(log.texts(LogColor::Red),
-            (std::vector<std::string>{"*** Unable to create destination directory."}));
-  EXPECT_EQ(log.lines.size(), 2u);
+            (std::vector<std::string>{
+                "*** Unable to create destination directory.",
+                "Cannot create " + (dir_ / "plain-file" / "site/").string() + ": Not a directory"}));
+  EXPECT_EQ(log.lines.size(), 3u);
   EXPECT_EQ(rows()["index.html"].existing, 0);
 }
 
@@ -97,8 +99,9 @@ TEST_F(FileCopyTest, DestinationThatCannotBeWrittenStopsTheRun) {
   PublishSummary s = publish();
 
   EXPECT_FALSE(s.walked);
-  EXPECT_EQ(log.texts().back(), "*** Unable to write to destination directory.");
-  EXPECT_EQ(log.texts(LogColor::Red).size(), 1u);
+  EXPECT_EQ(log.texts(LogColor::Red),
+            (std::vector<std::string>{"*** Unable to write to destination directory.",
+                                      "Cannot write " + validationFile(dest_) + ": Is a directory"}));
   EXPECT_FALSE(fs::exists(dest_ / "index.html"));
   EXPECT_EQ(rows()["index.html"].existing, 0);
 }
@@ -156,8 +159,10 @@ TEST_F(FileCopyTest, MissingSourceFileFailsOnceAndStaysUnpublished) {
   EXPECT_EQ(s.processed, 2);
   EXPECT_EQ(s.errors, 1);
   EXPECT_EQ(log.texts(LogColor::Red),
-            (std::vector<std::string>{"...a.html copy failed.",
-                                      "File Copy complete with 1 error(s)."}));
+            (std::vector<std::string>{
+                "...a.html copy failed.",
+                "Cannot read " + (output() / "a.html").string() + ": No such file or directory",
+                "File Copy complete with 1 error(s)."}));
   EXPECT_EQ(rows()["a.html"], (RowState{0, 77}));
   EXPECT_EQ(rows()["b.html"], published("b"));
   // The failed copy left the old file whole and no temporary file behind.
@@ -200,7 +205,55 @@ TEST_F(FileCopyTest, OrphansAreDeletedAndOnlyPublishedOnesCanStay) {
   EXPECT_EQ(log.texts(LogColor::Plain).at(log.texts(LogColor::Plain).size() - 1),
             "...pub-stuck.html not deleted.");
   EXPECT_FALSE(log.contains("new-stuck.html not deleted"));
-  EXPECT_EQ(log.texts(LogColor::Red).back(), "File Copy complete with 1 error(s).");
+  // The reason follows the line it explains.
+  EXPECT_EQ(log.texts(LogColor::Red),
+            (std::vector<std::string>{
+                "Cannot delete " + (dest_ / "pub-stuck.html").string() + ": Directory not empty",
+                "File Copy complete with 1 error(s)."}));
+  const std::vector<std::string> all = log.texts();
+  auto notDeleted = std::find(all.begin(), all.end(), "...pub-stuck.html not deleted.");
+  ASSERT_NE(notDeleted, all.end());
+  ASSERT_NE(notDeleted + 1, all.end());
+  EXPECT_EQ(notDeleted[1], "Cannot delete " + (dest_ / "pub-stuck.html").string() +
+                               ": Directory not empty");
+}
+
+// The progress bar hears of every attempt as "n of N" with the file, and each run ends
+// with its counts in one line; a run stopped before the walk has no counts to give.
+TEST_F(FileCopyTest, ReportsProgressAndEndsWithTheCounts) {
+  newPage("a.html", "a");
+  newPage("b.html", "b");
+  orphan("gone.html", 9);
+  row("missing.html", 0, 77);  // no file to copy
+  publishedPage("same.html", "same");
+  copyTo(dest_);
+  struct Run {
+    int limit;
+    std::vector<RecordingProgress::Step> steps;
+    std::string summary;
+  };
+  const Run runs[] = {
+      {2, {{1, 2, "a.html"}, {2, 2, "b.html"}}, "Published 2 files, deleted 0, 0 errors"},
+      {kPublishToWebLimit,
+       {{1, 2, "gone.html"}, {2, 2, "missing.html"}},
+       "Published 0 files, deleted 1, 1 error"},
+      {kPublishToWebLimit, {{1, 1, "missing.html"}}, "Published 0 files, deleted 0, 1 error"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.summary);
+    progress = {};
+    publish(run.limit);
+    EXPECT_EQ(progress.steps, run.steps);
+    EXPECT_EQ(progress.summaries, std::vector<std::string>{run.summary});
+  }
+  // The log's own closing line stays the last.
+  EXPECT_EQ(log.texts().back(), "File Copy complete with 1 error(s).");
+
+  progress = {};
+  copyTo("");
+  publish();
+  EXPECT_TRUE(progress.steps.empty());
+  EXPECT_TRUE(progress.summaries.empty());
 }
 
 TEST_F(FileCopyTest, NextTenCountsCopiesAndDeletionsButNotPublishedFiles) {

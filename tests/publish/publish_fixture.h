@@ -76,6 +76,7 @@ class PublishFixture : public ::testing::Test {
     BlogDb& b = blog();
     log.lines.clear();
     JobContext job{log, status, prompt, clock};
+    job.progress = &progress;
     return PublishBlog(b, limit, job);
   }
 
@@ -104,6 +105,7 @@ class PublishFixture : public ::testing::Test {
   std::unique_ptr<BlogDb> blog_;
   RecordingLog log;
   RecordingStatus status;
+  RecordingProgress progress;
   ScriptedPrompt prompt;
   FixedClock clock;
 };

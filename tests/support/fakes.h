@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/prompt.h"
+#include "base/progress.h"
 #include "base/status.h"
 #include "store/blog_options_rec.h"
 
@@ -68,6 +69,21 @@ class RecordingStatus final : public Status {
   void close() override { visible = false; }
   std::vector<std::string> captions, messages;
   bool visible = false;
+};
+
+class RecordingProgress final : public Progress {
+ public:
+  struct Step {
+    int done, total;
+    std::string current;
+    bool operator==(const Step&) const = default;
+  };
+  void step(int done, int total, const std::string& current) override {
+    steps.push_back({done, total, current});
+  }
+  void finish(const std::string& summary) override { summaries.push_back(summary); }
+  std::vector<Step> steps;
+  std::vector<std::string> summaries;
 };
 
 class FixedClock final : public Clock {
