@@ -358,7 +358,8 @@ std::size_t CountFiles(const fs::path& folder) {
 }
 
 struct Timing {
-  double median = 0;
+  double median = 0;     // wall clock
+  double cpuMedian = 0;  // user + system time: Hugo spreads its work over every core
   long peakKb = 0;
   bool ok = true;
 };
@@ -366,7 +367,7 @@ struct Timing {
 // Runs `prepare` untimed, then `run` timed; three times, keeping the median.
 template <typename Prepare, typename Run>
 Timing MedianOf3(Prepare prepare, Run run) {
-  std::vector<double> walls;
+  std::vector<double> walls, cpus;
   Timing t;
   for (int i = 0; i < 3; ++i) {
     prepare();
@@ -375,9 +376,12 @@ Timing MedianOf3(Prepare prepare, Run run) {
     if (r.exitCode != 0) std::cout << r.output.substr(0, 2000);
     t.peakKb = std::max(t.peakKb, r.peakKb);
     walls.push_back(r.seconds);
+    cpus.push_back(r.cpuSeconds);
   }
   std::sort(walls.begin(), walls.end());
+  std::sort(cpus.begin(), cpus.end());
   t.median = walls[1];
+  t.cpuMedian = cpus[1];
   return t;
 }
 
@@ -423,15 +427,23 @@ bool VersusHugo(const fs::path& cli, const fs::path& hugo, const fs::path& work,
   const std::size_t hugoFiles = CountFiles(hugoOut);
   Timing hugoUnchanged = MedianOf3([] {}, [&] { return RunCli(hugo, hugoBuild); });
 
-  std::printf("  %-22s %9s %11s %8s %10s\n", "", "clean", "unchanged", "files", "peak");
-  std::printf("  %-22s %7.3f s %9.3f s %8zu %7.1f MB\n", "hugo", hugoClean.median,
-              hugoUnchanged.median, hugoFiles,
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf("  %-22s %9s %11s %11s %11s %8s %10s\n", "", "clean", "unchanged", "clean cpu",
+              "unch. cpu", "files", "peak");
+  std::printf("  %-22s %7.3f s %9.3f s %9.3f s %9.3f s %8zu %7.1f MB\n", "hugo",
+              hugoClean.median, hugoUnchanged.median, hugoClean.cpuMedian,
+              hugoUnchanged.cpuMedian, hugoFiles,
               std::max(hugoClean.peakKb, hugoUnchanged.peakKb) / 1024.0);
-  std::printf("  %-22s %7.3f s %9.3f s %8zu %7.1f MB   (unchanged run wrote %d files)\n",
-              "wrenpost-cli generate", oursClean.median, oursUnchanged.median, ourFiles,
+  std::printf("  %-22s %7.3f s %9.3f s %9.3f s %9.3f s %8zu %7.1f MB   (unchanged run wrote %d files)\n",
+              "wrenpost-cli generate", oursClean.median, oursUnchanged.median,
+              oursClean.cpuMedian, oursUnchanged.cpuMedian, ourFiles,
               std::max(oursClean.peakKb, oursUnchanged.peakKb) / 1024.0, ourWritten);
-  std::printf("  clean: %.2fx faster than Hugo; unchanged: %.3fx Hugo's rebuild\n",
-              hugoClean.median / oursClean.median, oursUnchanged.median / hugoUnchanged.median);
+  std::printf("  clean: %.2fx faster than Hugo (cpu %.2fx); unchanged: %.3fx Hugo's rebuild "
+              "(cpu %.3fx); load %.1f\n",
+              hugoClean.median / oursClean.median, hugoClean.cpuMedian / oursClean.cpuMedian,
+              oursUnchanged.median / hugoUnchanged.median,
+              oursUnchanged.cpuMedian / hugoUnchanged.cpuMedian, load[0]);
   std::fflush(stdout);
   return oursClean.ok && oursUnchanged.ok && hugoClean.ok && hugoUnchanged.ok;
 }
