@@ -7,8 +7,12 @@
 // and the peak memory of the generating process.
 // The blogs use the built-in template package.
 //
+// With --vs-hugo (and `hugo` on PATH) the same posts are also built by Hugo with a minimal
+// theme in the same run, and both programs' clean and unchanged runs are timed three times
+// each (medians), with the ratios between them.
+//
 //   bench_generate_speed [--sizes 1000,10000,100000] [--mix articles|mixed|both]
-//                        [--cli PATH] [--work DIR] [--keep]
+//                        [--cli PATH] [--work DIR] [--keep] [--vs-hugo]
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
@@ -71,6 +75,39 @@ std::string Body(Lcg& rng, std::size_t bytes) {
 
 enum class Mix { Mixed, Articles };
 
+// Entry i of n, spread evenly over 2000-01-01 .. 2009-12-31. Both the blog and the Hugo
+// site draw their posts from here with the same seed, so they hold the same posts.
+BlogRec SyntheticEntry(Lcg& rng, int i, int n, Mix mix) {
+  const long first = DateTime{2000, 1, 1}.dayNumber();
+  const long days = DateTime{2009, 12, 31}.dayNumber() - first + 1;
+  BlogRec e;
+  long seconds = static_cast<long>((static_cast<double>(i) / n) * days * 86400.0);
+  e.BlogDateTime = DateTime::fromDayNumber(first + seconds / 86400);
+  e.BlogDateTime.hour = static_cast<int>(seconds % 86400 / 3600);
+  e.BlogDateTime.minute = static_cast<int>(seconds % 3600 / 60);
+  e.BlogDateTime.second = static_cast<int>(seconds % 60);
+  e.BlogTitle = "Entry number " + std::to_string(i + 1);
+  e.BlogText = Body(rng, 2000);
+  e.BlogCategory = 1 + i % 20;
+  if (i % 7 == 0) e.BlogCategory2 = 1 + (i / 7) % 20;
+  int r = static_cast<int>(rng.next() % 100);
+  if (mix == Mix::Articles || r < 15) {
+    e.BlogPageType = kArticlePage;
+    e.BlogPageName = "article-" + std::to_string(i + 1);
+    e.BlogTeaser = "A short teaser for article " + std::to_string(i + 1) + ".";
+  } else if (r < 20) {
+    e.BlogPageType = kStaticPage;
+    e.BlogPageName = "page-" + std::to_string(i + 1);
+  }
+  return e;
+}
+
+std::string CategoryName(int c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "cat%02d", c);
+  return name;
+}
+
 // Writes a blog file of n entries spread evenly over 2000-01-01 .. 2009-12-31.
 void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFolder,
                const std::string& templateFile) {
@@ -91,40 +128,16 @@ void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFold
   SQLite::Statement cat(db, "INSERT INTO tblCategory (CategoryTitle, CategoryName, CategoryText) "
                             "VALUES (?, ?, ?)");
   for (int c = 1; c <= 20; ++c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "cat%02d", c);
-    cat.bind(1, std::string("Category ") + name);
+    const std::string name = CategoryName(c);
+    cat.bind(1, "Category " + name);
     cat.bind(2, name);
-    cat.bind(3, "Entries about " + std::string(name) + ".");
+    cat.bind(3, "Entries about " + name + ".");
     cat.exec();
     cat.reset();
   }
 
   Lcg rng{42};
-  const long first = DateTime{2000, 1, 1}.dayNumber();
-  const long days = DateTime{2009, 12, 31}.dayNumber() - first + 1;
-  for (int i = 0; i < n; ++i) {
-    BlogRec e;
-    long seconds = static_cast<long>((static_cast<double>(i) / n) * days * 86400.0);
-    e.BlogDateTime = DateTime::fromDayNumber(first + seconds / 86400);
-    e.BlogDateTime.hour = static_cast<int>(seconds % 86400 / 3600);
-    e.BlogDateTime.minute = static_cast<int>(seconds % 3600 / 60);
-    e.BlogDateTime.second = static_cast<int>(seconds % 60);
-    e.BlogTitle = "Entry number " + std::to_string(i + 1);
-    e.BlogText = Body(rng, 2000);
-    e.BlogCategory = 1 + i % 20;
-    if (i % 7 == 0) e.BlogCategory2 = 1 + (i / 7) % 20;
-    int r = static_cast<int>(rng.next() % 100);
-    if (mix == Mix::Articles || r < 15) {
-      e.BlogPageType = kArticlePage;
-      e.BlogPageName = "article-" + std::to_string(i + 1);
-      e.BlogTeaser = "A short teaser for article " + std::to_string(i + 1) + ".";
-    } else if (r < 20) {
-      e.BlogPageType = kStaticPage;
-      e.BlogPageName = "page-" + std::to_string(i + 1);
-    }
-    InsertEntry(db, e);
-  }
+  for (int i = 0; i < n; ++i) InsertEntry(db, SyntheticEntry(rng, i, n, mix));
   step.commit();
 }
 
@@ -266,6 +279,175 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   return clean.exitCode == 0 && changed.exitCode == 0 && unchanged.exitCode == 0 && repeatsOk;
 }
 
+// ---- The same posts through Hugo ------------------------------------------------------
+
+fs::path FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "");
+  for (std::string dir; std::getline(ss, dir, ':');) {
+    fs::path candidate = fs::path(dir) / program;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+std::string TwoDigits(int v) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%02d", v);
+  return s;
+}
+
+// A Hugo site of the same n posts with a minimal theme: a page per post with its date,
+// text and neighbours, a list per category, the posts' section and the home page.
+void BuildHugoSite(const fs::path& site, int n, Mix mix) {
+  fs::remove_all(site);
+  WriteText(site / "config.toml",
+            "baseURL = \"http://example.com/blog/\"\n"
+            "title = \"Benchmark Blog\"\n"
+            "theme = \"minimal\"\n"
+            "disableKinds = [\"sitemap\", \"robotsTXT\", \"404\"]\n"
+            "[taxonomies]\n  category = \"categories\"\n");
+  const fs::path layouts = site / "themes" / "minimal" / "layouts";
+  WriteText(layouts / "_default" / "baseof.html",
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>{{ .Title }} - "
+            "{{ .Site.Title }}</title></head>\n<body><h1><a href=\"{{ .Site.BaseURL }}\">"
+            "{{ .Site.Title }}</a></h1>\n{{ block \"main\" . }}{{ end }}\n</body></html>\n");
+  WriteText(layouts / "_default" / "single.html",
+            "{{ define \"main\" }}<h2>{{ .Title }}</h2>\n<p>{{ .Date.Format \"January 2, 2006 "
+            "15:04\" }}</p>\n{{ .Content }}\n<p>{{ with .PrevInSection }}<a href=\""
+            "{{ .RelPermalink }}\">{{ .Title }}</a>{{ end }} | {{ with .NextInSection }}"
+            "<a href=\"{{ .RelPermalink }}\">{{ .Title }}</a>{{ end }}</p>\n{{ end }}\n");
+  WriteText(layouts / "_default" / "list.html",
+            "{{ define \"main\" }}<h2>{{ .Title }}</h2>\n<ul>{{ range .Pages }}<li><a href=\""
+            "{{ .RelPermalink }}\">{{ .Title }}</a> {{ .Summary }}</li>\n{{ end }}</ul>\n"
+            "{{ end }}\n");
+  WriteText(layouts / "index.html",
+            "{{ define \"main\" }}<ul>{{ range first 10 .Site.RegularPages }}<li><a href=\""
+            "{{ .RelPermalink }}\">{{ .Title }}</a></li>\n{{ end }}</ul>\n{{ end }}\n");
+  Lcg rng{42};
+  for (int i = 0; i < n; ++i) {
+    BlogRec e = SyntheticEntry(rng, i, n, mix);
+    const DateTime& d = e.BlogDateTime;
+    std::string text = "---\ntitle: \"" + e.BlogTitle + "\"\ndate: " + std::to_string(d.year) +
+                       "-" + TwoDigits(d.month) + "-" + TwoDigits(d.day) + "T" +
+                       TwoDigits(d.hour) + ":" + TwoDigits(d.minute) + ":" +
+                       TwoDigits(d.second) + "\ncategories: [\"" +
+                       CategoryName(e.BlogCategory) + "\"";
+    if (e.BlogCategory2 > 0) text += ", \"" + CategoryName(e.BlogCategory2) + "\"";
+    text += "]\n";
+    if (!e.BlogTeaser.empty()) text += "summary: \"" + e.BlogTeaser + "\"\n";
+    text += "---\n";
+    for (char c : e.BlogText)
+      if (c != '\r') text += c;
+    text += '\n';
+    WriteText(site / "content" / "posts" / ("post-" + std::to_string(i + 1) + ".md"), text);
+  }
+}
+
+std::size_t CountFiles(const fs::path& folder) {
+  std::size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) ++files;
+  return files;
+}
+
+struct Timing {
+  double median = 0;     // wall clock
+  double cpuMedian = 0;  // user + system time: Hugo spreads its work over every core
+  long peakKb = 0;
+  bool ok = true;
+};
+
+// Runs `prepare` untimed, then `run` timed; three times, keeping the median.
+template <typename Prepare, typename Run>
+Timing MedianOf3(Prepare prepare, Run run) {
+  std::vector<double> walls, cpus;
+  Timing t;
+  for (int i = 0; i < 3; ++i) {
+    prepare();
+    RunResult r = run();
+    t.ok = t.ok && r.exitCode == 0;
+    if (r.exitCode != 0) std::cout << r.output.substr(0, 2000);
+    t.peakKb = std::max(t.peakKb, r.peakKb);
+    walls.push_back(r.seconds);
+    cpus.push_back(r.cpuSeconds);
+  }
+  std::sort(walls.begin(), walls.end());
+  std::sort(cpus.begin(), cpus.end());
+  t.median = walls[1];
+  t.cpuMedian = cpus[1];
+  return t;
+}
+
+bool VersusHugo(const fs::path& cli, const fs::path& hugo, const fs::path& work, int n,
+                Mix mix) {
+  const std::string mixName = mix == Mix::Articles ? "articles" : "mixed";
+  std::printf("%d entries, %s, against Hugo (median of 3)\n", n,
+              mix == Mix::Articles ? "articles only" : "80 % entries, 15 % articles, 5 % static");
+  const fs::path home = work / ("vs-hugo-" + mixName + "-" + std::to_string(n));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  if (!EnsureDefaultTemplateFile(home)) return false;
+  const fs::path pristine = home / "pristine.zdb";
+  const fs::path blog = home / "bench.zdb";
+  BuildBlog(pristine, n, mix, home, kDefaultTemplateFileName);
+  const fs::path site = home / "hugo";
+  BuildHugoSite(site, n, mix);
+  const fs::path out = home / "HTML" / "bench";
+  const fs::path hugoOut = home / "hugo-public";
+  const std::vector<std::string> generate = {"--home", home.string(), "generate", blog.string()};
+  const std::vector<std::string> hugoBuild = {"--quiet", "--source", site.string(),
+                                              "--destination", hugoOut.string()};
+
+  // A clean run each time: a fresh copy of the blog and no output folder.
+  Timing oursClean = MedianOf3(
+      [&] {
+        fs::remove_all(out);
+        fs::copy_file(pristine, blog, fs::copy_options::overwrite_existing);
+      },
+      [&] { return RunCli(cli, generate); });
+  const std::size_t ourFiles = CountFiles(out);
+  RunCli(cli, {"--home", home.string(), "mark-all-published", blog.string()});
+  auto before = Snapshot(out);
+  Timing oursUnchanged = MedianOf3([] {}, [&] { return RunCli(cli, generate); });
+  const int ourWritten = WrittenSince(before, out);
+
+  Timing hugoClean = MedianOf3(
+      [&] {
+        fs::remove_all(hugoOut);
+        fs::remove_all(site / "resources");
+      },
+      [&] { return RunCli(hugo, hugoBuild); });
+  const std::size_t hugoFiles = CountFiles(hugoOut);
+  Timing hugoUnchanged = MedianOf3([] {}, [&] { return RunCli(hugo, hugoBuild); });
+
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf("  %-22s %9s %11s %11s %11s %8s %10s\n", "", "clean", "unchanged", "clean cpu",
+              "unch. cpu", "files", "peak");
+  std::printf("  %-22s %7.3f s %9.3f s %9.3f s %9.3f s %8zu %7.1f MB\n", "hugo",
+              hugoClean.median, hugoUnchanged.median, hugoClean.cpuMedian,
+              hugoUnchanged.cpuMedian, hugoFiles,
+              std::max(hugoClean.peakKb, hugoUnchanged.peakKb) / 1024.0);
+  std::printf("  %-22s %7.3f s %9.3f s %9.3f s %9.3f s %8zu %7.1f MB   (unchanged run wrote %d files)\n",
+              "wrenpost-cli generate", oursClean.median, oursUnchanged.median,
+              oursClean.cpuMedian, oursUnchanged.cpuMedian, ourFiles,
+              std::max(oursClean.peakKb, oursUnchanged.peakKb) / 1024.0, ourWritten);
+  std::printf("  clean: %.2fx faster than Hugo (cpu %.2fx); unchanged: %.3fx Hugo's rebuild "
+              "(cpu %.3fx); load %.1f\n",
+              hugoClean.median / oursClean.median, hugoClean.cpuMedian / oursClean.cpuMedian,
+              oursUnchanged.median / hugoUnchanged.median,
+              oursUnchanged.cpuMedian / hugoUnchanged.cpuMedian, load[0]);
+  std::fflush(stdout);
+  return oursClean.ok && oursUnchanged.ok && hugoClean.ok && hugoUnchanged.ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +456,7 @@ int main(int argc, char** argv) {
   fs::path cli = ExecutableFolder() / "wrenpost-cli";
   fs::path work = fs::temp_directory_path() / "lark-bench";
   bool keep = false;
+  bool vsHugo = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -289,10 +472,12 @@ int main(int argc, char** argv) {
       work = value();
     } else if (a == "--keep") {
       keep = true;
+    } else if (a == "--vs-hugo") {
+      vsHugo = true;
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes 1000,10000,100000] [--mix articles|mixed|both] "
-                   "[--cli PATH] [--work DIR] [--keep]\n",
+                   "[--cli PATH] [--work DIR] [--keep] [--vs-hugo]\n",
                    argv[0]);
       return 2;
     }
@@ -302,6 +487,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool ok = true;
+  if (vsHugo) {
+    const fs::path hugo = FindOnPath("hugo");
+    if (hugo.empty()) {
+      std::fprintf(stderr, "hugo is not installed: nothing to compare with\n");
+      return 2;
+    }
+    for (int n : sizes) {
+      if (mixes == "both" || mixes == "articles") ok = VersusHugo(cli, hugo, work, n, Mix::Articles) && ok;
+      if (mixes == "both" || mixes == "mixed") ok = VersusHugo(cli, hugo, work, n, Mix::Mixed) && ok;
+    }
+    if (!keep) fs::remove_all(work);
+    return ok ? 0 : 1;
+  }
   for (int n : sizes) {
     if (mixes == "both" || mixes == "articles") ok = Bench(cli, work, n, Mix::Articles) && ok;
     if (mixes == "both" || mixes == "mixed") ok = Bench(cli, work, n, Mix::Mixed) && ok;

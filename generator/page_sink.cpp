@@ -4,14 +4,14 @@ namespace lark {
 
 void PageText::giveUp() {
   tooLarge_ = true;
-  std::string().swap(text_);
+  page_ = CompiledPage();
 }
 
 void PageText::append(const TemplatePackage& package, int templateNo, int sliceNo,
                       const templateEntryVars& entry) {
   if (tooLarge_) return;
   try {
-    AppendSlice(text_, package, templateNo, sliceNo, entry);
+    page_.appendSlice(package, templateNo, sliceNo, entry);
   } catch (const PageTooLarge&) {
     giveUp();
   }
@@ -19,15 +19,15 @@ void PageText::append(const TemplatePackage& package, int templateNo, int sliceN
 
 void PageText::appendRaw(std::string_view text) {
   if (tooLarge_) return;
-  if (text.size() > kMaxPageBytes - text_.size()) {
+  if (text.size() > kMaxPageBytes - page_.text().size()) {
     giveUp();
     return;
   }
-  text_.append(text);
+  page_.appendRaw(text);
 }
 
 void PageText::clear() {
-  std::string().swap(text_);
+  page_ = CompiledPage();
   tooLarge_ = false;
 }
 
@@ -37,7 +37,8 @@ void PageSink::writeTemplatePage(const std::string& name, const PageText& text,
   bool fits = !text.tooLarge();
   if (fits) {
     try {
-      finished = FinishTemplatePage(text.text(), page, site);
+      text.substitutePage(finished, page, site);
+      finished = ResolveCommands(std::move(finished));
     } catch (const PageTooLarge&) {
       fits = false;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "templates/compiled_page.h"
 #include "templates/expand.h"
 #include "templates/package.h"
 
@@ -22,11 +23,16 @@ class PageText {
   void clear();
 
   bool tooLarge() const { return tooLarge_; }
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return page_.text(); }
+  // The page pass over the text, into out.
+  void substitutePage(std::string& out, const templatePageVars& page,
+                      const templateGlobalVars& site) const {
+    page_.substitutePage(out, page, site);
+  }
 
  private:
   void giveUp();
-  std::string text_;
+  CompiledPage page_;
   bool tooLarge_ = false;
 };
 
@@ -44,10 +50,5 @@ class PageSink {
                          const templatePageVars& page, const templateGlobalVars& site);
 };
 
-// A template page after its slices: the page pass, then the command pass.
-inline std::string FinishTemplatePage(std::string_view text, const templatePageVars& page,
-                                      const templateGlobalVars& site) {
-  return ResolveCommands(SubstitutePageVariables(text, page, site));
-}
 
 }  // namespace lark

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -63,36 +64,58 @@ const std::vector<std::string>& EntryNames() {
   return names;
 }
 
-std::string Span(const char* cls, const std::string& value) {
-  return std::string("<span class=\"") + cls + "\">" + value + "</span>";
+std::string MakeValue(const ValueParts& v) {
+  std::string s(v.prefix);
+  if (v.strip)
+    s += StripLinkClasses(v.body);
+  else
+    s += v.body;
+  s += v.suffix;
+  return s;
 }
 
-// The value of entry step i + 1, made only when a slice shows it.
-std::string EntryValue(std::size_t i, const templateEntryVars& e) {
+// A value is made of up to three pieces, the middle one perhaps stripped of its link
+// classes: so a page made from compiled slices can check and append it where it stands.
+ValueParts Span(std::string_view open, const std::string& value) {
+  return {open, value, "</span>", false};
+}
+ValueParts Plain(const std::string& value) { return {{}, value, {}, false}; }
+ValueParts Stripped(const std::string& value) { return {{}, value, {}, true}; }
+
+constexpr std::string_view kEntryTextSpan = "<span class=\"entrytext\">";
+constexpr std::string_view kEntryDateSpan = "<span class=\"entrydate\">";
+constexpr std::string_view kEntryTitleSpan = "<span class=\"entrytitle\">";
+
+// The value of entry step i + 1.
+ValueParts EntryParts(std::size_t i, const templateEntryVars& e) {
   switch (i) {
-    case 0: return Span("entrytext", e.text);
-    case 1: return Span("entrydate", e.date);
-    case 2: return Span("entrydate", e.dateWords);
-    case 3: return Span("entrytitle", e.title);
-    case 4: return e.urlRelated;
-    case 5: return Span("entrytext", e.sidebar);
-    case 6: return e.text;
-    case 7: return e.date;
-    case 8: return e.dateWords;
-    case 9: return e.title;
-    case 10: return e.urlRelated;
-    case 11: return e.id;
-    case 12: return e.keywords;
-    case 13: return e.metaDescription;
-    case 14: return e.teaser;
-    case 15: return e.sidebar;
-    case 16: return e.customField1;
-    case 17: return e.customField2;
-    case 18: return e.customTitle1;
-    case 19: return e.customTitle2;
-    case 20: return e.permalinkHref;
-    default: return std::string();  // the two attached-file variables
+    case 0: return Span(kEntryTextSpan, e.text);
+    case 1: return Span(kEntryDateSpan, e.date);
+    case 2: return Span(kEntryDateSpan, e.dateWords);
+    case 3: return Span(kEntryTitleSpan, e.title);
+    case 4: return Plain(e.urlRelated);
+    case 5: return Span(kEntryTextSpan, e.sidebar);
+    case 6: return Plain(e.text);
+    case 7: return Plain(e.date);
+    case 8: return Plain(e.dateWords);
+    case 9: return Plain(e.title);
+    case 10: return Plain(e.urlRelated);
+    case 11: return Plain(e.id);
+    case 12: return Plain(e.keywords);
+    case 13: return Plain(e.metaDescription);
+    case 14: return Plain(e.teaser);
+    case 15: return Plain(e.sidebar);
+    case 16: return Plain(e.customField1);
+    case 17: return Plain(e.customField2);
+    case 18: return Plain(e.customTitle1);
+    case 19: return Plain(e.customTitle2);
+    case 20: return Plain(e.permalinkHref);
+    default: return {};  // the two attached-file variables
   }
+}
+
+std::string EntryValue(std::size_t i, const templateEntryVars& e) {
+  return MakeValue(EntryParts(i, e));
 }
 
 std::vector<std::string> EntryValues(const templateEntryVars& e) {
@@ -184,83 +207,88 @@ const std::vector<std::string>& PageNames() {
 // The value of page step i + 1. Computed one at a time, so that a page pays only for
 // the variables it shows: the site's lists grow with the blog, and copying (or
 // stripping) every one of them for every page would make a run quadratic.
-std::string PageValue(std::size_t i, const templatePageVars& p, const templateGlobalVars& g) {
-  auto plain = [](const std::string& s) { return StripLinkClasses(s); };
-  auto flag = [&](int kind) { return std::string(p.pageKind == kind ? "TRUE" : ""); };
-  if (i >= 63 && i < 73) return g.customTags[i - 63];
+ValueParts PageParts(std::size_t i, const templatePageVars& p, const templateGlobalVars& g) {
+  auto flag = [&](int kind) {
+    return ValueParts{{}, p.pageKind == kind ? "TRUE" : "", {}, false};
+  };
+  if (i >= 63 && i < 73) return Plain(g.customTags[i - 63]);
   switch (i) {
-    case 0: return p.title;
-    case 1: return Span("pagetitle", p.title);
-    case 2: return plain(p.menuTree);
-    case 3: return p.menuTree;
-    case 4: return p.priorLink;
-    case 5: return p.priorHref;
-    case 6: return p.nextLink;
-    case 7: return p.nextHref;
-    case 8: return p.parentLink;
-    case 9: return p.parentHref;
-    case 10: return plain(p.priorLink);
-    case 11: return p.priorLink;
-    case 12: return p.priorHref;
-    case 13: return plain(p.nextLink);
-    case 14: return p.nextLink;
-    case 15: return p.nextHref;
-    case 16: return plain(p.parentLink);
-    case 17: return p.parentLink;
-    case 18: return p.parentHref;
-    case 19: case 20: case 21: return std::string();
+    case 0: return Plain(p.title);
+    case 1: return Span("<span class=\"pagetitle\">", p.title);
+    case 2: return Stripped(p.menuTree);
+    case 3: return Plain(p.menuTree);
+    case 4: return Plain(p.priorLink);
+    case 5: return Plain(p.priorHref);
+    case 6: return Plain(p.nextLink);
+    case 7: return Plain(p.nextHref);
+    case 8: return Plain(p.parentLink);
+    case 9: return Plain(p.parentHref);
+    case 10: return Stripped(p.priorLink);
+    case 11: return Plain(p.priorLink);
+    case 12: return Plain(p.priorHref);
+    case 13: return Stripped(p.nextLink);
+    case 14: return Plain(p.nextLink);
+    case 15: return Plain(p.nextHref);
+    case 16: return Stripped(p.parentLink);
+    case 17: return Plain(p.parentLink);
+    case 18: return Plain(p.parentHref);
+    case 19: case 20: case 21: return {};
     case 22: return flag(kPageKindHome);
     case 23: return flag(kPageKindIndex);
     case 24: return flag(kPageKindEntry);
     case 25: return flag(kPageKindArticle);
     case 26: return flag(kPageKindStatic);
     case 27: return flag(kPageKindHidden);
-    case 28: return p.metaKeywords;
-    case 29: return p.metaDescription;
-    case 30: return g.blogTitle;
-    case 31: return Span("maintitle", g.blogTitle);
-    case 32: return g.blogUrl;
-    case 33: return Span("mainurl", g.blogUrl);
-    case 34: return g.about;
-    case 35: return Span("mainabout", g.about);
-    case 36: return plain(g.monthLinksColumn);
-    case 37: return g.monthLinksColumn;
-    case 38: return plain(g.monthLinksRow);
-    case 39: return g.monthLinksRow;
-    case 40: return plain(g.staticLinksColumn);
-    case 41: return g.staticLinksColumn;
-    case 42: return plain(g.staticLinksRow);
-    case 43: return g.staticLinksRow;
-    case 44: return g.navbarColumn;
-    case 45: return g.navbarRow;
-    case 46: return plain(g.articleLinksColumn);
-    case 47: return g.articleLinksColumn;
-    case 48: return plain(g.articleLinksRow);
-    case 49: return g.articleLinksRow;
-    case 50: return plain(g.parentSiteLink);
-    case 51: return g.parentSiteLink;
-    case 52: return plain(g.indexLink);
-    case 53: return g.indexLink;
-    case 54: return g.indexHref;
-    case 55: return plain(g.articleIndexLink);
-    case 56: return g.articleIndexLink;
-    case 57: return g.articleIndexHref;
-    case 58: return plain(g.monthIndexLink);
-    case 59: return g.monthIndexLink;
-    case 60: return g.monthIndexHref;
-    case 61: return g.pageNamePrefix + g.rss20PageName;
-    case 62: return g.pageNamePrefix + g.rss091PageName;
-    case 73: return plain(g.categoryIndexLink);
-    case 74: return plain(g.categoryLinksColumn);
-    case 75: return plain(g.categoryLinksRow);
-    case 76: return g.categoryIndexLink;
-    case 77: return g.categoryLinksColumn;
-    case 78: return g.categoryLinksRow;
-    case 79: return plain(g.recentLink);
-    case 80: return g.recentLink;
-    case 81: return g.recentHref;
-    default: return std::string();
+    case 28: return Plain(p.metaKeywords);
+    case 29: return Plain(p.metaDescription);
+    case 30: return Plain(g.blogTitle);
+    case 31: return Span("<span class=\"maintitle\">", g.blogTitle);
+    case 32: return Plain(g.blogUrl);
+    case 33: return Span("<span class=\"mainurl\">", g.blogUrl);
+    case 34: return Plain(g.about);
+    case 35: return Span("<span class=\"mainabout\">", g.about);
+    case 36: return Stripped(g.monthLinksColumn);
+    case 37: return Plain(g.monthLinksColumn);
+    case 38: return Stripped(g.monthLinksRow);
+    case 39: return Plain(g.monthLinksRow);
+    case 40: return Stripped(g.staticLinksColumn);
+    case 41: return Plain(g.staticLinksColumn);
+    case 42: return Stripped(g.staticLinksRow);
+    case 43: return Plain(g.staticLinksRow);
+    case 44: return Plain(g.navbarColumn);
+    case 45: return Plain(g.navbarRow);
+    case 46: return Stripped(g.articleLinksColumn);
+    case 47: return Plain(g.articleLinksColumn);
+    case 48: return Stripped(g.articleLinksRow);
+    case 49: return Plain(g.articleLinksRow);
+    case 50: return Stripped(g.parentSiteLink);
+    case 51: return Plain(g.parentSiteLink);
+    case 52: return Stripped(g.indexLink);
+    case 53: return Plain(g.indexLink);
+    case 54: return Plain(g.indexHref);
+    case 55: return Stripped(g.articleIndexLink);
+    case 56: return Plain(g.articleIndexLink);
+    case 57: return Plain(g.articleIndexHref);
+    case 58: return Stripped(g.monthIndexLink);
+    case 59: return Plain(g.monthIndexLink);
+    case 60: return Plain(g.monthIndexHref);
+    case 61: return {g.pageNamePrefix, g.rss20PageName, {}, false};
+    case 62: return {g.pageNamePrefix, g.rss091PageName, {}, false};
+    case 73: return Stripped(g.categoryIndexLink);
+    case 74: return Stripped(g.categoryLinksColumn);
+    case 75: return Stripped(g.categoryLinksRow);
+    case 76: return Plain(g.categoryIndexLink);
+    case 77: return Plain(g.categoryLinksColumn);
+    case 78: return Plain(g.categoryLinksRow);
+    case 79: return Stripped(g.recentLink);
+    case 80: return Plain(g.recentLink);
+    case 81: return Plain(g.recentHref);
+    default: return {};
   }
+}
+
+std::string PageValue(std::size_t i, const templatePageVars& p, const templateGlobalVars& g) {
+  return MakeValue(PageParts(i, p, g));
 }
 
 std::vector<std::string> PageValues(const templatePageVars& p, const templateGlobalVars& g) {
@@ -460,14 +488,21 @@ std::string Sweep(std::string_view in) {
       break;
     }
     out.append(in.substr(pos, open - pos));
-    std::size_t j = open + 2;
+    // Both "[%" and "%]" hold a "%", so the scan jumps from one "%" to the next: a "%"
+    // at k opens a command if "[" stands before it (inside this command's text) and
+    // closes one if "]" follows it, the opening counted first.
+    std::size_t j = n;
     int depth = 1;
-    for (; j < n; ++j) {
-      if (in[j] == '[' && j + 1 < n && in[j + 1] == '%') {
-        ++depth;
-      } else if (in[j] == '%' && j + 1 < n && in[j + 1] == ']') {
-        if (--depth == 0) break;
+    for (std::size_t from = open + 2; from < n;) {
+      const void* hit = std::memchr(in.data() + from, '%', n - from);
+      if (hit == nullptr) break;
+      const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(hit) - in.data());
+      if (k > open + 2 && in[k - 1] == '[') ++depth;
+      if (k + 1 < n && in[k + 1] == ']' && --depth == 0) {
+        j = k;
+        break;
       }
+      from = k + 1;
     }
     // Without its closing "%]" the command takes the whole rest of the text.
     const bool closed = j < n;
@@ -483,7 +518,21 @@ std::string Sweep(std::string_view in) {
   return out;
 }
 
+const NameTable& TableOf(Pass pass) { return pass == Pass::Entry ? EntryTable() : PageTable(); }
+
 }  // namespace
+
+int NameStep(Pass pass, std::string_view body) { return TableOf(pass).step(body); }
+bool IsNameBodyChar(Pass pass, char c) { return TableOf(pass).isBodyChar(c); }
+std::size_t LongestNameBody(Pass pass) { return TableOf(pass).longest(); }
+
+ValueParts EntryStepValue(int step, const templateEntryVars& entry) {
+  return EntryParts(static_cast<std::size_t>(step - 1), entry);
+}
+
+ValueParts PageStepValue(int step, const templatePageVars& page, const templateGlobalVars& site) {
+  return PageParts(static_cast<std::size_t>(step - 1), page, site);
+}
 
 VariableSteps EntryVariableSteps(const templateEntryVars& entry) {
   VariableSteps steps;

@@ -81,4 +81,21 @@ using VariableSteps = std::vector<std::pair<std::string, std::string>>;
 VariableSteps EntryVariableSteps(const templateEntryVars& entry);
 VariableSteps PageVariableSteps(const templatePageVars& page, const templateGlobalVars& site);
 
+// A variable's value as it stands in the records: prefix, body (with the link classes
+// stripped when `strip`), suffix, one after the other.
+struct ValueParts {
+  std::string_view prefix, body, suffix;
+  bool strip = false;
+};
+
+// The two passes' names for code that renders pages from compiled slices
+// (templates/compiled_page): the step (1-based) of a name's body, 0 for none; whether a
+// character may stand in a body; the longest body; the value of a step.
+enum class Pass { Entry, Page };
+int NameStep(Pass pass, std::string_view body);
+bool IsNameBodyChar(Pass pass, char c);
+std::size_t LongestNameBody(Pass pass);
+ValueParts EntryStepValue(int step, const templateEntryVars& entry);
+ValueParts PageStepValue(int step, const templatePageVars& page, const templateGlobalVars& site);
+
 }  // namespace lark
