@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -26,22 +25,13 @@ RecentBlogsView::RecentBlogsView(QWidget* parent) : QWidget(parent) {
   welcome->setObjectName("pnlWelcome");
   auto* column = new QVBoxLayout(welcome);
   auto* text = new QLabel(
-      tr("<h2>Welcome to Larkpage</h2><p>Your blog lives in one blog file on this computer. "
-         "Start a new blog, or open a blog file you already have.</p>"),
+      tr("<h2>Welcome to Larkpage</h2><p>Your blog lives in one blog file on this computer.</p>"
+         "<p>Click <b>Start a New Blog</b> to begin one, or <b>Open Blog</b> to open a blog file "
+         "you already have. The blogs you open are listed here afterwards, newest first.</p>"),
       welcome);
   text->setWordWrap(true);
   column->addWidget(text);
-  auto* start = new QPushButton(tr("Start a New Blog"), welcome);
-  start->setObjectName("btnWelcomeNewBlog");
-  auto* open = new QPushButton(tr("Open Blog"), welcome);
-  open->setObjectName("btnWelcomeOpenBlog");
-  for (QPushButton* b : {start, open}) {
-    b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    column->addWidget(b);
-  }
   column->addStretch(1);
-  connect(start, &QPushButton::clicked, this, &RecentBlogsView::newBlogRequested);
-  connect(open, &QPushButton::clicked, this, &RecentBlogsView::openBlogRequested);
   pages_->addWidget(welcome);
 
   auto* recent = new QWidget(this);

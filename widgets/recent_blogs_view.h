@@ -1,6 +1,7 @@
 // The "All my Blogs" page's content: the blogs opened lately, newest first, opened with
 // a double-click; a blog whose file is gone is shown grey and can be taken off the list.
-// With no blog in the list it greets a new user with the two ways to begin.
+// With no blog in the list it greets a new user and points to the two ways to begin,
+// the buttons beside it.
 #pragma once
 #include <QWidget>
 #include <string>
@@ -22,8 +23,6 @@ class RecentBlogsView : public QWidget {
  signals:
   void openRequested(const QString& path);
   void removeRequested(const QString& path);
-  void newBlogRequested();
-  void openBlogRequested();
 
  private:
   void removeCurrent();

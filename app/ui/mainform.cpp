@@ -311,13 +311,13 @@ void TtheMainForm::buildWindow() {
 
   // Page 0: the blog files.
   recentBlogs_ = new RecentBlogsView;
+  // The list takes the room the command buttons leave; it never squeezes their captions.
+  recentBlogs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   connect(recentBlogs_, &RecentBlogsView::openRequested, this, &TtheMainForm::openRecentBlog);
   connect(recentBlogs_, &RecentBlogsView::removeRequested, this, [this](const QString& path) {
     desk_->settings().recentBlogs = ForgetBlog(desk_->settings().recentBlogs, FromQ(path));
     showRecentBlogs();
   });
-  connect(recentBlogs_, &RecentBlogsView::newBlogRequested, this, &TtheMainForm::newBlog);
-  connect(recentBlogs_, &RecentBlogsView::openBlogRequested, this, &TtheMainForm::openBlog);
   pages_->addWidget(buildPage(kPageBlogs, recentBlogs_));
 
   // Page 1: entries.
