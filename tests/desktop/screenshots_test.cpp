@@ -12,6 +12,7 @@
 
 #include "app/ui/mainform.h"
 #include "editors/ui/entry_form.h"
+#include "help/ui/helpform.h"
 #include "options/ui/option_dialogs.h"
 #include "store/blog_options.h"
 #include "store/records.h"
@@ -82,6 +83,21 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     advanced.setOptionsRec(o);
     Take(advanced, QString("advanced-options-%1").arg(size.suffix));
   }
+}
+
+TEST_F(Screenshots, HelpViewerWithThreeTopics) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  QWidget owner;
+  InstallHelpViewer(*env.desk, &owner);
+  for (const char* topic : {"WelcomeFull", "OptionsFTP", "PackageTemplates"}) {
+    SCOPED_TRACE(topic);
+    env.desk->openHelpTopic(topic);
+    TTheHelpForm* viewer = OpenHelpViewer(*env.desk);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->shownText(), "Topic Unavailable");
+    Take(*viewer, QString("help-%1").arg(topic));
+  }
+  delete OpenHelpViewer(*env.desk);
 }
 
 }  // namespace
