@@ -10,6 +10,7 @@
 #include "templates/compiled_page.h"
 #include "templates/expand.h"
 #include "tests/support/ordered_replacements.h"
+#include "tests/support/random_pieces.h"
 
 namespace lark {
 namespace {
@@ -23,22 +24,7 @@ std::vector<std::string> AllNames() {
   return names;
 }
 
-class Pieces {
- public:
-  Pieces(std::vector<std::string> pieces, uint32_t seed) : pieces_(std::move(pieces)), rng_(seed) {}
-  std::string make(int maxPieces) {
-    std::string s;
-    int n = std::uniform_int_distribution<int>(0, maxPieces)(rng_);
-    for (int i = 0; i < n; ++i)
-      s += pieces_[std::uniform_int_distribution<std::size_t>(0, pieces_.size() - 1)(rng_)];
-    return s;
-  }
-  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-
- private:
-  std::vector<std::string> pieces_;
-  std::mt19937 rng_;
-};
+using Pieces = test::RandomPieces;
 
 // Slice text: every name of both passes, commands, escapes and fragments.
 std::vector<std::string> SlicePieces() {

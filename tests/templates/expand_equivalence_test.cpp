@@ -8,27 +8,14 @@
 
 #include "templates/expand.h"
 #include "tests/support/ordered_replacements.h"
+#include "tests/support/random_pieces.h"
 
 namespace lark {
 namespace {
 
 using test::OrderedReplacements;
 
-class Fragments {
- public:
-  Fragments(std::vector<std::string> pieces, uint32_t seed) : pieces_(std::move(pieces)), rng_(seed) {}
-  std::string make(int maxPieces) {
-    std::string s;
-    int n = std::uniform_int_distribution<int>(0, maxPieces)(rng_);
-    for (int i = 0; i < n; ++i)
-      s += pieces_[std::uniform_int_distribution<std::size_t>(0, pieces_.size() - 1)(rng_)];
-    return s;
-  }
-
- private:
-  std::vector<std::string> pieces_;
-  std::mt19937 rng_;
-};
+using Fragments = test::RandomPieces;
 
 const std::vector<std::string> kEntryPieces = {
     "[%", "%]", "[", "%", "]", "x", " ", ".", "entry.", "title", "text", ".css", "[%entry.ti",
