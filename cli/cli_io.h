@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "base/progress.h"
 #include "base/prompt.h"
 #include "base/status.h"
 
@@ -30,6 +31,18 @@ class ConsoleStatus final : public Status {
   void show(const std::string& caption) override;
   void message(const std::string& text) override;
   void close() override {}
+
+ private:
+  std::ostream& out_;
+};
+
+// A job's closing summary as the last line of its output; the steps are left out, as
+// the log already names every file.
+class ConsoleSummary final : public Progress {
+ public:
+  explicit ConsoleSummary(std::ostream& out) : out_(out) {}
+  void step(int, int, const std::string&) override {}
+  void finish(const std::string& summary) override { out_ << summary << '\n'; }
 
  private:
   std::ostream& out_;

@@ -15,6 +15,8 @@ int RunGenerate(CliContext& c) {
   blog.OpenBlogFile(c.args[0], c.prompt);
   SystemClock clock;
   JobContext job{c.log, c.status, c.prompt, clock};
+  ConsoleSummary summary(c.out);
+  job.progress = &summary;
   return GeneratePages(blog, job).reachedEnd ? kOk : kFailed;
 }
 

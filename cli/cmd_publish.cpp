@@ -27,6 +27,8 @@ int RunPublish(CliContext& c) {
   c.prompt.setOkAnswer(true);
   SystemClock clock;
   JobContext job{c.log, c.status, c.prompt, clock};
+  ConsoleSummary summary(c.out);
+  job.progress = &summary;
   PublishBlog(blog, limit, job);
   return kOk;
 }

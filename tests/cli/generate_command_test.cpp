@@ -22,6 +22,13 @@ TEST(CliGenerate, GeneratesIntoTheProgramFolderAndReportsProblems) {
   EXPECT_EQ(r.rc, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Added or Changed: "), std::string::npos);
   EXPECT_NE(r.out.find("Done!"), std::string::npos);
+  // The run ends with its one-line summary, as the desktop's status area shows it.
+  const std::size_t last = r.out.rfind('\n', r.out.size() - 2) + 1;
+  const std::string summary = r.out.substr(last);
+  EXPECT_EQ(summary.rfind("Generated ", 0), 0u) << r.out;
+  EXPECT_NE(summary.find(" pages and "), std::string::npos) << summary;
+  EXPECT_TRUE(summary.ends_with(" s\n")) << summary;
+  EXPECT_LT(r.out.find("Done!"), last);
   EXPECT_TRUE(std::filesystem::exists(home.path() / "HTML" / "site" / "200805.html"));
   EXPECT_TRUE(std::filesystem::exists(home.path() / "HTML" / "site" / "index.html"));
 

@@ -39,7 +39,8 @@ TEST(CliPublish, CopiesToTheDestinationWithinTheLimit) {
 
   test::CliResult first = test::RunCliIn(home.path(), {"publish", blog, "--limit", "2"});
   EXPECT_EQ(first.rc, 0) << first.out << first.err;
-  EXPECT_NE(first.out.find("...Copying b.html\n1 record(s) skipped.\nFile Copy complete.\n"),
+  EXPECT_NE(first.out.find("...Copying b.html\n1 record(s) skipped.\nFile Copy complete.\n"
+                            "Published 2 files, deleted 0, 0 errors\n"),
             std::string::npos)
       << first.out;
   EXPECT_FALSE(fs::exists(dest / "c.html"));
@@ -92,7 +93,9 @@ TEST(CliPublish, LandingQuestionIsPrintedAndAnsweredOk) {
                        "directory may be wrong...\n\nProceed with upload?\n-> OK\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Upload complete.\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Upload complete.\nPublished 1 file, deleted 0, 0 errors\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(test::ReadFileBytes(home / "server" / "other" / "index.html"), "<p>index.html</p>");
 }
 
