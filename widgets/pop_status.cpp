@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "widgets/gui_thread.h"
 
@@ -40,11 +41,22 @@ TsplashForm::TsplashForm(QWidget* parent, bool modalInfo) : QDialog(parent) {
   caption->setGeometry(0, 250, 392, 20);
   btnClose_ = new QPushButton(tr("Close"), this);
   btnClose_->setObjectName("btnClose");
-  btnClose_->setGeometry(392 - 88, 301 - 30, 80, 24);
+  placeCloseButton();
   btnClose_->setVisible(modalInfo);
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
   setModal(modalInfo);
   CentreOn(this, parent);
+}
+
+void TsplashForm::placeCloseButton() {
+  // Sized to its caption, so that a large font keeps it whole; the corner stays put.
+  const QSize size = btnClose_->sizeHint().expandedTo(QSize(80, 24));
+  btnClose_->setGeometry(392 - 8 - size.width(), 301 - 6 - size.height(), size.width(), size.height());
+}
+
+void TsplashForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange) placeCloseButton();
 }
 
 TStatusForm::TStatusForm(QWidget* owner) : QDialog(owner) {
@@ -53,6 +65,8 @@ TStatusForm::TStatusForm(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint);
   setFixedSize(414, 67);
   lblMessage_ = new QLabel(this);
+  // Messages name files and titles; none of them is markup.
+  lblMessage_->setTextFormat(Qt::PlainText);
   lblMessage_->setObjectName("lblStatus");
   lblMessage_->setWordWrap(true);
   lblMessage_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -60,9 +74,25 @@ TStatusForm::TStatusForm(QWidget* owner) : QDialog(owner) {
   CentreOn(this, owner);
 }
 
+void TStatusForm::fitMessage() {
+  // 414 x 67 holds two lines of the usual font; a larger font or a longer message makes
+  // the window taller rather than cutting the lines off.
+  const int needed = lblMessage_->heightForWidth(393);
+  const int height = std::max(49, needed);
+  if (height == lblMessage_->height()) return;
+  lblMessage_->setGeometry(10, 9, 393, height);
+  setFixedSize(414, height + 18);
+}
+
 void TStatusForm::setStatusMessage(const QString& text) {
   lblMessage_->setText(text);
+  fitMessage();
   if (isVisible()) lblMessage_->repaint();
+}
+
+void TStatusForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitMessage();
 }
 
 QString TStatusForm::statusMessage() const { return lblMessage_->text(); }

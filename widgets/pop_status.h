@@ -24,7 +24,11 @@ class TsplashForm : public QDialog {
   explicit TsplashForm(QWidget* parent = nullptr, bool modalInfo = false);
   QPushButton* closeButton() const { return btnClose_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void placeCloseButton();
   QPushButton* btnClose_ = nullptr;
 };
 
@@ -37,7 +41,11 @@ class TStatusForm : public QDialog {
   void setStatusMessage(const QString& text);
   QString statusMessage() const;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void fitMessage();
   QLabel* lblMessage_;
 };
 

@@ -26,6 +26,7 @@
 #include "store/output_folder.h"
 #include "generator/picture_view.h"
 #include "templates/ui/ed_template.h"
+#include "widgets/list_columns.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/recent_blogs_view.h"
 #include "base/recent_blogs.h"
@@ -201,8 +202,7 @@ QTableView* TtheMainForm::makeList(const QString& name, BlogListModel* model,
   view->horizontalHeader()->setHighlightSections(false);
   view->setItemDelegate(new ListCellDelegate(view));
   BindViewToSelection(view, model, &selection);
-  for (int c = 0; c < model->columnLayout().columns.size(); ++c)
-    if (int w = model->columnLayout().columns[c].width; w > 0) view->setColumnWidth(c, w);
+  FitListColumns(view, model->columnLayout(), QApplication::font());
   return view;
 }
 
@@ -659,8 +659,11 @@ void TtheMainForm::applyFonts() {
   settings.fontLists.applyTo(listFont_);
   for (QWidget* w : std::initializer_list<QWidget*>{lbEntries_, lbPictures_, lbFiles_, lbOptions_, memPublish_}) {
     ApplyDisplayFont(w, listFont_);
-    if (auto* view = qobject_cast<QTableView*>(w))
+    if (auto* view = qobject_cast<QTableView*>(w)) {
       view->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont_.font).height() + 8);
+      if (auto* model = qobject_cast<BlogListModel*>(view->model()))
+        FitListColumns(view, model->columnLayout(), QApplication::font());
+    }
   }
 }
 

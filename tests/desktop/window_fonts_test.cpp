@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QTableView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -45,6 +47,7 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/editor_fixture.h"
 #include "widgets/job_runner.h"
+#include "widgets/pop_status.h"
 
 namespace lark::desk {
 namespace {
@@ -148,6 +151,15 @@ class WindowFontsTest : public test::EditorFixture {
          [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
            return std::make_unique<TTheHelpForm>(*t.env.desk);
          }},
+        {"status window",
+         [](WindowFontsTest&) -> std::unique_ptr<QWidget> {
+           auto form = std::make_unique<TStatusForm>();
+           form->setStatusMessage("Writing Category Pages: Birds of the Northern Marshes");
+           return form;
+         }},
+        {"splash", [](WindowFontsTest&) -> std::unique_ptr<QWidget> { return std::make_unique<TsplashForm>(); }},
+        {"program information",
+         [](WindowFontsTest&) -> std::unique_ptr<QWidget> { return std::make_unique<TsplashForm>(nullptr, true); }},
     };
   }
 
@@ -177,11 +189,13 @@ TEST_F(WindowFontsTest, TheFormFontReachesEveryWindowAndFollowsAChange) {
     made->show();
     EXPECT_EQ(made->font().family().toStdString(), "DejaVu Serif");
     EXPECT_EQ(made->font().pointSize(), 15);
-    // The buttons take the window's font, the title bar's among them.
+    // The buttons take the window's font, the title bar's among them (the status
+    // window has none).
     auto* save = made->findChild<QPushButton*>("btnSave");
     if (!save) save = made->findChild<QPushButton*>();
-    ASSERT_TRUE(save != nullptr);
-    EXPECT_EQ(save->font().pointSize(), 15) << save->objectName().toStdString();
+    if (save) {
+      EXPECT_EQ(save->font().pointSize(), 15) << save->objectName().toStdString();
+    }
 
     for (QPushButton* b : made->findChildren<QPushButton*>())
       EXPECT_EQ(b->font().pointSize(), 15) << b->objectName().toStdString();
@@ -191,7 +205,9 @@ TEST_F(WindowFontsTest, TheFormFontReachesEveryWindowAndFollowsAChange) {
     w.applyFonts();
     EXPECT_EQ(made->font().family().toStdString(), "DejaVu Sans");
     EXPECT_EQ(made->font().pointSize(), 11);
-    EXPECT_EQ(save->font().pointSize(), 11);
+    if (save) {
+      EXPECT_EQ(save->font().pointSize(), 11);
+    }
     EXPECT_EQ(w.font().pointSize(), 11);
     w.desk().settings().fontForm = FormFont("DejaVu Serif", 15);
     w.applyFonts();
@@ -232,6 +248,10 @@ Fit FitOf(QWidget* w) {
   if (auto* label = qobject_cast<QLabel*>(w)) {
     const QString text = label->text();
     // Wrapped and marked-up captions lay themselves out over several lines.
+    // A wrapped caption needs the height of its lines at the width it has.
+    if (!text.isEmpty() && label->wordWrap() && label->textFormat() == Qt::PlainText &&
+        label->heightForWidth(label->contentsRect().width()) > label->contentsRect().height() + 1)
+      return {label->heightForWidth(label->contentsRect().width()), label->contentsRect().height()};
     if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
       return {};
@@ -391,6 +411,28 @@ TEST_F(WindowFontsTest, OptionDialogsFitTheirWidthAndLineUpTheirSections) {
     }
     (void)w;
   }
+}
+
+TEST_F(WindowFontsTest, AtALargeListFontTheListHeadersAreWhole) {
+  TtheMainForm& w = main.make();
+  w.desk().settings().fontLists = FormFont("DejaVu Sans", 20);
+  w.applyFonts();
+  w.show();
+  Settle();
+  int checked = 0;
+  for (QTableView* view : w.findChildren<QTableView*>()) {
+    QHeaderView* header = view->horizontalHeader();
+    EXPECT_EQ(header->font().pointSize(), 20) << view->objectName().toStdString();
+    const QFontMetrics fm(header->font());
+    for (int c = 0; c < header->count(); ++c) {
+      if (header->isSectionHidden(c)) continue;
+      const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GT(header->sectionSize(c), fm.horizontalAdvance(title))
+          << view->objectName().toStdString() << " '" << title.toStdString() << "'";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

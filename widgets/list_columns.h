@@ -1,0 +1,17 @@
+// Column widths of the blog lists that grow with the list font: the stored widths are
+// for the usual font, and a larger one would cut the headers and the cells.
+#pragma once
+#include <QFont>
+
+class QTableView;
+
+namespace lark::desk {
+
+struct ListSpec;
+
+// Sets every column of `view` to its stored width, scaled by how much wider the view's
+// font writes than `usualFont`, and at least as wide as its header's caption. A column
+// of stored width 0 starts from the header's default width.
+void FitListColumns(QTableView* view, const ListSpec& spec, const QFont& usualFont);
+
+}  // namespace lark::desk
