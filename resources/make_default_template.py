@@ -69,24 +69,24 @@ START_OF_PAGE = """<!DOCTYPE html>
 <img src="clear.gif" width="170" height="1" alt="" class="spacer">
 </td>
 <td class="main">
-<div class="menutree">[%thispage.menutree.css%]</div>
+[%IFNOTBLANK~~[%thispage.menutree%]~~<div class="menutree">[%thispage.menutree.css%]</div>%]
 <h1>[%IFBLANK~~[%ISARTICLEPAGE%]~~[%thispage.title.css%]%][%IFNOTBLANK~~[%ISARTICLEPAGE%]~~<span class="pagetitle">Article</span>%]</h1>
 """
 
 ARTICLE = """<article class="entry">
-<h2>[%entry.title.css%]</h2>
-<div class="body">[%entry.text.css%]</div>
+[%IFBLANK~~[%ISSTATICPAGE%][%ISHIDDENPAGE%]~~<h2>[%entry.title.css%]</h2>%]
+<div class="body entrytext">[%entry.text%]</div>
 [%IFNOTBLANK~~[%entry.url.related%]~~<p class="related">[%entry.url.related.css%]</p>%]
-[%IFNOTBLANK~~[%entry.sidebar%]~~<aside class="sidebox">[%entry.sidebar.css%]</aside>%]
+[%IFNOTBLANK~~[%entry.sidebar%]~~<aside class="sidebox entrytext">[%entry.sidebar%]</aside>%]
 </article>
 """
 
 EACH_ENTRY = """<article class="entry">
 <h2><img src="tag.gif" width="15" height="15" alt="" class="tag"> <a href="[%entry.permalink.href%]" class="entrylink">[%entry.title.css%]</a></h2>
 <p class="dateline">[%entry.date.words.css%]</p>
-<div class="body">[%entry.text.css%]</div>
+<div class="body entrytext">[%entry.text%]</div>
 [%IFNOTBLANK~~[%entry.url.related%]~~<p class="related">[%entry.url.related.css%]</p>%]
-[%IFNOTBLANK~~[%entry.sidebar%]~~<aside class="sidebox">[%entry.sidebar.css%]</aside>%]
+[%IFNOTBLANK~~[%entry.sidebar%]~~<aside class="sidebox entrytext">[%entry.sidebar%]</aside>%]
 </article>
 """
 
@@ -94,7 +94,7 @@ END_OF_PAGE = """<nav class="pagenav">
 [%IFNOTBLANK~~[%linkto.prior.href%]~~<span class="prior">&laquo; [%linkto.prior.css%]</span>%]
 [%IFNOTBLANK~~[%linkto.next.href%]~~<span class="next">[%linkto.next.css%] &raquo;</span>%]
 </nav>
-[%IFNOTBLANK~~[%ISHOMEPAGE%]~~[%IFNOTBLANK~~[%mainpage.about%]~~<section class="about"><h3>About</h3>[%mainpage.about.css%]</section>%]%]
+[%IFNOTBLANK~~[%ISHOMEPAGE%]~~[%IFNOTBLANK~~[%mainpage.about%]~~<section class="about"><h3>About</h3><div class="mainabout">[%mainpage.about%]</div></section>%]%]
 </td>
 </tr>
 <tr>
@@ -143,7 +143,13 @@ td.side h4 {
   text-transform: uppercase;
   color: #5b6e79;
 }
-td.main { padding: 20px 36px 28px; }
+td.main {
+  padding: 20px 36px 28px;
+  /* A long unbroken word or address must not widen the page past the window. */
+  overflow-wrap: anywhere;
+}
+pre { white-space: pre-wrap; }
+div.body table { max-width: 100%%; }
 td.footer {
   padding: 14px 32px;
   border-top: 1px solid #dde6eb;
@@ -234,7 +240,11 @@ a:link, a:visited { color: %(accent)s; }
   }
   nav.navbar br { display: none; }
   a.navbtn { width: auto; }
-  td.side h4, div.sidelist, img.spacer { display: none; }
+  img.spacer { display: none; }
+  /* The categories stay reachable: one wrapped line of links under the buttons. */
+  td.side h4 { margin: 10px 0 4px; }
+  div.sidelist br { display: none; }
+  div.sidelist a { display: inline-block; margin: 0 14px 4px 0; }
   p.feed { margin: 8px 0 0; }
   td.main { padding: 14px 16px 20px; }
   h1 { font-size: 23px; }

@@ -10,6 +10,8 @@ LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser python3-xlrd py
   libreoffice-calc-nogui chromium xvfb xauth $LARK_FUZZ_PACKAGES"
 # Info-ZIP zip makes the update archives of the tests (and of a release).
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
+# The HTML checker that the built-in template's pages must pass without a warning.
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 

@@ -100,10 +100,13 @@ TEST(TemplatePreviewInBrowser, BuiltInPackagePagesRenderWithoutConsoleMessages) 
       const std::string frame = "[" + std::to_string(t) + kind + ".html]";
       const std::size_t at = shown.find(frame);
       ASSERT_NE(at, std::string::npos) << frame << " did not load";
-      // Every page shows the blog's title and an entry's title from the samples.
+      // Every page shows the blog's title and an entry's title from the samples; a
+      // static page shows its entry's title once, as the page's own.
       const std::string body = shown.substr(at, shown.find('\n', at) - at);
       EXPECT_NE(body.find("var_mainpage_title"), std::string::npos) << frame;
-      EXPECT_NE(body.find("var_entry_title"), std::string::npos) << frame;
+      const bool staticArticle = t == 6 && std::string(kind) == "article";
+      EXPECT_NE(body.find(staticArticle ? "var_thispage_title" : "var_entry_title"), std::string::npos)
+          << frame;
     }
 }
 
