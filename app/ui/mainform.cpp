@@ -24,6 +24,7 @@
 #include "base/file_io.h"
 #include "base/safe_name.h"
 #include "store/output_folder.h"
+#include "generator/entry_preview.h"
 #include "generator/picture_view.h"
 #include "templates/ui/ed_template.h"
 #include "widgets/list_columns.h"
@@ -116,6 +117,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   editorEnv_->openFileName = [this](QWidget*, const QString& title, const QString&,
                                     const QString& filter) { return chooseOpenFile(title, filter); };
   editorEnv_->openUrl = [this](const QString& url) { openUrl(QUrl::fromUserInput(url)); };
+  editorEnv_->previewEntry = [this](const lark::BlogRec& entry) { previewEntry(entry); };
 
   buildWindow();
   log_ = std::make_unique<PublishLog>(memPublish_);
@@ -542,6 +544,23 @@ void TtheMainForm::previewPages() {
     return openUrl(QUrl::fromLocalFile(PathToQ(file)));
   });
 }
+void TtheMainForm::previewEntry(const lark::BlogRec& entry) {
+  if (!blogOpen()) return;
+  auto page = std::make_shared<fs::path>();
+  const bool started = jobs_->start(
+      "Preview",
+      [this, entry, page](lark::JobContext& job) { *page = lark::BuildEntryPreview(*blog_, entry, job); },
+      [this, page](bool ok) {
+        // A preview that could not be made has said why in the error box.
+        if (ok)
+          PreviewPages(*page, *prompt_, [this](const fs::path& file) {
+            return openUrl(QUrl::fromLocalFile(PathToQ(file)));
+          });
+        emit entryPreviewFinished();
+      });
+  if (!started) prompt_->information("The preview can be made when the job under way has finished.");
+}
+
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
   runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",

@@ -142,6 +142,8 @@ class TtheMainForm : public QMainWindow {
   void sideCloseBlog();
   void generatePages();
   void previewPages();
+  // "Preview" of the entry editor: the entry's page as typed, on the worker thread.
+  void previewEntry(const lark::BlogRec& entry);
   void publishToWeb(int limit);
   void markAllAsNew();
   void markAllAsPublished();
@@ -175,6 +177,8 @@ class TtheMainForm : public QMainWindow {
 
  signals:
   void blogStateChanged(bool open);
+  // An entry's preview ended: its page was handed to the browser or the reason shown.
+  void entryPreviewFinished();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -36,6 +36,10 @@ struct EditorEnv {
       saveFileName;
   // Hands a web address to the system shell.
   std::function<void(const QString& url)> openUrl;
+  // Makes the page of an entry as typed, with the blog's template, and opens it; the
+  // editor stays open. Unset where no blog's site can be made (the editor then shows
+  // no Preview button).
+  std::function<void(const BlogRec& entry)> previewEntry;
 
   // The program's folder, where every file dialog starts.
   QString programFolder() const;

@@ -125,9 +125,12 @@ void TBlogEntryForm::build() {
   lblTitle->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   pnlTitle->setLeftWidget(lblTitle);
   btnHelp = pnlTitle->addButton(tr("Help"), "btnHelp");
+  btnPreview = pnlTitle->addButton(tr("Preview"), "btnPreview");
+  btnPreview->setToolTip(tr("Shows this entry's page as it is now, without saving it"));
+  btnPreview->setVisible(static_cast<bool>(env_.previewEntry));
   btnCancel = pnlTitle->addButton(tr("Cancel"), "btnCancel");
   btnSave = pnlTitle->addButton(tr("Save"), "btnSave");
-  for (QPushButton* b : {btnHelp, btnCancel, btnSave}) b->setAutoDefault(false);
+  for (QPushButton* b : {btnHelp, btnPreview, btnCancel, btnSave}) b->setAutoDefault(false);
   outer->addWidget(pnlTitle);
 
   pcEntry = new QTabWidget(this);
@@ -257,6 +260,9 @@ void TBlogEntryForm::build() {
   };
 
   connect(btnSave, &QPushButton::clicked, this, &TBlogEntryForm::save);
+  connect(btnPreview, &QPushButton::clicked, this, [this] {
+    if (env_.previewEntry) env_.previewEntry(myBlogRec());
+  });
   connect(btnCancel, &QPushButton::clicked, this, [this] {
     myBlogResult = DialogResult::Cancelled;
     reject();
@@ -330,6 +336,8 @@ void TBlogEntryForm::applyGeometry() {
 void TBlogEntryForm::setMyBlogFunction(int mode) {
   blogFunction_ = mode;
   if (mode != kCategoryMode) return;
+  // A category has no page of its own to show.
+  btnPreview->hide();
   lblTitle->setText(tr("Category Entry"));
   setWindowTitle(tr("Category Entry"));  // the task bar names what is being edited
   for (QWidget* w : std::initializer_list<QWidget*>{

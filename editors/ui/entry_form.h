@@ -90,6 +90,7 @@ class TBlogEntryForm : public QDialog {
   TiledTitleBar* pnlTitle;
   QLabel* lblTitle;
   QPushButton* btnHelp;
+  QPushButton* btnPreview;
   QPushButton* btnCancel;
   QPushButton* btnSave;
   QTabWidget* pcEntry;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include "editors/ui/editor_env.h"
@@ -72,6 +74,34 @@ TEST(MainWindowRecords, EntriesAreAddedEditedAndRemovedFromTheButtons) {
   EXPECT_EQ(list->model()->rowCount(), 1);
   EXPECT_FALSE(ReadEntry(RawDb(w.blog()), int32_t(*added)));
   EXPECT_EQ(f.titles, (std::vector<QString>{"Blog Entry", "Blog Entry"}));
+}
+
+TEST(MainWindowRecords, PreviewShowsTheEntryAsTypedAndKeepsTheEditorOpen) {
+  RecordsWindow f;
+  BlogBuilder b(f.dir / "blog.zdb");
+  b.entry(Entry("Walk", kArticlePage).page("walk").at(2008, 1, 1).text("Stored words."));
+  TtheMainForm& w = f.OpenWith(b);
+  f.steps.push_back([&](QDialog& d) {
+    auto& e = static_cast<TBlogEntryForm&>(d);
+    ASSERT_FALSE(e.btnPreview->isHidden());
+    e.edText->setPlainText("Typed, not saved.");
+    QSignalSpy finished(&w, &TtheMainForm::entryPreviewFinished);
+    e.btnPreview->click();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(f.opened.size(), 1u);
+    const std::filesystem::path page = f.opened.back().toLocalFile().toStdString();
+    EXPECT_EQ(page.filename(), "walk.html");
+    EXPECT_EQ(page.parent_path().filename(), "~preview");
+    EXPECT_NE(lark::test::ReadFileBytes(page).find("Typed, not saved."), std::string::npos);
+    // The editor is still open with what was typed; leaving it asks about the text.
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(e.edText->toPlainText(), "Typed, not saved.");
+    f.prompt.yes();
+    e.btnCancel->click();
+  });
+  f.button("btnEditEntry")->click();
+  EXPECT_EQ(ReadAllEntries(RawDb(w.blog())).at(0).BlogText, "Stored words.");
+  EXPECT_EQ(f.prompt.questions.back(), "Discard the changes to this entry?");
 }
 
 TEST(MainWindowRecords, PicturesAndFilesFromTheirPages) {
