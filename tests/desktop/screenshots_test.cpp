@@ -65,6 +65,8 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     w.showPage(TtheMainForm::kPagePublish);
     Take(w, QString("publish-page-%1").arg(size.suffix));
 
+    // The main window gives its editors a preview; the picture shows its button.
+    env.previewEntry = [](const BlogRec&) {};
     TBlogEntryForm editor(env);
     editor.setMyBlogFunction(kEntryMode);
     BlogRec rec = NewEntryRec(clock.now());
