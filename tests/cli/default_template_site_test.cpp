@@ -12,6 +12,7 @@
 #include "templates/builtin_package.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/headless_browser.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -103,7 +104,7 @@ TEST(DefaultTemplateSite, AStaticPageShowsItsTitleOnce) {
 // Chromium lays the pages out in frames of a desktop's and a phone's width and reports,
 // for each, whether the page is wider than its frame and whether the category list shows.
 TEST(DefaultTemplateSite, PagesFitDesktopAndPhoneWidthsWithTheCategoriesReachable) {
-  if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed";
+  if (!test::ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed";
   test::TempDir home;
   const fs::path site = MakeSite(home);
   const std::vector<std::string> pages = {"index.html", "long-walk.html", "about.html", "birds.html"};
@@ -123,14 +124,9 @@ TEST(DefaultTemplateSite, PagesFitDesktopAndPhoneWidthsWithTheCategoriesReachabl
           "    d.documentElement.scrollWidth + ' client=' + d.documentElement.clientWidth +"
           "    ' categories=' + (list && list.offsetHeight > 0 && list.textContent.includes('Birds') ? 'shown' : 'hidden') + '\\n';"
           "}});</script></body></html>");
-  const fs::path dom = home / "dom.txt", log = home / "console.txt";
-  const std::string command =
-      "chromium --headless --no-sandbox --disable-gpu --disable-background-networking "
-      "--disable-component-update --no-first-run --allow-file-access-from-files "
-      "--user-data-dir='" + (home / "profile").string() + "' --dump-dom 'file://" +
-      (site / "widths.html").string() + "' >'" + dom.string() + "' 2>'" + log.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadFileBytes(log);
-  const std::string shown = test::ReadFileBytes(dom);
+  const test::BrowserRun run = test::DumpDom(site / "widths.html", home.path());
+  ASSERT_TRUE(run.started) << run.console;
+  const std::string& shown = run.dom;
   for (int width : {1280, 390})
     for (const std::string& page : pages) {
       const std::string tag = "[" + std::to_string(width) + " " + page + "]";

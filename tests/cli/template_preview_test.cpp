@@ -9,6 +9,7 @@
 #include "templates/builtin_package.h"
 #include "templates/package_format.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/headless_browser.h"
 
 namespace lark {
 namespace {
@@ -62,7 +63,7 @@ TEST(TemplatePreviewCommand, FailuresAndUsage) {
 // reports what their scripts say on the console; the built-in package has no scripts,
 // so any console line is a fault of a page.
 TEST(TemplatePreviewInBrowser, BuiltInPackagePagesRenderWithoutConsoleMessages) {
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0)
+  if (!test::ChromiumInstalled())
     GTEST_SKIP() << "chromium is not installed";
   TempDir dir;
   const fs::path package = dir / "default.tem";
@@ -83,18 +84,13 @@ TEST(TemplatePreviewInBrowser, BuiltInPackagePagesRenderWithoutConsoleMessages) 
           "  o.textContent += '[' + f.getAttribute('src') + ']' +"
           "    f.contentDocument.body.textContent.replace(/\\s+/g, ' ') + '\\n';});"
           "</script></body></html>");
-  const fs::path dom = dir / "dom.txt", log = dir / "console.txt";
-  const std::string command =
-      "chromium --headless --no-sandbox --disable-gpu --allow-file-access-from-files "
-      "--enable-logging=stderr --v=0 --user-data-dir='" + (dir / "profile").string() +
-      "' --dump-dom 'file://" + (folder / "all-frames.html").string() + "' >'" + dom.string() +
-      "' 2>'" + log.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadFileBytes(log);
+  const test::BrowserRun run = test::DumpDom(folder / "all-frames.html", dir.path());
+  ASSERT_TRUE(run.started) << run.console;
 
-  std::istringstream lines(test::ReadFileBytes(log));
+  std::istringstream lines(run.console);
   for (std::string line; std::getline(lines, line);)
     EXPECT_EQ(line.find(":CONSOLE"), std::string::npos) << line;
-  const std::string shown = test::ReadFileBytes(dom);
+  const std::string& shown = run.dom;
   for (int t = 1; t <= 6; ++t)
     for (const char* kind : {"article", "entries"}) {
       const std::string frame = "[" + std::to_string(t) + kind + ".html]";
