@@ -12,6 +12,7 @@
 #include "publish/ftp_client.h"
 #include "base/text.h"
 #include "publish/ftp_values.h"
+#include "publish/publish_preview.h"
 #include "store/password_vault.h"
 
 namespace lark {
@@ -30,12 +31,6 @@ std::string EraseAll(std::string text, const std::string& part) {
   if (part.empty()) return text;
   for (std::size_t pos; (pos = text.find(part)) != std::string::npos;) text.erase(pos, part.size());
   return text;
-}
-
-bool HasControlCharacter(const std::string& name) {
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  return false;
 }
 
 // Every line of an FTP run passes here, so that the password cannot reach the log
@@ -169,6 +164,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     release();
   };
 
+  // Asked before the log-on, so that no connection waits on the answer.
+  const bool holdDeletions = HoldBackDeletions(blog, limit, "the server", job.prompt, log);
   const std::string logonLine =
       "Logging on to " + host + " port " + port + " as user " + options.FtpUserid;
   log.plain(logonLine);
@@ -235,7 +232,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // that no reconnection or directory change of libcurl's can send them elsewhere.
   PageActions actions;
   actions.destinationWords = "the target directory";
-  actions.acceptsName = [](const std::string& name) { return !HasControlCharacter(name); };
+  actions.acceptsName = FtpAcceptsName;
+  actions.holdDeletions = holdDeletions;
   auto sendWith = [&](FtpClient& c, const PageRow& row) {
     log.plain("...Uploading " + row.key);
     const std::string path = RemotePath(landed, row.key);

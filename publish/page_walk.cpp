@@ -13,9 +13,15 @@
 
 namespace lark {
 
-int PendingAttempts(const std::vector<PageRow>& rows, int limit);
+int PendingAttempts(const std::vector<PageRow>& rows, int limit, const PageActions& actions);
 
 namespace {
+
+bool Published(const PageRow& row) { return row.fresh != 0 && row.fresh == row.existing; }
+// Rows the walk leaves without a word: published, or orphans held back.
+bool PassedOver(const PageRow& row, const PageActions& actions) {
+  return Published(row) || (actions.holdDeletions && row.fresh == 0);
+}
 
 bool Accepted(const PageRow& row, const PageActions& actions) {
   return IsSafeLeafName(row.key) && (!actions.acceptsName || actions.acceptsName(row.key));
@@ -34,7 +40,7 @@ void ForgetVersionsAboutToChange(StoreHandle db, const std::vector<PageRow>& row
   std::vector<const PageRow*> changing;
   int attempts = 0;
   for (const PageRow& row : rows) {
-    if (row.fresh != 0 && row.fresh == row.existing) continue;
+    if (PassedOver(row, actions)) continue;
     if (attempts >= limit) break;
     if (!Accepted(row, actions)) continue;
     ++attempts;
@@ -140,12 +146,12 @@ void WalkPagesAtOnce(StoreHandle db, int limit, Log& log, const std::atomic<bool
   const std::vector<PageRow> rows = ReadPageRows(db);
   ForgetVersionsAboutToChange(db, rows, limit, actions);
   PublishedRows saved(db);
-  const int total = PendingAttempts(rows, limit);
+  const int total = PendingAttempts(rows, limit, actions);
   std::vector<const PageRow*> uploads, deletions;
   int chosen = 0;
   for (const PageRow& row : rows) {
-    if (row.fresh != 0 && row.fresh == row.existing) continue;
-    if (chosen >= limit) {
+    if (Published(row)) continue;
+    if (chosen >= limit || PassedOver(row, actions)) {
       ++summary.skipped;
       continue;
     }
@@ -227,10 +233,10 @@ void WalkPagesAtOnce(StoreHandle db, int limit, Log& log, const std::atomic<bool
 
 }  // namespace
 
-int PendingAttempts(const std::vector<PageRow>& rows, int limit) {
+int PendingAttempts(const std::vector<PageRow>& rows, int limit, const PageActions& actions) {
   int pending = 0;
   for (const PageRow& row : rows)
-    if (!(row.fresh != 0 && row.fresh == row.existing)) ++pending;
+    if (!PassedOver(row, actions)) ++pending;
   return std::min(pending, limit);
 }
 
@@ -248,11 +254,10 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
   ForgetVersionsAboutToChange(db, rows, limit, actions);
   PublishedRows saved(db);
   // Refused names use up no attempt, so the total is an upper bound when there are some.
-  const int total = PendingAttempts(rows, limit);
+  const int total = PendingAttempts(rows, limit, actions);
   for (const PageRow& row : rows) {
-    bool published = row.fresh != 0 && row.fresh == row.existing;
-    if (published) continue;
-    if (summary.processed >= limit || (cancel && cancel->load())) {
+    if (Published(row)) continue;
+    if (summary.processed >= limit || (cancel && cancel->load()) || PassedOver(row, actions)) {
       ++summary.skipped;
       continue;
     }

@@ -55,6 +55,9 @@ struct PageActions {
   // log must be safe from several threads. Deletions wait until every upload has ended
   // and run on the walking thread, which alone records rows and reports progress.
   int uploaders = 1;
+  // Orphans are left alone this run: not attempted, counted as skipped, rows unchanged
+  // (the deletion cap was answered No).
+  bool holdDeletions = false;
   std::function<bool(int uploader, const PageRow&)> sendOn;
 };
 

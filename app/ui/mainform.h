@@ -143,6 +143,8 @@ class TtheMainForm : public QMainWindow {
   void generatePages();
   void previewPages();
   void publishToWeb(int limit);
+  // What "Publish to Web" would send and delete, written into the publish log.
+  void publishPreview();
   void markAllAsNew();
   void markAllAsPublished();
   void backupBlog();
