@@ -39,7 +39,7 @@ int RunPublish(CliContext& c) {
   // cap allows needs the number said beforehand, so that a script that generated from
   // the wrong place cannot empty a live site.
   c.prompt.setOkAnswer(true);
-  const PublishPreview planned = PreviewBlogRun(blog, limit);
+  const PublishPreview planned = PreviewBlogRun(blog, limit, false);
   c.prompt.setYesNoScript(allowedDeletions >= planned.deletions ? "Y" : "N");
   SystemClock clock;
   JobContext job{c.log, c.status, c.prompt, clock};

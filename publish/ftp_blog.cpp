@@ -220,10 +220,13 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     showConversation(*more, " #" + std::to_string(k));
     log.plain(logonLine + of);
     if (!more->logon()) {
-      log.red("Logon failed" + of);
-      errorDump(*more);
+      // Not an error of the run: many servers allow a few connections per address.
+      auto together = log.hold();
+      log.plain("Logon failed" + of + "; going on with " + std::to_string(clients.size()) +
+                (clients.size() == 1 ? " connection." : " connections."));
+      for (const std::string& line : more->fullResult()) log.plain("  FTP  = " + line);
       more->setStatusHandler(nullptr);
-      continue;
+      break;
     }
     clients.push_back(std::move(more));
   }

@@ -32,7 +32,8 @@ bool FtpAcceptsName(const std::string& name) {
 }
 
 PublishPreview PreviewPublish(StoreHandle db, const fs::path& sourceFolder, int limit,
-                              const std::function<bool(const std::string&)>& acceptsName) {
+                              const std::function<bool(const std::string&)>& acceptsName,
+                              bool sizes) {
   PublishPreview preview;
   int attempts = 0;
   for (const PageRow& row : ReadPageRows(db)) {
@@ -50,11 +51,15 @@ PublishPreview PreviewPublish(StoreHandle db, const fs::path& sourceFolder, int 
     PreviewItem item{row.key, PreviewItem::Kind::New, std::nullopt};
     if (row.fresh != 0) {
       item.kind = row.existing == 0 ? PreviewItem::Kind::New : PreviewItem::Kind::Changed;
+      ++preview.uploads;
+      if (!sizes) {
+        preview.items.push_back(std::move(item));
+        continue;
+      }
       std::error_code ec;
       const fs::path file = sourceFolder / row.key;
       if (fs::is_regular_file(file, ec)) item.size = fs::file_size(file, ec);
       if (ec) item.size.reset();
-      ++preview.uploads;
       if (item.size)
         preview.uploadBytes += *item.size;
       else
@@ -103,15 +108,16 @@ void WritePublishPreview(const PublishPreview& preview, const std::string& desti
     log.plain("The run would ask before it deletes them.");
 }
 
-PublishPreview PreviewBlogRun(BlogDb& blog, int limit) {
+PublishPreview PreviewBlogRun(BlogDb& blog, int limit, bool sizes) {
   const bool fileCopy = blog.options().PublishingLocation == 1;
   return PreviewPublish(blog, OutputFolder(blog), limit,
-                        fileCopy ? std::function<bool(const std::string&)>() : FtpAcceptsName);
+                        fileCopy ? std::function<bool(const std::string&)>() : FtpAcceptsName,
+                        sizes);
 }
 
 bool HoldBackDeletions(BlogDb& blog, int limit, const std::string& where, Prompt& prompt,
                        Log& log) {
-  const PublishPreview preview = PreviewBlogRun(blog, limit);
+  const PublishPreview preview = PreviewBlogRun(blog, limit, false);
   if (!DeletionsNeedConsent(preview.deletions, preview.publishedFiles)) return false;
   if (prompt.confirmYesNo(DeletionQuestion(preview.deletions, preview.publishedFiles, where)))
     return false;

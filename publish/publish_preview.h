@@ -43,13 +43,15 @@ struct PublishPreview {
 
 // The rows a run of `limit` attempts would take, as WalkPages takes them. `acceptsName`
 // adds the destination's own refusals to IsSafeLeafName (FTP: no control characters).
+// Without `sizes` the output folder is not looked at (the counts alone are wanted).
 PublishPreview PreviewPublish(StoreHandle db, const std::filesystem::path& sourceFolder,
                               int limit,
-                              const std::function<bool(const std::string&)>& acceptsName = {});
+                              const std::function<bool(const std::string&)>& acceptsName = {},
+                              bool sizes = true);
 
 // The same for the blog's own way of publishing ("Publishing Location"), its output
 // folder and its destination's rules for names.
-PublishPreview PreviewBlogRun(BlogDb& blog, int limit);
+PublishPreview PreviewBlogRun(BlogDb& blog, int limit, bool sizes = true);
 // The preview of the blog's own way of publishing ("Publishing Location") from its output
 // folder, written to the log.
 PublishPreview PreviewPublishBlog(BlogDb& blog, int limit, Log& log);

@@ -931,6 +931,22 @@ TEST_F(SimultaneousUploadsTest, CancelLeavesEveryRowTrueAndTheRestSkipped) {
   EXPECT_EQ(publishedRows, s.sent);
 }
 
+TEST_F(SimultaneousUploadsTest, ServerThatAllowsFewerConnectionsGetsWhatItAllows) {
+  auto made = pages(10);
+  serveWith(4, {.maxConnections = 2});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(s.sent, 10);
+  EXPECT_TRUE(log.contains("Logon failed (connection 3 of 4); going on with 2 connections."));
+  EXPECT_FALSE(log.contains("(connection 4 of 4)"));  // no use asking again
+  EXPECT_TRUE(log.texts(LogColor::Red).empty());
+  EXPECT_EQ(commands("STOR ").size(), 2u);
+  EXPECT_EQ(plainLines().back(), "Upload complete.");
+  expectWholeAndPublished(made);
+}
+
 TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
   struct Case {
     int value;

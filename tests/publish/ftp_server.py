@@ -6,7 +6,7 @@ standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
 
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
                 [--drop-times K] [--drop-every N] [--without COMMAND]...
-                [--refuse-store NAME]... [--reply-delay-ms MS]
+                [--refuse-store NAME]... [--reply-delay-ms MS] [--max-connections N]
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
 with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
@@ -15,6 +15,7 @@ uploads in a row; later connections work again. --drop-every N closes them in th
 of the upload that follows every N completed ones, again and again. --refuse-store
 answers the STOR of a file of that name with 550. --reply-delay-ms holds every reply
 back that long, as a server far away would (the benchmark's slow network).
+--max-connections refuses a log-on beyond N connections at once (421), as many hosts do.
 """
 import argparse
 import logging
@@ -39,6 +40,7 @@ def main():
     parser.add_argument("--without", action="append", default=[])
     parser.add_argument("--refuse-store", action="append", default=[])
     parser.add_argument("--reply-delay-ms", type=int, default=0)
+    parser.add_argument("--max-connections", type=int, default=0)
     args = parser.parse_args()
 
     perm = "elrafmwMT" if args.refuse_delete else "elradfmwMT"
@@ -100,6 +102,8 @@ def main():
     Handler.auth_failed_timeout = 0  # a refused log-on is answered at once
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
     server = FTPServer(("127.0.0.1", 0), Handler)
+    if args.max_connections > 0:
+        server.max_cons_per_ip = args.max_connections
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)
 
