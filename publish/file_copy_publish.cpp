@@ -147,7 +147,7 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
   if (destination.back() != '/') destination += '/';
   log.plain("Publishing using File Copy - Destination is " + destination);
   const bool holdDeletions =
-      HoldBackDeletions(blog, limit, "the destination folder", job.prompt, log);
+      HoldBackDeletions(PreviewBlogRun(blog, limit, false), "the destination folder", job.prompt, log);
 
   std::error_code ec;
   fs::create_directories(destination, ec);

@@ -165,7 +165,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   };
 
   // Asked before the log-on, so that no connection waits on the answer.
-  const bool holdDeletions = HoldBackDeletions(blog, limit, "the server", job.prompt, log);
+  const PublishPreview planned = PreviewBlogRun(blog, limit, false);
+  const bool holdDeletions = HoldBackDeletions(planned, "the server", job.prompt, log);
   const std::string logonLine =
       "Logging on to " + host + " port " + port + " as user " + options.FtpUserid;
   log.plain(logonLine);
@@ -210,10 +211,11 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   }
 
   // The further connections need no directory steps: every name goes as an absolute
-  // path. A server that allows fewer connections than asked for refuses some of them;
-  // the run then goes on with those it has.
-  const int wanted = std::clamp(options.SimultaneousUploads, kFewestSimultaneousUploads,
-                                kMostSimultaneousUploads);
+  // path; no more are opened than there are files to send. A server that allows fewer
+  // connections than asked for refuses some of them; the run goes on with those it has.
+  const int wanted = std::min(std::clamp(options.SimultaneousUploads, kFewestSimultaneousUploads,
+                                         kMostSimultaneousUploads),
+                              std::max(planned.uploads, 1));
   for (int k = 2; k <= wanted && !job.cancelled(); ++k) {
     const std::string of = " (connection " + std::to_string(k) + " of " + std::to_string(wanted) + ")";
     std::unique_ptr<FtpClient> more = MakeClient(settings);

@@ -115,9 +115,8 @@ PublishPreview PreviewBlogRun(BlogDb& blog, int limit, bool sizes) {
                         sizes);
 }
 
-bool HoldBackDeletions(BlogDb& blog, int limit, const std::string& where, Prompt& prompt,
+bool HoldBackDeletions(const PublishPreview& preview, const std::string& where, Prompt& prompt,
                        Log& log) {
-  const PublishPreview preview = PreviewBlogRun(blog, limit, false);
   if (!DeletionsNeedConsent(preview.deletions, preview.publishedFiles)) return false;
   if (prompt.confirmYesNo(DeletionQuestion(preview.deletions, preview.publishedFiles, where)))
     return false;

@@ -72,7 +72,7 @@ bool FtpAcceptsName(const std::string& name);
 // person says No, the run goes on without deleting anything (true is returned). The live
 // site keeps every page it serves and nothing is lost; the rows of the files kept stay
 // as they are, counted as skipped, so that a later run that is allowed to deletes them.
-bool HoldBackDeletions(BlogDb& blog, int limit, const std::string& where, Prompt& prompt,
+bool HoldBackDeletions(const PublishPreview& planned, const std::string& where, Prompt& prompt,
                        Log& log);
 
 }  // namespace lark

@@ -953,7 +953,7 @@ TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
     std::size_t logons;
   };
   const Case cases[] = {{0, 1}, {-5, 1}, {12, 8}};
-  pages(3);
+  pages(9);
   serve();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -962,9 +962,51 @@ TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
 
     PublishSummary s = publish();
 
-    EXPECT_EQ(s.sent, 3);
+    EXPECT_EQ(s.sent, 9);
     EXPECT_EQ(commands("USER ").size(), c.logons);
   }
+}
+
+TEST_F(SimultaneousUploadsTest, NoMoreConnectionsThanFilesToSend) {
+  pages(2);
+  orphan("gone.html", 0);
+  serveWith(8);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.sent, 2);
+  EXPECT_EQ(s.deleted, 1);
+  EXPECT_EQ(commands("USER ").size(), 2u);
+  EXPECT_TRUE(log.contains("(connection 2 of 2)"));
+}
+
+TEST_F(SimultaneousUploadsTest, DeletionCapIsAskedBeforeTheLogOnAndNoSendsNoDele) {
+  pages(2);
+  for (const char* name : {"a.html", "b.html", "c.html"}) {
+    orphan(name, 55);
+    WriteFileBytes(serverRoot_ / name, "old");
+  }
+  publishedPage("z.html", "kept");
+  serveWith(2);
+  prompt.no();
+
+  PublishSummary s = publish();
+
+  ASSERT_EQ(prompt.questions.size(), 1u);
+  EXPECT_EQ(prompt.questions[0],
+            "This run would delete 3 files from the server (of 4 published). Delete them?");
+  EXPECT_EQ(log.texts()[1],
+            "Deleting nothing this time: 3 files stay on the server and in the page table.");
+  EXPECT_EQ(s.sent, 2);
+  EXPECT_EQ(s.skipped, 3);
+  EXPECT_FALSE(saidStarting("DELE"));
+  for (const char* name : {"a.html", "b.html", "c.html"}) {
+    EXPECT_EQ(serverFile(name), "old");
+    EXPECT_EQ(rows()[name], (RowState{55, 0}));
+  }
+  std::vector<std::string> plain = plainLines();
+  EXPECT_EQ(plain[plain.size() - 2], "3 record(s) skipped.");
+  EXPECT_EQ(plain.back(), "Upload complete.");
 }
 
 }  // namespace
