@@ -8,6 +8,8 @@
 // LARK_BENCH_ROUNDS (default 5): how many times each of the two publishes the files.
 // LARK_BENCH_DROP_EVERY=N: the server lark publishes to cuts the connection off in the
 // middle of the upload after every N files (the comparison with lftp is then left out).
+// LARK_BENCH_REPLY_DELAY_MS=MS: a slow network instead: the server holds every reply back
+// MS milliseconds, and lark publishes with 1, 2 and 4 simultaneous uploads (no lftp).
 // WORK_FOLDER (default $TMPDIR or /tmp) holds the blog file and its output folder.
 // SERVER_FOLDER (default /dev/shm when it exists) receives the files: a real server
 // writes on another machine, while a loopback server writing to the blog's own disk
@@ -158,6 +160,32 @@ int main(int argc, char** argv) {
     NullStatus status;
     SystemClock clock;
     JobContext job{log, status, prompt, clock};
+
+    if (const char* delay = std::getenv("LARK_BENCH_REPLY_DELAY_MS")) {
+      test::FtpTestServer slow(script, serverRoot, {.replyDelayMs = std::atoi(delay)});
+      blog.options().FtpPort = std::to_string(slow.port());
+      for (int connections : {1, 2, 4}) {
+        blog.options().SimultaneousUploads = connections;
+        std::vector<double> seconds;
+        for (int round = 0; round < rounds; ++round) {
+          MarkEveryPage(blog, PageMark::NotPublished, [](const std::string&) {});
+          fs::remove_all(serverRoot / "site");
+          auto start = std::chrono::steady_clock::now();
+          PublishSummary s = PublishBlog(blog, kPublishToWebLimit, job);
+          seconds.push_back(
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+          if (s.sent != count || s.errors != 0) rc = 1;
+          std::cout << "replies " << delay << " ms late, " << connections << " connection(s): "
+                    << s.sent << " files in " << seconds.back() << " s: "
+                    << PerSecond(s.sent, seconds.back()) << " files per second\n";
+        }
+        std::cout << "median of " << rounds << " rounds, " << connections
+                  << " connection(s): " << PerSecond(count, Median(seconds)) << " files per second\n";
+      }
+      fs::remove_all(work);
+      fs::remove_all(serverRoot);
+      return rc;
+    }
 
     const bool lftp = !dropEvery && LftpInstalled();
     fs::path lftpRoot = serverRoot.string() + "-lftp";

@@ -62,7 +62,8 @@ int RunOptions(CliContext& c) {
     return kUsage;
   }
   if (!SetOptionFromText(blog.options(), *def, c.args[2])) {
-    c.err << "wrenpost-cli: option " << key << " takes a number\n";
+    c.err << "wrenpost-cli: option " << key << " takes a number"
+          << (key == 510 ? " from 1 to 8" : "") << '\n';
     return kUsage;
   }
   // A password given here replaces one that this account could not open.

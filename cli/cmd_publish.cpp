@@ -3,28 +3,44 @@
 #include "base/job_context.h"
 #include "cli/cli_app.h"
 #include "publish/ftp_blog.h"
+#include "publish/publish_preview.h"
 #include "store/blog_db.h"
 
 namespace lark::cli {
 
 namespace {
 
+// A count of one to nine digits; false for anything else.
+bool ParseCount(const std::string& text, int least, int& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::stoi(text);
+  return value >= least;
+}
+
 int RunPublish(CliContext& c) {
   int limit = kPublishToWebLimit;
   std::string limitText;
-  if (c.takeOption("--limit", limitText)) {
-    if (limitText.empty() || limitText.size() > 9 ||
-        limitText.find_first_not_of("0123456789") != std::string::npos)
-      return kUsage;
-    limit = std::stoi(limitText);
-    if (limit < 1) return kUsage;
-  }
+  if (c.takeOption("--limit", limitText) && !ParseCount(limitText, 1, limit)) return kUsage;
+  int allowedDeletions = 0;
+  std::string allowText;
+  if (c.takeOption("--allow-deletes", allowText) && !ParseCount(allowText, 0, allowedDeletions))
+    return kUsage;
+  const bool dryRun = c.takeFlag("--dry-run");
   if (c.args.size() != 1) return kUsage;
   BlogDb blog(c.home);
   blog.OpenBlogFile(c.args[0], c.prompt);
+  if (dryRun) {
+    PreviewPublishBlog(blog, limit, c.log);
+    return kOk;
+  }
   // Nobody is at the desk to look at the server: the landing question is printed
-  // and answered OK, as the person who asked for the run would.
+  // and answered OK, as the person who asked for the run would. Deleting more than the
+  // cap allows needs the number said beforehand, so that a script that generated from
+  // the wrong place cannot empty a live site.
   c.prompt.setOkAnswer(true);
+  const PublishPreview planned = PreviewBlogRun(blog, limit, false);
+  c.prompt.setYesNoScript(allowedDeletions >= planned.deletions ? "Y" : "N");
   SystemClock clock;
   JobContext job{c.log, c.status, c.prompt, clock};
   ConsoleSummary summary(c.out);
@@ -36,7 +52,7 @@ int RunPublish(CliContext& c) {
 }  // namespace
 
 std::vector<CliCommand> PublishCommands() {
-  return {{"publish", "publish BLOG.zdb [--limit N]", RunPublish}};
+  return {{"publish", "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N]", RunPublish}};
 }
 
 }  // namespace lark::cli

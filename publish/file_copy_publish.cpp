@@ -15,6 +15,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "publish/ftp_blog.h"
+#include "publish/publish_preview.h"
 #include "base/text.h"
 
 namespace lark {
@@ -145,6 +146,8 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
   }
   if (destination.back() != '/') destination += '/';
   log.plain("Publishing using File Copy - Destination is " + destination);
+  const bool holdDeletions =
+      HoldBackDeletions(PreviewBlogRun(blog, limit, false), "the destination folder", job.prompt, log);
 
   std::error_code ec;
   fs::create_directories(destination, ec);
@@ -176,6 +179,7 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
 
   PageActions actions;
   actions.destinationWords = "the destination folder";
+  actions.holdDeletions = holdDeletions;
   actions.send = [&](const PageRow& row) {
     log.plain("...Copying " + row.key);
     fs::path target = folder / row.key;

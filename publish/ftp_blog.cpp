@@ -1,13 +1,18 @@
 #include "publish/ftp_blog.h"
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "store/option_defs.h"
 #include "store/output_folder.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
 #include "publish/ftp_values.h"
+#include "publish/publish_preview.h"
 #include "store/password_vault.h"
 
 namespace lark {
@@ -26,12 +31,6 @@ std::string EraseAll(std::string text, const std::string& part) {
   if (part.empty()) return text;
   for (std::size_t pos; (pos = text.find(part)) != std::string::npos;) text.erase(pos, part.size());
   return text;
-}
-
-bool HasControlCharacter(const std::string& name) {
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  return false;
 }
 
 // Every line of an FTP run passes here, so that the password cannot reach the log
@@ -55,6 +54,31 @@ class PasswordScrubbingLog final : public Log {
   Log& inner_;
   std::vector<std::string> passwords_;
 };
+
+// With several connections, lines come from several threads: one at a time, and a
+// block held together (a failure and its dump) is not cut by another thread's lines.
+class SerializedLog final : public Log {
+ public:
+  explicit SerializedLog(Log& inner) : inner_(inner) {}
+  void line(LogColor color, const std::string& text) override {
+    std::lock_guard lock(mutex_);
+    inner_.line(color, text);
+  }
+  void clear() override {
+    std::lock_guard lock(mutex_);
+    inner_.clear();
+  }
+  std::unique_lock<std::recursive_mutex> hold() { return std::unique_lock(mutex_); }
+
+ private:
+  Log& inner_;
+  std::recursive_mutex mutex_;
+};
+
+// Every FTP connection of a run is made here.
+std::unique_ptr<FtpClient> MakeClient(const FtpSettings& settings) {
+  return std::make_unique<FtpClient>(settings);
+}
 
 // The password to log on with: the one typed, or a kept one that this account can
 // open after all (its key has been mended since the blog was opened). Empty with the
@@ -104,7 +128,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     job.log.red(refusal);
     return summary;
   }
-  PasswordScrubbingLog log(job.log, {options.FtpPassword, password});
+  PasswordScrubbingLog scrubbed(job.log, {options.FtpPassword, password});
+  SerializedLog log(scrubbed);
   std::string port = Trim(options.FtpPort);
   if (port.empty()) port = "21";
 
@@ -114,26 +139,40 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   settings.user = options.FtpUserid;
   settings.password = password;
   settings.passive = options.FtpPassiveMode != 0;
-  FtpClient client(settings);
-  client.setCancelFlag(job.cancel);
-  if (options.ShowFtpConversation == 1)
-    client.setStatusHandler([&log](bool, const std::string& text) { log.blue("  FTP = " + text); });
-  auto dumpLines = [&](const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) log.red("  FTP  = " + line);
-    log.red("  FTP Data IP/Port     = " + client.dataIp() + " / " +
-            std::to_string(client.dataPort()));
+  // The connections that send files; the first also does every directory step and the
+  // deletions. Each has its own client, used by one thread at a time.
+  std::vector<std::unique_ptr<FtpClient>> clients;
+  clients.push_back(MakeClient(settings));
+  FtpClient& client = *clients.front();
+  auto showConversation = [&](FtpClient& c, const std::string& tag) {
+    c.setCancelFlag(job.cancel);
+    if (options.ShowFtpConversation == 1)
+      c.setStatusHandler([&log, tag](bool, const std::string& text) { log.blue("  FTP" + tag + " = " + text); });
   };
-  auto errorDump = [&] { dumpLines(client.fullResult()); };
-  auto release = [&] { client.setStatusHandler(nullptr); };
+  showConversation(client, "");
+  auto dumpLines = [&](FtpClient& c, const std::vector<std::string>& lines) {
+    auto together = log.hold();
+    for (const std::string& line : lines) log.red("  FTP  = " + line);
+    log.red("  FTP Data IP/Port     = " + c.dataIp() + " / " + std::to_string(c.dataPort()));
+  };
+  auto errorDump = [&](FtpClient& c) { dumpLines(c, c.fullResult()); };
+  auto release = [&] {
+    for (auto& c : clients) c->setStatusHandler(nullptr);
+  };
   auto logOutAndRelease = [&] {
     client.logout();
     release();
   };
 
-  log.plain("Logging on to " + host + " port " + port + " as user " + options.FtpUserid);
+  // Asked before the log-on, so that no connection waits on the answer.
+  const PublishPreview planned = PreviewBlogRun(blog, limit, false);
+  const bool holdDeletions = HoldBackDeletions(planned, "the server", job.prompt, log);
+  const std::string logonLine =
+      "Logging on to " + host + " port " + port + " as user " + options.FtpUserid;
+  log.plain(logonLine);
   if (!client.logon()) {
     log.red("Logon failed");
-    errorDump();
+    errorDump(client);
     release();
     return summary;
   }
@@ -148,7 +187,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
       if (!client.makeDirectory(target)) {
         log.red("Error creating Directory " + target);
         log.red("Giving up!");
-        errorDump();
+        errorDump(client);
         logOutAndRelease();
         return summary;
       }
@@ -171,25 +210,55 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     }
   }
 
+  // The further connections need no directory steps: every name goes as an absolute
+  // path; no more are opened than there are files to send. A server that allows fewer
+  // connections than asked for refuses some of them; the run goes on with those it has.
+  const int wanted = std::min(std::clamp(options.SimultaneousUploads, kFewestSimultaneousUploads,
+                                         kMostSimultaneousUploads),
+                              std::max(planned.uploads, 1));
+  for (int k = 2; k <= wanted && !job.cancelled(); ++k) {
+    const std::string of = " (connection " + std::to_string(k) + " of " + std::to_string(wanted) + ")";
+    std::unique_ptr<FtpClient> more = MakeClient(settings);
+    showConversation(*more, " #" + std::to_string(k));
+    log.plain(logonLine + of);
+    if (!more->logon()) {
+      // Not an error of the run: many servers allow a few connections per address.
+      auto together = log.hold();
+      log.plain("Logon failed" + of + "; going on with " + std::to_string(clients.size()) +
+                (clients.size() == 1 ? " connection." : " connections."));
+      for (const std::string& line : more->fullResult()) log.plain("  FTP  = " + line);
+      more->setStatusHandler(nullptr);
+      break;
+    }
+    clients.push_back(std::move(more));
+  }
+
   // Names are sent as absolute paths under the directory the server reported, so
   // that no reconnection or directory change of libcurl's can send them elsewhere.
   PageActions actions;
   actions.destinationWords = "the target directory";
-  actions.acceptsName = [](const std::string& name) { return !HasControlCharacter(name); };
-  actions.send = [&](const PageRow& row) {
+  actions.acceptsName = FtpAcceptsName;
+  actions.holdDeletions = holdDeletions;
+  auto sendWith = [&](FtpClient& c, const PageRow& row) {
     log.plain("...Uploading " + row.key);
     const std::string path = RemotePath(landed, row.key);
     for (int retry = 1;; ++retry) {
-      if (client.storeFile(path, sourceFolder / row.key)) return true;
+      if (c.storeFile(path, sourceFolder / row.key)) return true;
       // A large site outlasts many servers' patience with one connection; a file whose
       // connection broke under it is sent again on a new one. A refusal is not retried.
-      if (retry > kRetriesPerFile || job.cancelled() || !client.connectionLost()) break;
+      if (retry > kRetriesPerFile || job.cancelled() || !c.connectionLost()) break;
       log.plain("..." + row.key + ": the connection was lost; logging on again (retry " +
                 std::to_string(retry) + " of " + std::to_string(kRetriesPerFile) + ").");
     }
+    auto together = log.hold();
     log.plain("..." + row.key + " upload failed.");
-    errorDump();
+    errorDump(c);
     return false;
+  };
+  actions.send = [&](const PageRow& row) { return sendWith(client, row); };
+  actions.uploaders = static_cast<int>(clients.size());
+  actions.sendOn = [&](int uploader, const PageRow& row) {
+    return sendWith(*clients[static_cast<std::size_t>(uploader)], row);
   };
   std::vector<std::string> deleteReply;  // of the refused deletion, for its dump
   actions.remove = [&](const PageRow& row) {
@@ -209,12 +278,12 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   };
   actions.reportNotDeleted = [&](const PageRow& row) {
     log.plain("..." + row.key + " not deleted.");
-    dumpLines(deleteReply);
+    dumpLines(client, deleteReply);
   };
   WalkPages(blog, limit, log, job.cancel, actions, summary, job.progress);
 
   log.plain("Logging out.");
-  client.logout();
+  for (auto& c : clients) c->logout();
   WriteClosingLines(log, summary, "Upload");
   release();
   return summary;

@@ -48,10 +48,22 @@ struct PageActions {
   std::string destinationWords;
   // Further names the destination cannot take safely, beyond IsSafeLeafName.
   std::function<bool(const std::string&)> acceptsName;
+
+  // More than 1: that many threads send files at once, each taking the next file of one
+  // queue and calling sendOn with its own number (0 to uploaders - 1) in place of send;
+  // sendOn may be called from any of them at the same time, and what it writes to the
+  // log must be safe from several threads. Deletions wait until every upload has ended
+  // and run on the walking thread, which alone records rows and reports progress.
+  int uploaders = 1;
+  // Orphans are left alone this run: not attempted, counted as skipped, rows unchanged
+  // (the deletion cap was answered No).
+  bool holdDeletions = false;
+  std::function<bool(int uploader, const PageRow&)> sendOn;
 };
 
 // Walks the rows in order up to `limit` attempted rows. A set cancel flag ends the
-// attempts; the rows not reached count as skipped.
+// attempts; the rows not reached count as skipped. With several uploaders the same rows
+// are attempted (the first `limit` in key order), the uploads among them first.
 // `progress`, when given, hears of every attempt as "n of N" with the file's name.
 void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
                const PageActions& actions, PublishSummary& summary,

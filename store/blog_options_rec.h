@@ -40,6 +40,7 @@ struct BlogOptionsRec {
   std::string FtpPasswordUnreadable;
   int32_t FtpPassiveMode = 0;
   int32_t ShowFtpConversation = 0;
+  int32_t SimultaneousUploads = 1;  // 1 to 8 FTP connections sending files at once
   std::string Rss091PageName;
   std::string Rss20PageName;
   std::string RssChannelTitle;

@@ -83,6 +83,7 @@ std::vector<OptionDef> MakeDefs() {
       M(505, "FTP Password", &R::FtpPassword),
       N(506, "FTP Passive Transfer Mode", &R::FtpPassiveMode, 0),
       N(507, "Show FTP Conversation", &R::ShowFtpConversation, 0),
+      N(510, "Simultaneous Uploads", &R::SimultaneousUploads, 1),
       T(601, "Default Keywords Meta Tag", &R::DefaultKeywords),
       T(602, "Default Description Meta Tag", &R::DefaultDescription),
   };
@@ -113,7 +114,7 @@ const OptionDef* FindOptionDef(int key) {
 
 std::string NumberOptionDisplayText(int key, int32_t value) {
   switch (key) {
-    case 103: case 191: case 411:
+    case 103: case 191: case 411: case 510:
       return std::to_string(value);
     case 104:
       return Pick(value, {"Create Monthly Pages", "Create Weekly Pages (Monday to Sunday)",
@@ -172,6 +173,8 @@ bool SetOptionFromText(BlogOptionsRec& options, const OptionDef& def, const std:
     const char* last = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || text.empty()) return false;
+    if (def.key == 510 && (value < kFewestSimultaneousUploads || value > kMostSimultaneousUploads))
+      return false;
     options.*def.number = value;
     return true;
   }

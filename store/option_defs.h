@@ -26,6 +26,12 @@ struct OptionDef {
 constexpr int kVersionRowKey = 999;
 constexpr int kCurrentFileVersion = 85;
 
+// "Simultaneous Uploads" (510): FTP connections that send files at once. The dialog
+// offers no other values and the command line refuses them; a number outside the range
+// that another program wrote is taken as the nearest end when publishing reads it.
+constexpr int32_t kFewestSimultaneousUploads = 1;
+constexpr int32_t kMostSimultaneousUploads = 8;
+
 // Every option in the order SaveOptions writes them.
 const std::vector<OptionDef>& OptionDefsInSaveOrder();
 const OptionDef* FindOptionDef(int key);
@@ -37,7 +43,8 @@ std::string LongTextPreview(const std::string& text);
 
 // Reading and writing one option of a record by key (the command line's "options").
 std::string OptionValueText(const BlogOptionsRec& options, const OptionDef& def);
-// Returns false when a number option is given a text that is not a number.
+// Returns false when a number option is given a text that is not a number, or a number
+// outside the option's range ("Simultaneous Uploads": 1 to 8).
 bool SetOptionFromText(BlogOptionsRec& options, const OptionDef& def, const std::string& text);
 
 }  // namespace lark

@@ -131,6 +131,8 @@ std::span<const Command> TtheMainForm::commands() {
        kGap, [](TtheMainForm& w, const Command&) { w.publishToWeb(kPublishToWebLimit); }},
       {"btnPublishNext10", "Publish Next 10", "publish10", Place::Page, kPagePublish, When::PagesGenerated,
        kLocked, kNoGap, [](TtheMainForm& w, const Command&) { w.publishToWeb(kPublishNextLimit); }},
+      {"btnPublishPreview", "Publish Preview", "preview", Place::Page, kPagePublish, When::PagesGenerated,
+       kLocked, kNoGap, Call<&TtheMainForm::publishPreview>},
       {"btnMarkAllAsNew", "Mark All as New", "mark_new", Place::Page, kPagePublish, When::PagesGenerated, kLocked,
        kGap, Call<&TtheMainForm::markAllAsNew>},
       {"btnMarkAllAsPublished", "Mark All as Published", "mark_published", Place::Page, kPagePublish,

@@ -42,6 +42,7 @@
 #include "generator/html_gen.h"
 #include "generator/page_tracking.h"
 #include "publish/ftp_blog.h"
+#include "publish/publish_preview.h"
 #include "options/ui/opt_extra.h"
 #include "options/ui/option_dialogs.h"
 #include "store/blog_db.h"
@@ -566,6 +567,12 @@ void TtheMainForm::publishToWeb(int limit) {
   runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
          [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); });
 }
+void TtheMainForm::publishPreview() {
+  runJob("Publish Preview", [this](lark::JobContext& job) {
+    PreviewPublishBlog(*blog_, kPublishToWebLimit, job.log);
+  });
+}
+
 void TtheMainForm::markAllAsNew() {
   runJob("Mark All as New", [this](lark::JobContext& job) {
     MarkAllAsNew(*blog_, job.prompt, job.status);

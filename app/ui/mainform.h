@@ -145,6 +145,8 @@ class TtheMainForm : public QMainWindow {
   // "Preview" of the entry editor: the entry's page as typed, on the worker thread.
   void previewEntry(const lark::BlogRec& entry);
   void publishToWeb(int limit);
+  // What "Publish to Web" would send and delete, written into the publish log.
+  void publishPreview();
   void markAllAsNew();
   void markAllAsPublished();
   void backupBlog();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -108,6 +109,16 @@ OptionRow CheckRow(const QString& label, const QString& name, int32_t BlogOption
   row.number_ = field;
   row.caption_ = caption;
   row.rule_ = rule;
+  row.keep_ = Keep(control);
+  return row;
+}
+
+OptionRow SpinRow(const QString& label, const QString& name, int32_t BlogOptionsRec::*field,
+                  int minimum, int maximum, QSpinBox** control) {
+  OptionRow row(OptionRow::Kind::Spin, label, name);
+  row.number_ = field;
+  row.minimum_ = minimum;
+  row.maximum_ = maximum;
   row.keep_ = Keep(control);
   return row;
 }
@@ -275,6 +286,16 @@ QWidget* OptionsFrame::makeControl(const OptionRow& row) {
       control = note;
       break;
     }
+    case OptionRow::Kind::Spin: {
+      // The program's wheel guard (widgets/wheel_guard.h) keeps the wheel from turning
+      // it unless it has the focus, as it does for every spin box and list.
+      auto* spin = new QSpinBox(body_);
+      spin->setObjectName(row.name_);
+      spin->setRange(row.minimum_, row.maximum_);
+      spin->setAccessibleName(row.label_);
+      control = spin;
+      break;
+    }
     case OptionRow::Kind::Section: break;
   }
   if (row.keep_) row.keep_(control);
@@ -325,6 +346,13 @@ void OptionsFrame::bindRow(const OptionRow& row, QWidget* control) {
       const CheckRule rule = row.rule_;
       bind([box, field, rule](const BlogOptionsRec& o) { ShowTick(box, o.*field, rule); },
            [box, field](BlogOptionsRec& o) { o.*field = StoredTick(box); });
+      break;
+    }
+    case OptionRow::Kind::Spin: {
+      auto* spin = static_cast<QSpinBox*>(control);
+      const auto field = row.number_;
+      bind([spin, field](const BlogOptionsRec& o) { spin->setValue(o.*field); },
+           [spin, field](BlogOptionsRec& o) { o.*field = spin->value(); });
       break;
     }
     case OptionRow::Kind::Note:

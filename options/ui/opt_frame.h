@@ -29,6 +29,7 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 class QVBoxLayout;
 class QFormLayout;
 
@@ -125,7 +126,7 @@ class TextField {
 // modifiers set what a few rows need beyond their kind.
 class OptionRow {
  public:
-  enum class Kind { Section, Text, Memo, List, Check, Note };
+  enum class Kind { Section, Text, Memo, List, Check, Note, Spin };
 
   // Text: at most `length` characters (without it, any length).
   OptionRow&& maxLength(int length) &&;
@@ -153,6 +154,8 @@ class OptionRow {
                             const QString&, QCheckBox**, CheckRule);
   friend OptionRow NoteRow(const QString&, const QString&);
   friend OptionRow SectionRow(const QString&);
+  friend OptionRow SpinRow(const QString&, const QString&, int32_t BlogOptionsRec::*, int, int,
+                           QSpinBox**);
   OptionRow(Kind kind, QString label, QString name);
 
   Kind kind_;
@@ -165,6 +168,7 @@ class OptionRow {
   CheckRule rule_ = CheckRule::ExactlyOne;
   int maxLength_ = -1;
   int minHeight_ = 0;
+  int minimum_ = 0, maximum_ = 0;  // of a spin box
   bool password_ = false;
   QString note_;
   int (*shown_)(int32_t) = nullptr;
@@ -188,6 +192,10 @@ OptionRow ListRow(const QString& label, const QString& name, int32_t BlogOptions
 OptionRow CheckRow(const QString& label, const QString& name, int32_t BlogOptionsRec::*field,
                    const QString& caption, QCheckBox** control = nullptr,
                    CheckRule rule = CheckRule::ExactlyOne);
+// A number from `minimum` to `maximum` in a spin box; a stored number outside the range
+// shows as the nearer end, and is saved so.
+OptionRow SpinRow(const QString& label, const QString& name, int32_t BlogOptionsRec::*field,
+                  int minimum, int maximum, QSpinBox** control = nullptr);
 // A line of plain text under the control above it; shows no option.
 OptionRow NoteRow(const QString& name, const QString& text);
 // A captioned group; the rows after it go inside it.

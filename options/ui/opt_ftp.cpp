@@ -60,6 +60,8 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
                tr("Use Passive Mode for Transfers"), &cbPassiveMode, CheckRule::Positive),
       CheckRow(tr("Show FTP Conversation"), "cbShowResponses", &O::ShowFtpConversation,
                tr("Show FTP Commands and Responses"), &cbShowResponses, CheckRule::NonZero),
+      SpinRow(tr("Simultaneous Uploads"), "seSimultaneousUploads", &O::SimultaneousUploads,
+              kFewestSimultaneousUploads, kMostSimultaneousUploads, &seSimultaneousUploads),
   });
 
   QFormLayout* copy = addSection(tr("File Copy Options"));
@@ -92,7 +94,7 @@ void TOptFTPForm::showLocation() {
   const bool fileCopy = cbBlogPublishingLocation->currentIndex() == 1;
   for (QWidget* ftp : std::initializer_list<QWidget*>{edFTPHost, edFTPPort, edFTPDirectory,
                                                       edFTPUserid, edFTPPassword, cbPassiveMode,
-                                                      cbShowResponses})
+                                                      cbShowResponses, seSimultaneousUploads})
     ftp->setEnabled(!fileCopy);
   btnSetFileDestination->setEnabled(fileCopy);
   lblBlogFileCopyTargetDirectory->setEnabled(fileCopy);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <memory>
 
 #include "base/prompt.h"
@@ -23,6 +24,7 @@ class TOptFTPForm : public OptionsFrame {
   StoredLineEdit* edFTPPassword = nullptr;
   QCheckBox* cbPassiveMode = nullptr;
   QCheckBox* cbShowResponses = nullptr;
+  QSpinBox* seSimultaneousUploads = nullptr;
   QPushButton* btnSetFileDestination = nullptr;
   // The destination folder, typed or chosen. It keeps the name of the label it once was,
   // which help and older tests know.

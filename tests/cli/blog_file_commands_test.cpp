@@ -48,6 +48,24 @@ TEST(CliBlogFile, OptionsListReadAndSetWithoutShowingThePassword) {
   EXPECT_NE(list.out.find("101\tBlog Title\tField Notes\n"), std::string::npos);
 }
 
+TEST(CliBlogFile, SimultaneousUploadsTakesOneToEight) {
+  test::TempDir home;
+  std::string blog = (home / "b.zdb").string();
+  ASSERT_EQ(Cli(home, {"new", blog}).rc, 0);
+  EXPECT_EQ(Cli(home, {"options", blog, "510"}).out, "1\n");  // the default
+  for (const char* value : {"1", "8", "3"}) {
+    test::CliResult r = Cli(home, {"options", blog, "510", value});
+    EXPECT_EQ(r.rc, 0) << value;
+    EXPECT_EQ(r.out, std::string("510\tSimultaneous Uploads\t") + value + "\n");
+  }
+  for (const char* value : {"0", "9", "-1", "two"}) {
+    test::CliResult r = Cli(home, {"options", blog, "510", value});
+    EXPECT_EQ(r.rc, 2) << value;
+    EXPECT_EQ(r.err.rfind("wrenpost-cli: option 510 takes a number from 1 to 8\n", 0), 0u) << r.err;
+  }
+  EXPECT_EQ(Cli(home, {"options", blog, "510"}).out, "3\n");
+}
+
 // Host, user, password and target folder go into FTP command lines: a control
 // character there would end the line and start a command of the value's choosing.
 TEST(CliBlogFile, FtpValuesWithControlCharactersAreRefused) {

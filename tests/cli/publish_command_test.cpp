@@ -99,5 +99,110 @@ TEST(CliPublish, LandingQuestionIsPrintedAndAnsweredOk) {
   EXPECT_EQ(test::ReadFileBytes(home / "server" / "other" / "index.html"), "<p>index.html</p>");
 }
 
+
+// A site of four published files by file copy, three of them no longer generated, and
+// one new page: deleting three of four published asks first.
+struct ShrunkSite {
+  test::TempDir home;
+  fs::path dest = home / "www";
+  std::string blog;
+  ShrunkSite() {
+    blog = (home / "cliblog.zdb").string();
+    test::BlogBuilder b(blog, home.path());
+    const std::string text = "<p>new.html</p>";
+    const int32_t crc = CalculateCRC32String(text);
+    b.page("new.html", 0, crc, crc);
+    test::WriteFileBytes(OutputFolder(home.path(), blog) / "new.html", text);
+    fs::create_directories(dest);
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) {
+      test::WriteFileBytes(dest / name, name);
+      bool gone = std::string(name) != "d.html";
+      b.page(name, 31, gone ? 0 : 31, gone ? 0 : 31);
+    }
+    b.options([&](BlogOptionsRec& o) {
+      o.PublishingLocation = 1;
+      o.FileCopyDestination = dest.string();
+    });
+    b.build();
+  }
+};
+
+TEST(CliPublish, DryRunListsWhatWouldGoAndChangesNothing) {
+  ShrunkSite site;
+
+  test::CliResult r = test::RunCliIn(site.home.path(), {"publish", site.blog, "--dry-run"});
+
+  EXPECT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Publish Preview (File Copy) - nothing is sent, deleted or recorded.\n"
+                       "...Would delete a.html\n...Would delete b.html\n...Would delete c.html\n"
+                       "...Would upload new.html (new, 15 bytes)\n"
+                       "Would upload 1 file (15 bytes) and delete 3 files of 4 published.\n"
+                       "The run would ask before it deletes them.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(site.dest / "new.html"));
+  EXPECT_TRUE(fs::exists(site.dest / "a.html"));
+
+  test::CliResult limited =
+      test::RunCliIn(site.home.path(), {"publish", site.blog, "--dry-run", "--limit", "2"});
+  EXPECT_NE(limited.out.find("...Would delete b.html\n2 record(s) skipped.\n"
+                             "Would upload 0 files (0 bytes) and delete 2 files of 4 published.\n"),
+            std::string::npos)
+      << limited.out;
+  // Nothing was recorded: the real run still has everything to do.
+  test::CliResult run = test::RunCliIn(site.home.path(), {"publish", site.blog, "--allow-deletes", "3"});
+  EXPECT_NE(run.out.find("...Copying new.html\n"), std::string::npos) << run.out;
+}
+
+TEST(CliPublish, DeletionsBeyondTheCapNeedAllowDeletesWithTheCount) {
+  struct Case {
+    std::vector<std::string> flags;
+    bool deletes;
+  };
+  const Case cases[] = {{{}, false}, {{"--allow-deletes", "2"}, false}, {{"--allow-deletes", "3"}, true},
+                        {{"--allow-deletes", "500"}, true}};
+  for (const Case& c : cases) {
+    ShrunkSite site;
+    std::vector<std::string> args = {"publish", site.blog};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    SCOPED_TRACE(args.size() > 2 ? args[3] : "no flag");
+
+    test::CliResult r = test::RunCliIn(site.home.path(), args);
+
+    const std::string question =
+        "This run would delete 3 files from the destination folder (of 4 published). Delete them?\n-> ";
+    EXPECT_NE(r.out.find(question + (c.deletes ? "Yes" : "No") + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(test::ReadFileBytes(site.dest / "new.html"), "<p>new.html</p>");
+    EXPECT_EQ(fs::exists(site.dest / "a.html"), !c.deletes);
+    EXPECT_EQ(fs::exists(site.dest / "c.html"), !c.deletes);
+    EXPECT_TRUE(fs::exists(site.dest / "d.html"));
+    if (c.deletes) {
+      EXPECT_EQ(r.rc, 0) << r.out;
+      EXPECT_NE(r.out.find("Published 1 file, deleted 3, 0 errors\n"), std::string::npos) << r.out;
+    } else {
+      // Said in red, so a script sees that the run left work undone.
+      EXPECT_EQ(r.rc, 1) << r.out;
+      EXPECT_NE(r.out.find("Deleting nothing this time: 3 files stay on the destination folder "
+                           "and in the page table.\n"),
+                std::string::npos)
+          << r.out;
+      EXPECT_NE(r.out.find("3 record(s) skipped.\nFile Copy complete.\n"), std::string::npos) << r.out;
+    }
+  }
+}
+
+TEST(CliPublish, WrongPublishFlagsAreUsageErrors) {
+  ShrunkSite site;
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--allow-deletes", "-1"}, {"--allow-deletes", "x"},
+        {"--allow-deletes"}, {"--limit", "0"}, {"--dry-run", "extra"}}) {
+    std::vector<std::string> args = {"publish", site.blog};
+    args.insert(args.end(), flags.begin(), flags.end());
+    EXPECT_EQ(test::RunCliIn(site.home.path(), args).rc, 2) << flags.front();
+  }
+  EXPECT_TRUE(fs::exists(site.dest / "a.html"));
+  EXPECT_FALSE(fs::exists(site.dest / "new.html"));
+}
+
 }  // namespace
 }  // namespace lark

@@ -88,6 +88,32 @@ TEST(MainWindowJobs, PublishToWebCopiesTheSiteToTheDestinationFolder) {
   EXPECT_TRUE(w.memPublish()->toPlainText().endsWith("File Copy complete."));
 }
 
+TEST(MainWindowJobs, PublishPreviewWritesTheListIntoTheLogAndSendsNothing) {
+  DesktopFixture f;
+  const auto destination = f.dir / "www";
+  std::filesystem::create_directories(destination);
+  BlogBuilder b(f.dir / "site.zdb");
+  b.option(511, "1").option(512, destination.string());
+  b.page("index.html", 0, 1234);
+  b.build();
+  const auto output = f.programFolder() / "HTML" / "site";
+  std::filesystem::create_directories(output);
+  lark::test::WriteFileBytes(output / "index.html", "<p>home</p>");
+  TtheMainForm& w = f.make();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "site.zdb"));
+
+  w.publishPreview();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  const QString shown = w.memPublish()->toPlainText();
+  EXPECT_TRUE(shown.contains("Publish Preview (File Copy) - nothing is sent, deleted or recorded."))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains("...Would upload index.html (new, 11 bytes)")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("Would upload 1 file (11 bytes) and delete 0 files of 0 published."))
+      << shown.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(destination / "index.html"));
+  EXPECT_EQ(ExistingChecksums(w.blog()), (std::map<std::string, int>{{"index.html", 0}}));
+}
+
 TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheHomePage) {
   DesktopFixture f;
   BlogBuilder b(f.dir / "gen.zdb");
@@ -103,7 +129,7 @@ TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheH
   ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
   EXPECT_TRUE(f.prompt.errors.empty()) << f.prompt.errors.front();
   for (const char* n : {"btnPreviewPages", "btnPublishToWeb", "btnPublishNext10",
-                        "btnMarkAllAsNew", "btnMarkAllAsPublished"})
+                        "btnPublishPreview", "btnMarkAllAsNew", "btnMarkAllAsPublished"})
     EXPECT_TRUE(f.enabled(n)) << n;
   EXPECT_FALSE(w.memPublish()->toPlainText().contains("from before"));
   EXPECT_TRUE(w.memPublish()->toPlainText().contains("index.html"));

@@ -34,7 +34,7 @@ const char* const kOnlyWithBlog[] = {"btnEntries", "btnPictures", "btnExtaFiles"
                                      "btnBasicOptions", "btnEntryCloseBlog"};
 const char* const kOnlyWithoutBlog[] = {"btnOpenBlog", "btnNewBlog", "btnRepair", "btnExport"};
 const char* const kAfterGeneration[] = {"btnPreviewPages", "btnPublishToWeb", "btnPublishNext10",
-                                        "btnMarkAllAsNew", "btnMarkAllAsPublished"};
+                                        "btnPublishPreview", "btnMarkAllAsNew", "btnMarkAllAsPublished"};
 
 TEST(MainWindow, StartsWithoutABlogOnTheFirstPage) {
   DesktopFixture f;

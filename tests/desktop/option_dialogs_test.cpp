@@ -73,6 +73,7 @@ BlogOptionsRec Sample() {
   o.FtpPassword = "s3cr*t p\xC3\xA4ss";
   o.FtpPassiveMode = 1;
   o.ShowFtpConversation = 1;
+  o.SimultaneousUploads = 5;
   o.Rss091PageName = text("old.rss");
   o.Rss20PageName = text("new.xml");
   o.RssChannelTitle = text("channel");
@@ -349,6 +350,22 @@ TEST_F(OptionDialogsTest, ListsShowNothingForNumbersOutsideThemAndStoreMinusOne)
   EXPECT_EQ(a.ArticleListStyle, -1);
 }
 
+TEST_F(OptionDialogsTest, SimultaneousUploadsOffersOneToEightAndSavesTheNearerEnd) {
+  struct Case {
+    int stored, shown;
+  };
+  for (const Case& c : {Case{3, 3}, Case{0, 1}, Case{-2, 1}, Case{9, 8}, Case{8, 8}}) {
+    BlogOptionsRec o = Defaults();
+    o.SimultaneousUploads = c.stored;
+    desk::TOptFTPForm form(env);
+    form.setOptionsRec(o);
+    EXPECT_EQ(form.seSimultaneousUploads->minimum(), 1);
+    EXPECT_EQ(form.seSimultaneousUploads->maximum(), 8);
+    EXPECT_EQ(form.seSimultaneousUploads->value(), c.shown) << c.stored;
+    EXPECT_EQ(saveUnchanged(form, o).SimultaneousUploads, c.shown) << c.stored;
+  }
+}
+
 TEST_F(OptionDialogsTest, CheckBoxesTickAsPublishingReadsThemAndStoreOneOrZero) {
   BlogOptionsRec o = Defaults();
   o.FtpPassiveMode = 2;
@@ -460,7 +477,8 @@ TEST_F(OptionDialogsTest, FieldsOfTheOtherWayOfPublishingAreDisabled) {
     if (c.chosenIndex >= 0) form.cbBlogPublishingLocation->setCurrentIndex(c.chosenIndex);
     for (QWidget* ftp : std::initializer_list<QWidget*>{
              form.edFTPHost, form.edFTPPort, form.edFTPDirectory, form.edFTPUserid,
-             form.edFTPPassword, form.cbPassiveMode, form.cbShowResponses})
+             form.edFTPPassword, form.cbPassiveMode, form.cbShowResponses,
+             form.seSimultaneousUploads})
       EXPECT_EQ(ftp->isEnabled(), c.ftpEnabled) << ftp->objectName().toStdString();
     EXPECT_EQ(form.btnSetFileDestination->isEnabled(), !c.ftpEnabled);
     EXPECT_EQ(form.lblBlogFileCopyTargetDirectory->isEnabled(), !c.ftpEnabled);

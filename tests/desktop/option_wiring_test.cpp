@@ -78,7 +78,8 @@ TEST_F(OptionWiringTest, DoubleClickOpensTheDialogThatOwnsTheRow) {
   } cases[] = {{101, "TOptBasicForm"},        {114, "TOptBasicForm"},
                {201, "TOptAdvancedForm"},     {291, "TOptAdvancedForm"},
                {301, "TOptTemplateForm"},     {411, "TOptRSSForm"},
-               {512, "TOptFTPForm"},          {620, "TOptCustomVariables"}};
+               {510, "TOptFTPForm"},          {512, "TOptFTPForm"},
+               {620, "TOptCustomVariables"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     window->tables().selection(desk::BlogTable::Options).setCurrentKey(c.key);

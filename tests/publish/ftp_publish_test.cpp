@@ -1,7 +1,10 @@
 // Publishing by FTP against a real pyftpdlib server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <map>
 
 #include "publish/ftp_client.h"
 #include "store/option_defs.h"
@@ -691,6 +694,319 @@ TEST(LandedInTarget, IgnoresSlashesCaseAndTheLogonDirectory) {
     SCOPED_TRACE(c.landed + " | " + c.logon + " | " + c.target);
     EXPECT_EQ(LandedInTarget(c.landed, c.logon, c.target), c.same);
   }
+}
+
+
+// ---- several connections at once ----
+
+class SimultaneousUploadsTest : public FtpPublishTest {
+ protected:
+  // Pages p100.html ... of sizes that differ, so that a file cut short or swapped for
+  // another shows.
+  std::map<std::string, std::string> pages(int count) {
+    std::map<std::string, std::string> made;
+    for (int i = 0; i < count; ++i) {
+      std::string name = "p" + std::to_string(100 + i) + ".html";
+      made[name] = std::string(2000 + 37 * i, static_cast<char>('a' + i % 26));
+      newPage(name, made[name]);
+    }
+    return made;
+  }
+  void serveWith(int connections, const FtpServerOptions& server = {}) {
+    serve(server);
+    blog().options().SimultaneousUploads = connections;
+  }
+  // The conversation's commands that start with `command`, by the connection that sent
+  // them ("" for the first, "#2" ...).
+  std::map<std::string, std::vector<std::string>> commands(const std::string& command) const {
+    std::map<std::string, std::vector<std::string>> by;
+    for (const std::string& t : log.texts(LogColor::Blue)) {
+      std::size_t eq = t.find(" = ");
+      if (t.rfind("  FTP", 0) != 0 || eq == std::string::npos) continue;
+      std::string tag = t.substr(5, eq - 5);
+      if (!tag.empty() && tag[0] == ' ') tag.erase(0, 1);
+      std::string said = t.substr(eq + 3);
+      if (said.rfind(command, 0) == 0) by[tag].push_back(said);
+    }
+    return by;
+  }
+  int lineIndex(const std::string& text) const {
+    std::vector<std::string> all = log.texts();
+    auto it = std::find(all.begin(), all.end(), text);
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+  }
+  void expectWholeAndPublished(const std::map<std::string, std::string>& made,
+                               const std::string& dir = "") {
+    auto r = rows();
+    for (const auto& [name, text] : made) {
+      EXPECT_TRUE(onServer(dir + name) && serverFile(dir + name) == text) << name << " is not whole";
+      EXPECT_EQ(r[name], published(text)) << name;
+    }
+  }
+};
+
+TEST_F(SimultaneousUploadsTest, ThreeConnectionsSendEveryFileOnceAndDeleteAfterwards) {
+  auto made = pages(40);
+  orphan("gone.html", 1234);  // in the middle of the key order
+  orphan("never.html", 0);
+  fs::create_directories(serverRoot_ / "site");
+  WriteFileBytes(serverRoot_ / "site" / "gone.html", "old");
+  serveWith(3, {.user = "bob", .password = "s3cret"});
+  blog().options().FtpTargetDirectory = "site";
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 42);
+  EXPECT_EQ(s.sent, 40);
+  EXPECT_EQ(s.deleted, 2);
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(s.skipped, 0);
+  expectWholeAndPublished(made, "site/");
+  EXPECT_FALSE(onServer("site/gone.html"));
+  EXPECT_EQ(rows().size(), 40u);
+
+  // Three log-ons, each connection sending a share of the files, each file once.
+  auto users = commands("USER ");
+  EXPECT_EQ(users.size(), 3u);
+  for (const auto& [tag, said] : users) EXPECT_EQ(said, std::vector<std::string>{"USER bob"}) << tag;
+  std::map<std::string, int> stored;
+  for (const auto& [tag, said] : commands("STOR ")) {
+    EXPECT_FALSE(said.empty()) << tag;
+    for (const std::string& line : said) ++stored[line.substr(std::string("STOR /site/").size())];
+  }
+  EXPECT_EQ(stored.size(), made.size());
+  for (const auto& [name, text] : made) EXPECT_EQ(stored[name], 1) << name;
+  for (const auto& [name, text] : made) EXPECT_EQ(countLines("...Uploading " + name), 1) << name;
+  // Directory steps and deletions stay on the first connection; the deletions come last.
+  // (libcurl itself asks each new connection for PWD after the log-on.)
+  EXPECT_EQ(commands("CWD site").size(), 1u);
+  for (const char* command : {"CWD", "DELE "}) {
+    auto by = commands(command);
+    for (const auto& [tag, said] : by) EXPECT_EQ(tag, "") << command;
+  }
+  EXPECT_EQ(commands("DELE ")[""],
+            (std::vector<std::string>{"DELE /site/gone.html", "DELE /site/never.html"}));
+  int lastUpload = 0;
+  std::vector<std::string> all = log.texts();
+  for (int i = 0; i < static_cast<int>(all.size()); ++i)
+    if (all[i].rfind("...Uploading ", 0) == 0) lastUpload = i;
+  EXPECT_GT(lineIndex("...Deleting gone.html"), lastUpload);
+  EXPECT_EQ(commands("QUIT").size(), 3u);
+
+  // The plain lines are whole lines of the run's own wording, the closing ones as ever.
+  std::vector<std::string> plain = plainLines();
+  for (const std::string& line : plain) {
+    bool known = line.rfind("...Uploading p", 0) == 0 || line.rfind("...Deleting ", 0) == 0 ||
+                 line.rfind("Logging on to 127.0.0.1 port " + port() + " as user bob", 0) == 0 ||
+                 line == "Publishing using FTP" || line == "Initial directory is /" ||
+                 line == "Changing to Directory site" || line == "Current directory is now /site" ||
+                 line == "Logging out." ||
+                 line == "Upload complete.";
+    EXPECT_TRUE(known) << line;
+  }
+  auto at = [&](const std::string& line) { return std::find(plain.begin(), plain.end(), line) - plain.begin(); };
+  const std::string logon = "Logging on to 127.0.0.1 port " + port() + " as user bob";
+  EXPECT_EQ(at(logon + " (connection 2 of 3)"), at("Current directory is now /site") + 1);
+  EXPECT_EQ(at(logon + " (connection 3 of 3)"), at("Current directory is now /site") + 2);
+  EXPECT_EQ(plain.back(), "Upload complete.");
+  EXPECT_EQ(plain[plain.size() - 2], "Logging out.");
+
+  // Progress counts 1 to 42 of 42 in order, as with one connection.
+  ASSERT_EQ(progress.steps.size(), 42u);
+  for (int i = 0; i < 42; ++i) {
+    EXPECT_EQ(progress.steps[i].done, i + 1);
+    EXPECT_EQ(progress.steps[i].total, 42);
+  }
+  EXPECT_EQ(progress.summaries.back(), "Published 40 files, deleted 2, 0 errors");
+}
+
+TEST_F(SimultaneousUploadsTest, DroppedConnectionIsOpenedAgainWhileTheOthersGoOn) {
+  struct Case {
+    const char* name;
+    FtpServerOptions server;
+  };
+  const Case cases[] = {
+      {"once", {.dropAfter = 4}},
+      {"every seven files", {.dropEvery = 7}},
+  };
+  auto made = pages(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawDb(blog()).exec("UPDATE tblPages SET PageCRCExisting = 0");
+    fs::remove_all(serverRoot_);
+    fs::create_directories(serverRoot_);
+    serveWith(3, c.server);
+
+    PublishSummary s = publish();
+
+    EXPECT_EQ(s.errors, 0);
+    EXPECT_EQ(s.sent, 30);
+    EXPECT_TRUE(log.contains(": the connection was lost; logging on again (retry 1 of 3)."));
+    EXPECT_FALSE(log.contains(" upload failed."));
+    EXPECT_EQ(plainLines().back(), "Upload complete.");
+    expectWholeAndPublished(made);
+  }
+}
+
+TEST_F(SimultaneousUploadsTest, RefusedUploadIsCountedAndTheRestGoOn) {
+  auto made = pages(12);
+  serveWith(3, {.refuseStore = {"p105.html"}});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.processed, 12);
+  EXPECT_EQ(s.errors, 1);
+  EXPECT_EQ(s.sent, 11);
+  // The failure and its dump stay together, whatever the other connections wrote.
+  std::vector<std::string> all = log.texts();
+  int failed = lineIndex("...p105.html upload failed.");
+  ASSERT_GE(failed, 0);
+  ASSERT_LT(failed + 2, static_cast<int>(all.size()));
+  EXPECT_EQ(all[failed + 1], "  FTP  = 550 Not allowed to store this file.");
+  EXPECT_EQ(all[failed + 2].rfind("  FTP Data IP/Port     = 127.0.0.1 / ", 0), 0u) << all[failed + 2];
+  EXPECT_EQ(log.texts(LogColor::Red).back(), "Upload complete with 1 error(s).");
+  EXPECT_FALSE(log.contains("the connection was lost"));  // a refusal is not retried
+  made.erase("p105.html");
+  expectWholeAndPublished(made);
+  EXPECT_EQ(rows()["p105.html"].existing, 0);
+  EXPECT_FALSE(onServer("p105.html"));
+}
+
+TEST_F(SimultaneousUploadsTest, LimitTakesTheSameRowsAsOneConnection) {
+  auto made = pages(25);
+  orphan("p103-gone.html", 99);  // within the first ten in key order
+  WriteFileBytes(serverRoot_ / "p103-gone.html", "old");
+  serveWith(4);
+
+  PublishSummary s = publish(kPublishNextLimit);
+
+  EXPECT_EQ(s.processed, 10);
+  EXPECT_EQ(s.sent, 9);
+  EXPECT_EQ(s.deleted, 1);
+  EXPECT_EQ(s.skipped, 16);
+  EXPECT_FALSE(onServer("p103-gone.html"));
+  auto r = rows();
+  int i = 0;
+  for (const auto& [name, text] : made) {
+    bool sent = i++ < 9;  // p100 ... p108
+    EXPECT_EQ(onServer(name), sent) << name;
+    EXPECT_EQ(r[name].existing != 0, sent) << name;
+  }
+  std::vector<std::string> plain = plainLines();
+  EXPECT_EQ(plain[plain.size() - 2], "16 record(s) skipped.");
+  EXPECT_EQ(plain.back(), "Upload complete.");
+  EXPECT_EQ(progress.steps.back(), (RecordingProgress::Step{10, 10, "p103-gone.html"}));
+}
+
+TEST_F(SimultaneousUploadsTest, CancelLeavesEveryRowTrueAndTheRestSkipped) {
+  auto made = pages(30);
+  serveWith(3);
+  std::atomic<bool> cancel{false};
+  struct CancelOnLine : Log {
+    Log& inner;
+    std::atomic<bool>& flag;
+    CancelOnLine(Log& i, std::atomic<bool>& f) : inner(i), flag(f) {}
+    void line(LogColor c, const std::string& t) override {
+      if (t == "...Uploading p106.html") flag = true;
+      inner.line(c, t);
+    }
+    void clear() override {}
+  } cancelling(log, cancel);
+  JobContext job{cancelling, status, prompt, clock};
+  job.cancel = &cancel;
+
+  PublishSummary s = PublishBlog(blog(), kPublishToWebLimit, job);
+
+  EXPECT_GE(s.processed, 7);
+  EXPECT_LT(s.processed, 30);
+  EXPECT_EQ(s.processed + s.skipped, 30);
+  EXPECT_EQ(countLines("...Uploading "), s.processed);
+  EXPECT_TRUE(log.contains(std::to_string(s.skipped) + " record(s) skipped."));
+  int publishedRows = 0;
+  for (const auto& [name, row] : rows()) {
+    if (row.existing == 0) continue;
+    ++publishedRows;
+    EXPECT_TRUE(serverFile(name) == made[name]) << name << " says published but is not whole";
+  }
+  EXPECT_EQ(publishedRows, s.sent);
+}
+
+TEST_F(SimultaneousUploadsTest, ServerThatAllowsFewerConnectionsGetsWhatItAllows) {
+  auto made = pages(10);
+  serveWith(4, {.maxConnections = 2});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(s.sent, 10);
+  EXPECT_TRUE(log.contains("Logon failed (connection 3 of 4); going on with 2 connections."));
+  EXPECT_FALSE(log.contains("(connection 4 of 4)"));  // no use asking again
+  EXPECT_TRUE(log.texts(LogColor::Red).empty());
+  EXPECT_EQ(commands("STOR ").size(), 2u);
+  EXPECT_EQ(plainLines().back(), "Upload complete.");
+  expectWholeAndPublished(made);
+}
+
+TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
+  struct Case {
+    int value;
+    std::size_t logons;
+  };
+  const Case cases[] = {{0, 1}, {-5, 1}, {12, 8}};
+  pages(9);
+  serve();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    RawDb(blog()).exec("UPDATE tblPages SET PageCRCExisting = 0");
+    blog().options().SimultaneousUploads = c.value;
+
+    PublishSummary s = publish();
+
+    EXPECT_EQ(s.sent, 9);
+    EXPECT_EQ(commands("USER ").size(), c.logons);
+  }
+}
+
+TEST_F(SimultaneousUploadsTest, NoMoreConnectionsThanFilesToSend) {
+  pages(2);
+  orphan("gone.html", 0);
+  serveWith(8);
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.sent, 2);
+  EXPECT_EQ(s.deleted, 1);
+  EXPECT_EQ(commands("USER ").size(), 2u);
+  EXPECT_TRUE(log.contains("(connection 2 of 2)"));
+}
+
+TEST_F(SimultaneousUploadsTest, DeletionCapIsAskedBeforeTheLogOnAndNoSendsNoDele) {
+  pages(2);
+  for (const char* name : {"a.html", "b.html", "c.html"}) {
+    orphan(name, 55);
+    WriteFileBytes(serverRoot_ / name, "old");
+  }
+  publishedPage("z.html", "kept");
+  serveWith(2);
+  prompt.no();
+
+  PublishSummary s = publish();
+
+  ASSERT_EQ(prompt.questions.size(), 1u);
+  EXPECT_EQ(prompt.questions[0],
+            "This run would delete 3 files from the server (of 4 published). Delete them?");
+  EXPECT_EQ(log.texts()[1],
+            "Deleting nothing this time: 3 files stay on the server and in the page table.");
+  EXPECT_EQ(s.sent, 2);
+  EXPECT_EQ(s.skipped, 3);
+  EXPECT_FALSE(saidStarting("DELE"));
+  for (const char* name : {"a.html", "b.html", "c.html"}) {
+    EXPECT_EQ(serverFile(name), "old");
+    EXPECT_EQ(rows()[name], (RowState{55, 0}));
+  }
+  std::vector<std::string> plain = plainLines();
+  EXPECT_EQ(plain[plain.size() - 2], "3 record(s) skipped.");
+  EXPECT_EQ(plain.back(), "Upload complete.");
 }
 
 }  // namespace

@@ -6,16 +6,22 @@ standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
 
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
                 [--drop-times K] [--drop-every N] [--without COMMAND]...
+                [--refuse-store NAME]... [--reply-delay-ms MS] [--max-connections N]
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
 with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
 upload that follows the first N completed ones; --drop-times K (default 1) does so for K
 uploads in a row; later connections work again. --drop-every N closes them in the middle
-of the upload that follows every N completed ones, again and again.
+of the upload that follows every N completed ones, again and again. --refuse-store
+answers the STOR of a file of that name with 550. --reply-delay-ms holds every reply
+back that long, as a server far away would (the benchmark's slow network).
+--max-connections refuses a log-on beyond N connections at once (421), as many hosts do.
 """
 import argparse
 import logging
+import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -32,6 +38,9 @@ def main():
     parser.add_argument("--drop-times", type=int, default=1)
     parser.add_argument("--drop-every", type=int, default=0)
     parser.add_argument("--without", action="append", default=[])
+    parser.add_argument("--refuse-store", action="append", default=[])
+    parser.add_argument("--reply-delay-ms", type=int, default=0)
+    parser.add_argument("--max-connections", type=int, default=0)
     args = parser.parse_args()
 
     perm = "elrafmwMT" if args.refuse_delete else "elradfmwMT"
@@ -61,9 +70,25 @@ def main():
         proto_cmds = {name: info for name, info in FTPHandler.proto_cmds.items()
                       if name not in [c.upper() for c in args.without]}
 
+        def respond(self, resp, logfun=logging.debug):
+            # The server serves every connection from one loop, so a pause here would
+            # hold up the others too; the reply is sent later by the loop instead. The
+            # goodbye goes at once, since the connection is closed right after it.
+            if args.reply_delay_ms > 0 and not resp.startswith("221"):
+                self.ioloop.call_later(args.reply_delay_ms / 1000.0,
+                                       lambda: super(Handler, self).respond(resp, logfun)
+                                       if self.connected else None)
+            else:
+                super().respond(resp, logfun)
+
         def ftp_STOR(self, file, mode="w"):
+            if os.path.basename(file) in args.refuse_store:
+                self.respond("550 Not allowed to store this file.")
+                return
+            # At least, not exactly: with several connections the count can pass N
+            # between two uploads that begin.
             once = (args.drop_after >= 0 and state["drops"] < args.drop_times
-                    and state["completed"] == args.drop_after)
+                    and state["completed"] >= args.drop_after)
             every = args.drop_every > 0 and state["since_drop"] >= args.drop_every
             self.drop_this_upload = once or every
             return super().ftp_STOR(file, mode)
@@ -77,6 +102,8 @@ def main():
     Handler.auth_failed_timeout = 0  # a refused log-on is answered at once
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
     server = FTPServer(("127.0.0.1", 0), Handler)
+    if args.max_connections > 0:
+        server.max_cons_per_ip = args.max_connections
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)
 

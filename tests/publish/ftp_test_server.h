@@ -19,6 +19,9 @@ struct FtpServerOptions {
   int dropTimes = 1;   // ... and during as many uploads in a row as this
   int dropEvery = 0;   // drop it during the upload after every this many, again and again
   std::vector<std::string> without{};  // commands the server answers as unknown
+  std::vector<std::string> refuseStore{};  // file names whose STOR is answered 550
+  int replyDelayMs = 0;  // every reply held back this long
+  int maxConnections = 0;  // more log-ons at once are refused
 };
 
 class FtpTestServer {
@@ -38,6 +41,11 @@ class FtpTestServer {
       args.insert(args.end(), {"--drop-every", std::to_string(options.dropEvery)});
     }
     for (const std::string& command : options.without) args.insert(args.end(), {"--without", command});
+    for (const std::string& name : options.refuseStore) args.insert(args.end(), {"--refuse-store", name});
+    if (options.maxConnections > 0)
+      args.insert(args.end(), {"--max-connections", std::to_string(options.maxConnections)});
+    if (options.replyDelayMs > 0)
+      args.insert(args.end(), {"--reply-delay-ms", std::to_string(options.replyDelayMs)});
     process_ = std::make_unique<LoopbackServerProcess>(
         std::move(args), "the FTP server (python3-pyftpdlib)", true);
   }

@@ -66,6 +66,7 @@ TEST_F(OptionsTest, NoRowsLoadEveryDefault) {
   EXPECT_EQ(o.TemplateFile, "@default.tem");
   EXPECT_EQ(o.CategoryIndexInNavBar, 1);
   EXPECT_EQ(o.Rss091Feed, 1);
+  EXPECT_EQ(o.SimultaneousUploads, 1);
   EXPECT_EQ(o.BackupLocation, dir.path().string());
 }
 
@@ -113,6 +114,7 @@ TEST_F(OptionsTest, NumberOptionsShowTheirDisplayText) {
       {266, 1, "Grouped by Month."},
       {274, 1, "Yes"},
       {507, 0, "No"},
+      {510, 4, "4"},
       {268, 2, "Unnumber List <UL>"},
       {276, 3, "Numbered List <OL>"},
       {410, 1, "Show Teaser only (no HTML formatting)"},
