@@ -19,6 +19,11 @@ int RunPublish(CliContext& c) {
     limit = std::stoi(limitText);
     if (limit < 1) return kUsage;
   }
+  std::string hostKey;
+  if (c.takeOption("--accept-host-key", hostKey)) {
+    if (hostKey.rfind("SHA256:", 0) != 0 || hostKey.size() < 8) return kUsage;
+    c.prompt.setAcceptedHostKey(hostKey);
+  }
   if (c.args.size() != 1) return kUsage;
   BlogDb blog(c.home);
   blog.OpenBlogFile(c.args[0], c.prompt);
@@ -36,7 +41,7 @@ int RunPublish(CliContext& c) {
 }  // namespace
 
 std::vector<CliCommand> PublishCommands() {
-  return {{"publish", "publish BLOG.zdb [--limit N]", RunPublish}};
+  return {{"publish", "publish BLOG.zdb [--limit N] [--accept-host-key SHA256:...]", RunPublish}};
 }
 
 }  // namespace lark::cli

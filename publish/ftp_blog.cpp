@@ -7,8 +7,7 @@
 #include "store/output_folder.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
-#include "publish/ftp_values.h"
-#include "store/password_vault.h"
+#include "publish/remote_logon.h"
 
 namespace lark {
 
@@ -34,46 +33,6 @@ bool HasControlCharacter(const std::string& name) {
   return false;
 }
 
-// Every line of an FTP run passes here, so that the password cannot reach the log
-// even when a server echoes it back.
-class PasswordScrubbingLog final : public Log {
- public:
-  PasswordScrubbingLog(Log& inner, std::vector<std::string> passwords) : inner_(inner) {
-    for (std::string& p : passwords)
-      if (!p.empty()) passwords_.push_back(std::move(p));
-  }
-  void line(LogColor color, const std::string& text) override {
-    std::string scrubbed = text;
-    for (const std::string& password : passwords_)
-      for (std::size_t pos; (pos = scrubbed.find(password)) != std::string::npos;)
-        scrubbed.replace(pos, password.size(), "********");
-    inner_.line(color, scrubbed);
-  }
-  void clear() override { inner_.clear(); }
-
- private:
-  Log& inner_;
-  std::vector<std::string> passwords_;
-};
-
-// The password to log on with: the one typed, or a kept one that this account can
-// open after all (its key has been mended since the blog was opened). Empty with the
-// reason in `refusal` when the stored one still cannot be opened.
-std::string LogonPassword(const BlogDb& blog, std::string& refusal) {
-  const BlogOptionsRec& options = blog.options();
-  if (options.FtpUserid.empty()) return {};  // anonymous: the client makes its own
-  if (!options.FtpPassword.empty() || options.FtpPasswordUnreadable.empty())
-    return options.FtpPassword;
-  std::string why;
-  std::optional<std::string> plain = blog.vault().Reveal(options.FtpPasswordUnreadable, &why);
-  if (!plain) {
-    refusal = UnreadablePasswordMessage(why);
-    return {};
-  }
-  refusal = FtpValueRefusal(505, *plain);
-  return refusal.empty() ? *plain : std::string();
-}
-
 }  // namespace
 
 bool LandedInTarget(const std::string& landed, const std::string& logonDirectory,
@@ -95,26 +54,14 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
         "information before trying to upload.");
     return summary;
   }
-  job.log.plain("Publishing using FTP");
-  // Checked again here, not only where the values are set: the blog file may have been
-  // written by another program.
-  std::string refusal = FtpOptionsRefusal(options);
-  std::string password = refusal.empty() ? LogonPassword(blog, refusal) : std::string();
-  if (!refusal.empty()) {
-    job.log.red(refusal);
-    return summary;
-  }
-  PasswordScrubbingLog log(job.log, {options.FtpPassword, password});
-  std::string port = Trim(options.FtpPort);
-  if (port.empty()) port = "21";
+  job.log.plain("Publishing using " + ConnectionName(BlogConnectionSecurity(options)));
+  std::optional<RemoteSettings> settings = BlogRemoteSettings(blog, job.prompt, job.log);
+  if (!settings) return summary;
+  PasswordScrubbingLog log(job.log, {options.FtpPassword, settings->password});
+  const std::string port = settings->port;
 
-  FtpSettings settings;
-  settings.host = host;
-  settings.port = port;
-  settings.user = options.FtpUserid;
-  settings.password = password;
-  settings.passive = options.FtpPassiveMode != 0;
-  FtpClient client(settings);
+  std::unique_ptr<RemoteSite> site = OpenRemoteSite(*settings);
+  RemoteSite& client = *site;
   client.setCancelFlag(job.cancel);
   if (options.ShowFtpConversation == 1)
     client.setStatusHandler([&log](bool, const std::string& text) { log.blue("  FTP = " + text); });
@@ -201,7 +148,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     // leaves its row behind; when the file is indeed gone, the deletion is done. A
     // file still there (the server may not let it go) keeps its row.
     if (row.existing != 0 && client.replyCode() == 550 &&
-        client.probeFile(path, landed) == FtpClient::Presence::Absent) {
+        client.probeFile(path, landed) == RemoteSite::Presence::Absent) {
       log.plain("..." + row.key + " is no longer on the server.");
       return true;
     }

@@ -131,6 +131,9 @@ std::span<const Command> TtheMainForm::commands() {
        kGap, [](TtheMainForm& w, const Command&) { w.publishToWeb(kPublishToWebLimit); }},
       {"btnPublishNext10", "Publish Next 10", "publish10", Place::Page, kPagePublish, When::PagesGenerated,
        kLocked, kNoGap, [](TtheMainForm& w, const Command&) { w.publishToWeb(kPublishNextLimit); }},
+      // Reads the server, never changes it; a repair it offers changes the page table.
+      {"btnCheckServer", "Check Server", "", Place::Page, kPagePublish, When::BlogOpen, kLocked,
+       kNoGap, Call<&TtheMainForm::checkServer>},
       {"btnMarkAllAsNew", "Mark All as New", "mark_new", Place::Page, kPagePublish, When::PagesGenerated, kLocked,
        kGap, Call<&TtheMainForm::markAllAsNew>},
       {"btnMarkAllAsPublished", "Mark All as Published", "mark_published", Place::Page, kPagePublish,

@@ -40,6 +40,7 @@
 #include "widgets/tiled_title_bar.h"
 #include "generator/html_gen.h"
 #include "generator/page_tracking.h"
+#include "publish/check_server.h"
 #include "publish/ftp_blog.h"
 #include "options/ui/opt_extra.h"
 #include "options/ui/option_dialogs.h"
@@ -547,6 +548,12 @@ void TtheMainForm::publishToWeb(int limit) {
   runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
          [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); });
 }
+void TtheMainForm::checkServer() {
+  runJob("Check Server", [this](lark::JobContext& job) {
+    CheckServer(*blog_, job, lark::ServerRepair::Ask);
+  });
+}
+
 void TtheMainForm::markAllAsNew() {
   runJob("Mark All as New", [this](lark::JobContext& job) {
     MarkAllAsNew(*blog_, job.prompt, job.status);

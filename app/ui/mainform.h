@@ -143,6 +143,8 @@ class TtheMainForm : public QMainWindow {
   void generatePages();
   void previewPages();
   void publishToWeb(int limit);
+  // "Check Server": the target folder on the server against the page table.
+  void checkServer();
   void markAllAsNew();
   void markAllAsPublished();
   void backupBlog();

@@ -6,12 +6,15 @@ standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
 
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
                 [--drop-times K] [--drop-every N] [--without COMMAND]...
+                [--tls CERT KEY]
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
 with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
 upload that follows the first N completed ones; --drop-times K (default 1) does so for K
 uploads in a row; later connections work again. --drop-every N closes them in the middle
-of the upload that follows every N completed ones, again and again.
+of the upload that follows every N completed ones, again and again. --tls serves FTP
+with explicit TLS only (pyftpdlib's TLS_FTPHandler, python3-openssl): AUTH TLS is
+required before the log-on and PROT P before any data connection.
 """
 import argparse
 import logging
@@ -19,6 +22,11 @@ import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
+
+try:
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+except ImportError:  # without python3-openssl
+    TLS_DTPHandler = TLS_FTPHandler = None
 from pyftpdlib.servers import FTPServer
 
 
@@ -32,7 +40,12 @@ def main():
     parser.add_argument("--drop-times", type=int, default=1)
     parser.add_argument("--drop-every", type=int, default=0)
     parser.add_argument("--without", action="append", default=[])
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
+    if args.tls and TLS_FTPHandler is None:
+        sys.exit("--tls needs python3-openssl")
+    dtp_base = TLS_DTPHandler if args.tls else DTPHandler
+    ftp_base = TLS_FTPHandler if args.tls else FTPHandler
 
     perm = "elrafmwMT" if args.refuse_delete else "elradfmwMT"
     authorizer = DummyAuthorizer()
@@ -43,9 +56,24 @@ def main():
 
     state = {"completed": 0, "drops": 0, "since_drop": 0}
 
-    class DroppingDTP(DTPHandler):
+    class DroppingDTP(dtp_base):
+        def readable(self):
+            if args.tls:
+                # A client that starts TLS on the data connection before it sends
+                # STOR (libcurl does) must be read from for the handshake; pyftpdlib
+                # would take the early data for a hang-up and close the connection.
+                if self._ssl_accepting:
+                    return True
+                if not self.receive and not self._initialized:
+                    return False
+            return super().readable()
+
         def handle_read(self):
-            super().handle_read()
+            if args.tls:
+                # The TLS layer's reader: handshake, shutdown, then the data.
+                dtp_base.handle_read_event(self)
+            else:
+                super().handle_read()
             channel = self.cmd_channel
             if getattr(channel, "drop_this_upload", False) and self.tot_bytes_received > 0:
                 channel.drop_this_upload = False
@@ -56,9 +84,9 @@ def main():
         # The base class binds the event to its own reader.
         handle_read_event = handle_read
 
-    class Handler(FTPHandler):
+    class Handler(ftp_base):
         dtp_handler = DroppingDTP
-        proto_cmds = {name: info for name, info in FTPHandler.proto_cmds.items()
+        proto_cmds = {name: info for name, info in ftp_base.proto_cmds.items()
                       if name not in [c.upper() for c in args.without]}
 
         def ftp_STOR(self, file, mode="w"):
@@ -73,6 +101,10 @@ def main():
             state["since_drop"] += 1
 
     Handler.authorizer = authorizer
+    if args.tls:
+        Handler.certfile, Handler.keyfile = args.tls
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
     Handler.banner = "Loopback test server ready."
     Handler.auth_failed_timeout = 0  # a refused log-on is answered at once
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)

@@ -19,6 +19,9 @@ struct FtpServerOptions {
   int dropTimes = 1;   // ... and during as many uploads in a row as this
   int dropEvery = 0;   // drop it during the upload after every this many, again and again
   std::vector<std::string> without{};  // commands the server answers as unknown
+  // FTP with explicit TLS only, with this certificate and key (PEM files).
+  std::string tlsCertificate{};
+  std::string tlsKey{};
 };
 
 class FtpTestServer {
@@ -37,6 +40,8 @@ class FtpTestServer {
     if (options.dropEvery > 0) {
       args.insert(args.end(), {"--drop-every", std::to_string(options.dropEvery)});
     }
+    if (!options.tlsCertificate.empty())
+      args.insert(args.end(), {"--tls", options.tlsCertificate, options.tlsKey});
     for (const std::string& command : options.without) args.insert(args.end(), {"--without", command});
     process_ = std::make_unique<LoopbackServerProcess>(
         std::move(args), "the FTP server (python3-pyftpdlib)", true);
