@@ -60,6 +60,15 @@ std::optional<RemoteSettings> BlogRemoteSettings(const BlogDb& blog, Prompt& pro
     log.red(refusal);
     return std::nullopt;
   }
+  // A value this program does not know (a newer program's, a hand-edited file) is not
+  // taken for plain FTP: that would send the password in the clear where protection
+  // was asked for.
+  if (options.ConnectionSecurity < 0 || options.ConnectionSecurity > 2) {
+    log.red("The option \"Connection Security\" holds " +
+            std::to_string(options.ConnectionSecurity) +
+            ", which names no way of connecting. Please choose one in the FTP options.");
+    return std::nullopt;
+  }
   RemoteSettings settings;
   settings.security = BlogConnectionSecurity(options);
   settings.host = Trim(options.FtpSite);

@@ -33,7 +33,8 @@ class PasswordScrubbingLog final : public Log {
 // red line saying why, when an option may not be sent.
 std::optional<RemoteSettings> BlogRemoteSettings(const BlogDb& blog, Prompt& prompt, Log& log);
 
-// The protocol the option "Connection Security" names (plain FTP for unknown values).
+// The protocol the option "Connection Security" names (plain FTP for unknown values,
+// which BlogRemoteSettings refuses).
 ConnectionSecurity BlogConnectionSecurity(const BlogOptionsRec& options);
 
 // "FTP", "FTP with TLS (explicit)" or "SFTP", as the log names the way of publishing.

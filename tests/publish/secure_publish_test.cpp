@@ -135,6 +135,19 @@ TEST_F(SecurePublishTest, TlsChosenForAServerWithoutTlsNeverFallsBackToPlainFtp)
   EXPECT_FALSE(onServer("index.html"));
 }
 
+TEST_F(SecurePublishTest, UnknownConnectionSecurityIsRefusedNotTakenForPlainFtp) {
+  newPage("index.html", "home");
+  FtpTestServer plain(FtpServerScript(), serverRoot_, {.user = "bob", .password = "pw-plain"});
+  pointAt(plain.port(), 3);
+  blog().options().FtpUserid = "bob";
+  blog().options().FtpPassword = "pw-plain";
+
+  EXPECT_FALSE(publish().walked);
+  EXPECT_TRUE(redContains("The option \"Connection Security\" holds 3"));
+  EXPECT_TRUE(log.texts(LogColor::Blue).empty()) << "nothing was sent";
+  EXPECT_FALSE(onServer("index.html"));
+}
+
 // ---- SFTP ----
 
 class SftpPublishTest : public SecurePublishTest {
