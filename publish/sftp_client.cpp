@@ -220,7 +220,9 @@ void SftpClient::resetHandle() {
     if (::access(pub.c_str(), R_OK) == 0) curl_easy_setopt(c, CURLOPT_SSH_PUBLIC_KEYFILE, pub.c_str());
   }
   if (!settings_.password.empty()) {
-    auth |= CURLSSH_AUTH_PASSWORD;
+    // Many hosts take the password only through keyboard-interactive (PAM);
+    // libcurl answers its one prompt with the password.
+    auth |= CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
     curl_easy_setopt(c, CURLOPT_PASSWORD, settings_.password.c_str());
   }
   curl_easy_setopt(c, CURLOPT_SSH_AUTH_TYPES, auth ? auth : static_cast<long>(CURLSSH_AUTH_PASSWORD));
