@@ -254,9 +254,10 @@ int SftpClient::onHostKey(const std::string& keyBlob, int match) {
   // (losing the others) and without the port.
   const std::filesystem::path file = knownHostsFile();
   if (!file.empty()) {
+    // A folder made here is private, as ssh makes it; one that was there is left as it is.
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (!ec) ::chmod(file.parent_path().c_str(), 0700);
+    if (std::filesystem::create_directories(file.parent_path(), ec) && !ec)
+      ::chmod(file.parent_path().c_str(), 0700);
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
       std::string line = host + " " + unknown.keyType + " " + Base64(keyBlob) + "\n";

@@ -76,6 +76,9 @@ TEST(CliRemote, UnknownHostKeyIsTrustedOnlyWhenItsFingerprintIsGiven) {
   EXPECT_EQ(accepted.rc, 0) << accepted.out;
   EXPECT_EQ(test::ReadFileBytes(root / "index.html"), "<p>index.html</p>");
   EXPECT_EQ(test::ReadWhole(home / ".ssh" / "known_hosts"), sshd.knownHostsLine());
+  EXPECT_EQ(fs::status(home / ".ssh" / "known_hosts").permissions() &
+                (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
 
   // Known now: check-server needs no flag, and the server matches.
   test::CliResult check = test::RunCliIn(dir.path(), {"check-server", blog});

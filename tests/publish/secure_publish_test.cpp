@@ -236,6 +236,14 @@ TEST_F(SftpPublishTest, UnknownHostKeyIsAskedAboutWithItsFingerprint) {
   const std::string fingerprint = SshFingerprint(sshd_->hostPublicKey());
   ASSERT_EQ(fingerprint.rfind("SHA256:", 0), 0u);
 
+  // Another host's line, without a final line break, stays as it is.
+  const fs::path otherKey = MakeSshKey(dir_ / "otherhost" / "key");
+  std::istringstream pub(ReadWhole(fs::path(otherKey.string() + ".pub")));
+  std::string type, key;
+  pub >> type >> key;
+  const std::string otherLine = "other.example " + type + " " + key;
+  std::ofstream(knownHosts()) << otherLine;
+
   // Refused: nothing sent, known_hosts untouched.
   prompt.no();
   EXPECT_FALSE(publish().walked);
@@ -245,15 +253,14 @@ TEST_F(SftpPublishTest, UnknownHostKeyIsAskedAboutWithItsFingerprint) {
   EXPECT_TRUE(redContains("Logon failed"));
   EXPECT_TRUE(redContains(fingerprint));
   EXPECT_FALSE(onServer("index.html"));
-  EXPECT_FALSE(fs::exists(knownHosts()));
+  EXPECT_EQ(ReadWhole(knownHosts()), otherLine);
 
   // Accepted: the run goes on and the key is remembered, so the next run asks nothing.
   prompt.yes();
   EXPECT_EQ(publish().sent, 1);
   EXPECT_EQ(prompt.questions.size(), 2u);
   EXPECT_EQ(serverFile("index.html"), "home");
-  EXPECT_EQ(ReadWhole(knownHosts()), sshd_->knownHostsLine());
-  EXPECT_EQ(fs::status(knownHosts()).permissions() & fs::perms::others_all, fs::perms::none);
+  EXPECT_EQ(ReadWhole(knownHosts()), otherLine + "\n" + sshd_->knownHostsLine());
 
   EXPECT_TRUE(publish().walked);
   EXPECT_EQ(prompt.questions.size(), 2u);
