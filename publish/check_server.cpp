@@ -21,6 +21,14 @@ namespace {
 
 std::string Bytes(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
+// A name from the server's listing as the log may show it: a control character there
+// (a terminal's escape above all) is shown as "?".
+std::string Shown(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return name;
+}
+
 }  // namespace
 
 ServerCheckReport CheckServer(BlogDb& blog, JobContext& job, ServerRepair repair) {
@@ -129,7 +137,7 @@ ServerCheckReport CheckServer(BlogDb& blog, JobContext& job, ServerRepair repair
   for (const auto& [name, entry] : onServer) {
     if (ours.count(name)) continue;
     report.foreign.push_back(name);
-    log.plain("...Not made by this blog (left alone): " + name +
+    log.plain("...Not made by this blog (left alone): " + Shown(name) +
               (entry->size ? " (" + Bytes(*entry->size) + ")" : std::string()));
   }
 

@@ -96,6 +96,8 @@ TEST(CliRemote, CheckServerExitsOneOnDifferencesAndRepairMarksThemNew) {
       fs::path(LARK_TEST_SOURCE_DIR) / "tests" / "publish" / "ftp_server.py", root);
   test::WriteFileBytes(root / "here.html", "<p>here.html</p>");
   test::WriteFileBytes(root / "theirs.txt", "not ours");
+  // A name that would drive the terminal if it were printed as the server sends it.
+  test::WriteFileBytes(root / "evil\x1b[2J.txt", "x");
   std::string blog = Blog(dir, {{"here.html", true}, {"lost.html", true}}, [&](BlogOptionsRec& o) {
     o.FtpSite = "127.0.0.1";
     o.FtpPort = std::to_string(server.port());
@@ -106,6 +108,8 @@ TEST(CliRemote, CheckServerExitsOneOnDifferencesAndRepairMarksThemNew) {
   EXPECT_EQ(check.rc, 1) << check.out;
   EXPECT_NE(check.out.find("...Missing on the server: lost.html"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("...Not made by this blog (left alone): theirs.txt"), std::string::npos);
+  EXPECT_NE(check.out.find("...Not made by this blog (left alone): evil?[2J.txt"), std::string::npos);
+  EXPECT_EQ(check.out.find('\x1b'), std::string::npos);
   EXPECT_NE(Existing(blog, "lost.html"), 0);
 
   test::CliResult repair = test::RunCliIn(dir.path(), {"check-server", blog, "--repair"});
