@@ -20,6 +20,12 @@ class Prompt {
   virtual Answer confirmYesNoCancel(const std::string& text) = 0;
   virtual void information(const std::string& text) = 0;
   virtual void error(const std::string& text) = 0;
+  // An SSH server showed a host key this computer does not know: true trusts it.
+  // A Yes/No question; the command line answers from its --accept-host-key flag.
+  virtual bool acceptHostKey(const std::string& fingerprint, const std::string& question) {
+    (void)fingerprint;
+    return confirmYesNo(question);
+  }
 
   // Dialogs the core starts. Each edits a copy of the options and returns true when the
   // person saved; the caller then takes the copy and saves it.

@@ -27,7 +27,7 @@ const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all = [] {
     std::vector<CliCommand> list;
     for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, MarkCommands,
-                       PublishCommands, RecordCommands, MaintenanceCommands,
+                       PublishCommands, CheckServerCommands, RecordCommands, MaintenanceCommands,
                        ExportCommands, HelpCommands})
       for (auto& c : group()) list.push_back(c);
     return list;

@@ -42,6 +42,7 @@ std::vector<CliCommand> TemplateCommands();   // cmd_templates.cpp
 std::vector<CliCommand> GenerateCommands();   // cmd_generate.cpp
 std::vector<CliCommand> MarkCommands();       // cmd_marks.cpp
 std::vector<CliCommand> PublishCommands();    // cmd_publish.cpp
+std::vector<CliCommand> CheckServerCommands();  // cmd_check_server.cpp
 std::vector<CliCommand> RecordCommands();     // cmd_records.cpp
 std::vector<CliCommand> MaintenanceCommands();  // cmd_maintenance.cpp
 std::vector<CliCommand> ExportCommands();     // cmd_export.cpp

@@ -47,6 +47,16 @@ bool ConsolePrompt::confirmYesNo(const std::string& text) {
   return yes;
 }
 
+bool ConsolePrompt::acceptHostKey(const std::string& fingerprint, const std::string& question) {
+  // Only the key that the person looked at beforehand and named: any other is refused,
+  // so that a changed server cannot slip through on a flag given for another.
+  const bool yes = !acceptedHostKey_.empty() && fingerprint == acceptedHostKey_;
+  print(question, yes ? "Yes (--accept-host-key " + fingerprint + ")"
+                      : "No (to trust it, run the command again with --accept-host-key " +
+                            fingerprint + ")");
+  return yes;
+}
+
 Answer ConsolePrompt::confirmYesNoCancel(const std::string& text) {
   print(text, "Cancel");
   return Answer::Cancel;

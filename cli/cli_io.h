@@ -55,9 +55,12 @@ class ConsolePrompt final : public Prompt {
   explicit ConsolePrompt(std::ostream& out) : out_(out) {}
   void setYesNoScript(const std::string& answers);
   void setOkAnswer(bool ok) { ok_ = ok; }
+  // The one unknown SSH host key the command may trust (--accept-host-key).
+  void setAcceptedHostKey(const std::string& fingerprint) { acceptedHostKey_ = fingerprint; }
 
   bool confirmOkCancel(const std::string& text) override;
   bool confirmYesNo(const std::string& text) override;
+  bool acceptHostKey(const std::string& fingerprint, const std::string& question) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override;
   void error(const std::string& text) override;
@@ -70,6 +73,7 @@ class ConsolePrompt final : public Prompt {
   std::ostream& out_;
   std::deque<bool> yesNo_;
   bool ok_ = true;
+  std::string acceptedHostKey_;
   bool sawError_ = false;
 };
 

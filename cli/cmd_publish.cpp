@@ -27,6 +27,11 @@ int RunPublish(CliContext& c) {
   if (c.takeOption("--allow-deletes", allowText) && !ParseCount(allowText, 0, allowedDeletions))
     return kUsage;
   const bool dryRun = c.takeFlag("--dry-run");
+  std::string hostKey;
+  if (c.takeOption("--accept-host-key", hostKey)) {
+    if (hostKey.rfind("SHA256:", 0) != 0 || hostKey.size() < 8) return kUsage;
+    c.prompt.setAcceptedHostKey(hostKey);
+  }
   if (c.args.size() != 1) return kUsage;
   BlogDb blog(c.home);
   blog.OpenBlogFile(c.args[0], c.prompt);
@@ -52,7 +57,9 @@ int RunPublish(CliContext& c) {
 }  // namespace
 
 std::vector<CliCommand> PublishCommands() {
-  return {{"publish", "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N]", RunPublish}};
+  return {{"publish",
+           "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N] [--accept-host-key SHA256:...]",
+           RunPublish}};
 }
 
 }  // namespace lark::cli

@@ -11,9 +11,8 @@
 #include "store/output_folder.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
-#include "publish/ftp_values.h"
 #include "publish/publish_preview.h"
-#include "store/password_vault.h"
+#include "publish/remote_logon.h"
 
 namespace lark {
 
@@ -32,28 +31,6 @@ std::string EraseAll(std::string text, const std::string& part) {
   for (std::size_t pos; (pos = text.find(part)) != std::string::npos;) text.erase(pos, part.size());
   return text;
 }
-
-// Every line of an FTP run passes here, so that the password cannot reach the log
-// even when a server echoes it back.
-class PasswordScrubbingLog final : public Log {
- public:
-  PasswordScrubbingLog(Log& inner, std::vector<std::string> passwords) : inner_(inner) {
-    for (std::string& p : passwords)
-      if (!p.empty()) passwords_.push_back(std::move(p));
-  }
-  void line(LogColor color, const std::string& text) override {
-    std::string scrubbed = text;
-    for (const std::string& password : passwords_)
-      for (std::size_t pos; (pos = scrubbed.find(password)) != std::string::npos;)
-        scrubbed.replace(pos, password.size(), "********");
-    inner_.line(color, scrubbed);
-  }
-  void clear() override { inner_.clear(); }
-
- private:
-  Log& inner_;
-  std::vector<std::string> passwords_;
-};
 
 // With several connections, lines come from several threads: one at a time, and a
 // block held together (a failure and its dump) is not cut by another thread's lines.
@@ -75,27 +52,9 @@ class SerializedLog final : public Log {
   std::recursive_mutex mutex_;
 };
 
-// Every FTP connection of a run is made here.
-std::unique_ptr<FtpClient> MakeClient(const FtpSettings& settings) {
-  return std::make_unique<FtpClient>(settings);
-}
-
-// The password to log on with: the one typed, or a kept one that this account can
-// open after all (its key has been mended since the blog was opened). Empty with the
-// reason in `refusal` when the stored one still cannot be opened.
-std::string LogonPassword(const BlogDb& blog, std::string& refusal) {
-  const BlogOptionsRec& options = blog.options();
-  if (options.FtpUserid.empty()) return {};  // anonymous: the client makes its own
-  if (!options.FtpPassword.empty() || options.FtpPasswordUnreadable.empty())
-    return options.FtpPassword;
-  std::string why;
-  std::optional<std::string> plain = blog.vault().Reveal(options.FtpPasswordUnreadable, &why);
-  if (!plain) {
-    refusal = UnreadablePasswordMessage(why);
-    return {};
-  }
-  refusal = FtpValueRefusal(505, *plain);
-  return refusal.empty() ? *plain : std::string();
+// Every connection of a run is made here, for the protocol the options chose.
+std::unique_ptr<RemoteSite> MakeClient(const RemoteSettings& settings) {
+  return OpenRemoteSite(settings);
 }
 
 }  // namespace
@@ -119,43 +78,32 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
         "information before trying to upload.");
     return summary;
   }
-  job.log.plain("Publishing using FTP");
+  job.log.plain("Publishing using " + ConnectionName(BlogConnectionSecurity(options)));
   // Checked again here, not only where the values are set: the blog file may have been
   // written by another program.
-  std::string refusal = FtpOptionsRefusal(options);
-  std::string password = refusal.empty() ? LogonPassword(blog, refusal) : std::string();
-  if (!refusal.empty()) {
-    job.log.red(refusal);
-    return summary;
-  }
-  PasswordScrubbingLog scrubbed(job.log, {options.FtpPassword, password});
+  const std::optional<RemoteSettings> settings = BlogRemoteSettings(blog, job.prompt, job.log);
+  if (!settings) return summary;
+  PasswordScrubbingLog scrubbed(job.log, {options.FtpPassword, settings->password});
   SerializedLog log(scrubbed);
-  std::string port = Trim(options.FtpPort);
-  if (port.empty()) port = "21";
+  const std::string port = settings->port;
 
-  FtpSettings settings;
-  settings.host = host;
-  settings.port = port;
-  settings.user = options.FtpUserid;
-  settings.password = password;
-  settings.passive = options.FtpPassiveMode != 0;
   // The connections that send files; the first also does every directory step and the
   // deletions. Each has its own client, used by one thread at a time.
-  std::vector<std::unique_ptr<FtpClient>> clients;
-  clients.push_back(MakeClient(settings));
-  FtpClient& client = *clients.front();
-  auto showConversation = [&](FtpClient& c, const std::string& tag) {
+  std::vector<std::unique_ptr<RemoteSite>> clients;
+  clients.push_back(MakeClient(*settings));
+  RemoteSite& client = *clients.front();
+  auto showConversation = [&](RemoteSite& c, const std::string& tag) {
     c.setCancelFlag(job.cancel);
     if (options.ShowFtpConversation == 1)
       c.setStatusHandler([&log, tag](bool, const std::string& text) { log.blue("  FTP" + tag + " = " + text); });
   };
   showConversation(client, "");
-  auto dumpLines = [&](FtpClient& c, const std::vector<std::string>& lines) {
+  auto dumpLines = [&](RemoteSite& c, const std::vector<std::string>& lines) {
     auto together = log.hold();
     for (const std::string& line : lines) log.red("  FTP  = " + line);
     log.red("  FTP Data IP/Port     = " + c.dataIp() + " / " + std::to_string(c.dataPort()));
   };
-  auto errorDump = [&](FtpClient& c) { dumpLines(c, c.fullResult()); };
+  auto errorDump = [&](RemoteSite& c) { dumpLines(c, c.fullResult()); };
   auto release = [&] {
     for (auto& c : clients) c->setStatusHandler(nullptr);
   };
@@ -218,7 +166,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
                               std::max(planned.uploads, 1));
   for (int k = 2; k <= wanted && !job.cancelled(); ++k) {
     const std::string of = " (connection " + std::to_string(k) + " of " + std::to_string(wanted) + ")";
-    std::unique_ptr<FtpClient> more = MakeClient(settings);
+    std::unique_ptr<RemoteSite> more = MakeClient(*settings);
     showConversation(*more, " #" + std::to_string(k));
     log.plain(logonLine + of);
     if (!more->logon()) {
@@ -239,7 +187,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   actions.destinationWords = "the target directory";
   actions.acceptsName = FtpAcceptsName;
   actions.holdDeletions = holdDeletions;
-  auto sendWith = [&](FtpClient& c, const PageRow& row) {
+  auto sendWith = [&](RemoteSite& c, const PageRow& row) {
     log.plain("...Uploading " + row.key);
     const std::string path = RemotePath(landed, row.key);
     for (int retry = 1;; ++retry) {
@@ -270,7 +218,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     // leaves its row behind; when the file is indeed gone, the deletion is done. A
     // file still there (the server may not let it go) keeps its row.
     if (row.existing != 0 && client.replyCode() == 550 &&
-        client.probeFile(path, landed) == FtpClient::Presence::Absent) {
+        client.probeFile(path, landed) == RemoteSite::Presence::Absent) {
       log.plain("..." + row.key + " is no longer on the server.");
       return true;
     }

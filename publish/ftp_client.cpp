@@ -130,6 +130,13 @@ struct FtpClient::Handle {
     const std::atomic<bool>* cancel = static_cast<FtpClient*>(self)->cancel_;
     return cancel && cancel->load() ? 1 : 0;
   }
+  static size_t Write(char* data, size_t size, size_t count, void* self) {
+    std::string* body = static_cast<FtpClient*>(self)->body_;
+    // Nothing but a listing asks for data; anything else is not taken.
+    if (!body) return 0;
+    body->append(data, size * count);
+    return size * count;
+  }
   static size_t Read(char* buffer, size_t size, size_t count, void* file) {
     FILE* f = static_cast<FILE*>(file);
     size_t n = std::fread(buffer, size, count, f);
@@ -177,6 +184,22 @@ void FtpClient::resetHandle() {
   // file of a run cost time in proportion to n (a 20,000-file run fell to a third of
   // the speed of a 1,000-file one). Without the cache nothing is looked up more often.
   curl_easy_setopt(c, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Handle::Write);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+  if (settings_.security == ConnectionSecurity::ExplicitTls) {
+    // Every connection protected, or no run: a server that refuses AUTH TLS fails the
+    // log-on rather than being spoken to in the clear.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Data connections resume the control connection's TLS session (libcurl's
+    // default, kept): servers such as vsftpd insist on it, so that nobody else can
+    // take over a data port.
+    curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 1L);
+    if (!settings_.trustedCertificates.empty())
+      curl_easy_setopt(c, CURLOPT_CAINFO, settings_.trustedCertificates.c_str());
+  }
   if (settings_.passive) {
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
   } else {
@@ -199,11 +222,12 @@ std::string FtpClient::MaskCommand(const std::string& line) {
 bool FtpClient::logon() {
   exchanges_.clear();
   if (HasControlCharacter(settings_.host) || HasControlCharacter(settings_.user) ||
-      HasControlCharacter(settings_.password)) {
+      HasControlCharacter(settings_.password) ||
+      HasControlCharacter(settings_.trustedCertificates)) {
     fullResult_ = {"A log-on value with a control character was not sent."};
     return false;
   }
-  std::string port = settings_.port.empty() ? "21" : settings_.port;
+  std::string port = settings_.port.empty() ? DefaultPort(settings_.security) : settings_.port;
   bool portOk = !port.empty() && port.size() <= 5 &&
                 port.find_first_not_of("0123456789") == std::string::npos &&
                 std::stoi(port) > 0 && std::stoi(port) <= 65535;
@@ -390,6 +414,41 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   }
   finishResult(ok, nullptr);
   return ok;
+}
+
+bool FtpClient::listWith(const std::string& command, const std::string& directory,
+                         std::string& body) {
+  exchanges_.clear();
+  curlCode_ = 0;
+  if (HasLineBreak(directory)) {
+    fullResult_ = {"A name with a line break was not sent."};
+    return false;
+  }
+  std::string path = AbsoluteUrlPath(directory.empty() ? std::string("/") : directory);
+  if (path.back() != '/') path += '/';
+  CURL* c = handle_->curl;
+  curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, command.c_str());
+  body.clear();
+  body_ = &body;
+  bool ok = perform(path);
+  body_ = nullptr;
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+  finishResult(ok, nullptr);
+  return ok;
+}
+
+std::optional<std::vector<RemoteEntry>> FtpClient::listDirectory(const std::string& directory) {
+  std::string body;
+  if (listWith("MLSD", directory, body)) return ParseMlsd(body);
+  // Only a server that does not know MLSD is asked for LIST; a refusal of the folder
+  // itself would only be repeated.
+  int code = replyCode();
+  if (code != 500 && code != 502) return std::nullopt;
+  if (listWith("LIST", directory, body)) return ParseUnixListing(body);
+  return std::nullopt;
 }
 
 void FtpClient::logout() {

@@ -20,61 +20,48 @@
 #include <string>
 #include <vector>
 
+#include "publish/remote_site.h"
+
 namespace lark {
 
-struct FtpSettings {
-  std::string host;
-  std::string port = "21";
-  std::string user;      // empty: libcurl's anonymous log-on
-  std::string password;  // used only with a user name
-  bool passive = true;   // PASV; otherwise PORT
-};
+// Plain FTP and FTP with explicit TLS share the client; the settings say which.
+using FtpSettings = RemoteSettings;
 
-class FtpClient {
+class FtpClient final : public RemoteSite {
  public:
-  // Called with every command sent (response false) and every reply line received
-  // (response true), in order.
-  using StatusHandler = std::function<void(bool response, const std::string& text)>;
-
   explicit FtpClient(FtpSettings settings);
-  ~FtpClient();
+  ~FtpClient() override;
   FtpClient(const FtpClient&) = delete;
   FtpClient& operator=(const FtpClient&) = delete;
 
-  void setStatusHandler(StatusHandler handler) { status_ = std::move(handler); }
-  // A set flag aborts the transfer under way; the operation then fails.
-  void setCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+  void setStatusHandler(StatusHandler handler) override { status_ = std::move(handler); }
+  void setCancelFlag(const std::atomic<bool>* cancel) override { cancel_ = cancel; }
 
-  // Connects, reads the greeting and logs on.
-  bool logon();
+  // Connects, reads the greeting and logs on; with TLS, AUTH TLS first (the server's
+  // certificate checked), then PBSZ 0 and PROT P, so that data connections are
+  // protected too.
+  bool logon() override;
   // PWD: the quoted path of the reply, or an empty string.
-  std::string currentDirectory();
-  bool changeDirectory(const std::string& dir);
-  bool makeDirectory(const std::string& dir);
-  bool parentDirectory();
+  std::string currentDirectory() override;
+  bool changeDirectory(const std::string& dir) override;
+  bool makeDirectory(const std::string& dir) override;
+  bool parentDirectory() override;
   // STOR in image type, from the whole local file. True only when the server
   // confirmed the transfer of every byte.
-  bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile);
-  bool deleteFile(const std::string& remotePath);
-  // Whether a file is on the server, asked after a refused deletion: MLST, or SIZE in
-  // image type where the server does not know MLST. A 550 counts as "absent" only when
-  // `directory`, the folder that holds the file, can be looked at the same way, so that
-  // a server that shows nothing is never taken for one that has nothing.
-  enum class Presence { Present, Absent, Unknown };
-  Presence probeFile(const std::string& remotePath, const std::string& directory);
+  bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) override;
+  bool deleteFile(const std::string& remotePath) override;
+  // MLST, or SIZE in image type where the server does not know MLST.
+  Presence probeFile(const std::string& remotePath, const std::string& directory) override;
+  // MLSD, or LIST (Unix form) where the server does not know MLSD.
+  std::optional<std::vector<RemoteEntry>> listDirectory(const std::string& directory) override;
   // QUIT and close; later calls reconnect.
-  void logout();
+  void logout() override;
 
-  // The lines of the last reply, or what went wrong when no reply tells it.
-  const std::vector<std::string>& fullResult() const { return fullResult_; }
-  // The code of the last reply, 0 when none came.
-  int replyCode() const;
-  // Whether the last request failed because the connection broke under it (or the
-  // server said it was closing it), rather than by a refusal or a failed log-on. The
-  // next request opens a new connection and logs on again.
-  bool connectionLost() const;
-  const std::string& dataIp() const { return dataIp_; }
-  int dataPort() const { return dataPort_; }
+  const std::vector<std::string>& fullResult() const override { return fullResult_; }
+  int replyCode() const override;
+  bool connectionLost() const override;
+  const std::string& dataIp() const override { return dataIp_; }
+  int dataPort() const override { return dataPort_; }
 
   // The masked form of a command line as it may be shown.
   static std::string MaskCommand(const std::string& line);
@@ -89,6 +76,8 @@ class FtpClient {
 
   bool sendCommand(const std::string& command, std::vector<std::string>* reply = nullptr);
   bool perform(const std::string& urlPath);
+  // A listing command on a folder; the data connection's text in `body`.
+  bool listWith(const std::string& command, const std::string& directory, std::string& body);
   void resetHandle();
   void onDebug(int type, const char* data, std::size_t size);
   void onCommandLine(const std::string& line);
@@ -107,6 +96,7 @@ class FtpClient {
   std::string curlError_;
   int curlCode_ = 0;  // of the last request
   std::string baseUrl_;
+  std::string* body_ = nullptr;  // where a listing's data goes while one runs
 };
 
 // Joins a directory reported by the server and a leaf name.

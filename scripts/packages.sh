@@ -6,7 +6,7 @@ LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
-LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-feedparser python3-xlrd python3-openpyxl
+LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-openssl openssh-server openssh-client python3-feedparser python3-xlrd python3-openpyxl
   libreoffice-calc-nogui chromium xvfb xauth $LARK_FUZZ_PACKAGES"
 # Info-ZIP zip makes the update archives of the tests (and of a release).
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"

@@ -40,6 +40,10 @@ struct BlogOptionsRec {
   std::string FtpPasswordUnreadable;
   int32_t FtpPassiveMode = 0;
   int32_t ShowFtpConversation = 0;
+  // 0 plain FTP, 1 FTP with explicit TLS, 2 SFTP (publish/remote_site.h).
+  int32_t ConnectionSecurity = 0;
+  // PEM certificates trusted for an FTPS server besides the system's store; empty: none.
+  std::string TrustedCertificateFile;
   int32_t SimultaneousUploads = 1;  // 1 to 8 FTP connections sending files at once
   std::string Rss091PageName;
   std::string Rss20PageName;

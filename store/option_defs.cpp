@@ -83,6 +83,8 @@ std::vector<OptionDef> MakeDefs() {
       M(505, "FTP Password", &R::FtpPassword),
       N(506, "FTP Passive Transfer Mode", &R::FtpPassiveMode, 0),
       N(507, "Show FTP Conversation", &R::ShowFtpConversation, 0),
+      N(508, "Connection Security", &R::ConnectionSecurity, 0),
+      T(509, "Trusted Certificate File", &R::TrustedCertificateFile),
       N(510, "Simultaneous Uploads", &R::SimultaneousUploads, 1),
       T(601, "Default Keywords Meta Tag", &R::DefaultKeywords),
       T(602, "Default Description Meta Tag", &R::DefaultDescription),
@@ -147,6 +149,8 @@ std::string NumberOptionDisplayText(int key, int32_t value) {
       if (value == 1) return "On";
       return std::to_string(value);
     case 511: return Pick(value, {"Publish using FTP", "Publish using File Copy"});
+    case 508:
+      return Pick(value, {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP"});
     default: return "";
   }
 }

@@ -133,6 +133,9 @@ std::span<const Command> TtheMainForm::commands() {
        kLocked, kNoGap, [](TtheMainForm& w, const Command&) { w.publishToWeb(kPublishNextLimit); }},
       {"btnPublishPreview", "Publish Preview", "preview", Place::Page, kPagePublish, When::PagesGenerated,
        kLocked, kNoGap, Call<&TtheMainForm::publishPreview>},
+      // Reads the server, never changes it; a repair it offers changes the page table.
+      {"btnCheckServer", "Check Server", "", Place::Page, kPagePublish, When::BlogOpen, kLocked,
+       kNoGap, Call<&TtheMainForm::checkServer>},
       {"btnMarkAllAsNew", "Mark All as New", "mark_new", Place::Page, kPagePublish, When::PagesGenerated, kLocked,
        kGap, Call<&TtheMainForm::markAllAsNew>},
       {"btnMarkAllAsPublished", "Mark All as Published", "mark_published", Place::Page, kPagePublish,

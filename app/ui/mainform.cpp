@@ -41,6 +41,7 @@
 #include "widgets/tiled_title_bar.h"
 #include "generator/html_gen.h"
 #include "generator/page_tracking.h"
+#include "publish/check_server.h"
 #include "publish/ftp_blog.h"
 #include "publish/publish_preview.h"
 #include "options/ui/opt_extra.h"
@@ -570,6 +571,12 @@ void TtheMainForm::publishToWeb(int limit) {
 void TtheMainForm::publishPreview() {
   runJob("Publish Preview", [this](lark::JobContext& job) {
     PreviewPublishBlog(*blog_, kPublishToWebLimit, job.log);
+  });
+}
+
+void TtheMainForm::checkServer() {
+  runJob("Check Server", [this](lark::JobContext& job) {
+    CheckServer(*blog_, job, lark::ServerRepair::Ask);
   });
 }
 

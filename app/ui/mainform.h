@@ -147,6 +147,8 @@ class TtheMainForm : public QMainWindow {
   void publishToWeb(int limit);
   // What "Publish to Web" would send and delete, written into the publish log.
   void publishPreview();
+  // "Check Server": the target folder on the server against the page table.
+  void checkServer();
   void markAllAsNew();
   void markAllAsPublished();
   void backupBlog();

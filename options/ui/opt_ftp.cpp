@@ -34,6 +34,8 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
           .positions(PublishingLocationPosition, nullptr),
 
       SectionRow(tr("FTP Options")),
+      ListRow(tr("Connection Security"), "cbConnectionSecurity", &O::ConnectionSecurity,
+              {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP"}, &cbConnectionSecurity),
       TextRow(tr("FTP Host"), "edFTPHost", &O::FtpSite, &edFTPHost),
       TextRow(tr("FTP Port (Usually 21)"), "edFTPPort", &O::FtpPort, &edFTPPort),
       TextRow(tr("FTP Target Directory"), "edFTPDirectory", &O::FtpTargetDirectory,
@@ -62,6 +64,9 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
                tr("Show FTP Commands and Responses"), &cbShowResponses, CheckRule::NonZero),
       SpinRow(tr("Simultaneous Uploads"), "seSimultaneousUploads", &O::SimultaneousUploads,
               kFewestSimultaneousUploads, kMostSimultaneousUploads, &seSimultaneousUploads),
+      // For FTP with TLS: a server whose certificate no authority signed.
+      TextRow(tr("Trusted Certificate File"), "edTrustedCertificate", &O::TrustedCertificateFile,
+              &edTrustedCertificate),
   });
 
   QFormLayout* copy = addSection(tr("File Copy Options"));
@@ -94,7 +99,8 @@ void TOptFTPForm::showLocation() {
   const bool fileCopy = cbBlogPublishingLocation->currentIndex() == 1;
   for (QWidget* ftp : std::initializer_list<QWidget*>{edFTPHost, edFTPPort, edFTPDirectory,
                                                       edFTPUserid, edFTPPassword, cbPassiveMode,
-                                                      cbShowResponses, seSimultaneousUploads})
+                                                      cbShowResponses, seSimultaneousUploads,
+                                                      cbConnectionSecurity, edTrustedCertificate})
     ftp->setEnabled(!fileCopy);
   btnSetFileDestination->setEnabled(fileCopy);
   lblBlogFileCopyTargetDirectory->setEnabled(fileCopy);
@@ -112,6 +118,20 @@ bool TOptFTPForm::acceptValues(const BlogOptionsRec& options) {
     prompt_->error(refusal);
     edit->setFocus();
     return false;
+  }
+  // A certificate file typed now must be there to be read; the run would stop at the
+  // log-on otherwise, far from this field.
+  const std::string certificate = Trim(options.TrustedCertificateFile);
+  if (edTrustedCertificate->isEnabled() && edTrustedCertificate->isModified() &&
+      !certificate.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(certificate, ec)) {
+      prompt_->error("The Trusted Certificate File \"" + certificate +
+                     "\" is not an existing file. Name the PEM file of the server's "
+                     "certificate, or leave the field empty to trust the system's store only.");
+      edTrustedCertificate->setFocus();
+      return false;
+    }
   }
   // A destination kept from before is left to the publishing run, which creates what is
   // missing; one typed or chosen now is checked while the person can still mend it.

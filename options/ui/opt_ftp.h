@@ -17,6 +17,8 @@ class TOptFTPForm : public OptionsFrame {
   explicit TOptFTPForm(const OptionDialogEnv& env = {}, QWidget* parent = nullptr);
 
   QComboBox* cbBlogPublishingLocation = nullptr;
+  QComboBox* cbConnectionSecurity = nullptr;
+  StoredLineEdit* edTrustedCertificate = nullptr;
   StoredLineEdit* edFTPHost = nullptr;
   StoredLineEdit* edFTPPort = nullptr;
   StoredLineEdit* edFTPDirectory = nullptr;

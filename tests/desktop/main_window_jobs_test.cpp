@@ -15,6 +15,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/raw_db.h"
+#include "tests/publish/ftp_test_server.h"
 
 namespace lark::desk {
 namespace {
@@ -112,6 +113,41 @@ TEST(MainWindowJobs, PublishPreviewWritesTheListIntoTheLogAndSendsNothing) {
       << shown.toStdString();
   EXPECT_FALSE(std::filesystem::exists(destination / "index.html"));
   EXPECT_EQ(ExistingChecksums(w.blog()), (std::map<std::string, int>{{"index.html", 0}}));
+}
+
+TEST(MainWindowJobs, CheckServerReportsAndAsksBeforeMarkingMissingFilesAsNew) {
+  DesktopFixture f;
+  const auto root = f.dir / "server";
+  std::filesystem::create_directories(root);
+  lark::test::FtpTestServer server(
+      std::filesystem::path(LARK_TEST_SOURCE_DIR) / "tests" / "publish" / "ftp_server.py", root);
+  lark::test::WriteFileBytes(root / "here.html", "<p>here</p>");
+  BlogBuilder b(f.dir / "chk.zdb");
+  b.option(501, "127.0.0.1").option(502, std::to_string(server.port())).option(506, "1");
+  b.page("here.html", 5, 5).page("lost.html", 7, 7);
+  b.build();
+  const auto output = f.programFolder() / "HTML" / "chk";
+  std::filesystem::create_directories(output);
+  lark::test::WriteFileBytes(output / "here.html", "<p>here</p>");
+  lark::test::WriteFileBytes(output / "lost.html", "<p>lost</p>");
+  TtheMainForm& w = f.make();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "chk.zdb"));
+  // No generation is needed: the check reads the server and the page table.
+  ASSERT_TRUE(f.enabled("btnCheckServer"));
+
+  f.prompt.no();
+  f.button("btnCheckServer")->click();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  ASSERT_EQ(f.prompt.questions.size(), 1u);
+  EXPECT_NE(f.prompt.questions[0].find("Mark them as new"), std::string::npos);
+  EXPECT_TRUE(w.memPublish()->toPlainText().contains("...Missing on the server: lost.html"));
+  EXPECT_EQ(ExistingChecksums(w.blog()), (std::map<std::string, int>{{"here.html", 5}, {"lost.html", 7}}));
+
+  f.prompt.yes();
+  f.button("btnCheckServer")->click();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  EXPECT_EQ(ExistingChecksums(w.blog()), (std::map<std::string, int>{{"here.html", 5}, {"lost.html", 0}}));
+  EXPECT_TRUE(w.memPublish()->toPlainText().contains("...Marked as new: lost.html"));
 }
 
 TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheHomePage) {

@@ -31,7 +31,7 @@ const char* const kAlways[] = {"btnProjects", "btnGeneratePages", "btnTemplateEd
 const char* const kOnlyWithBlog[] = {"btnEntries", "btnPictures", "btnExtaFiles", "btnOptions",
                                      "btnPublish", "btnSideCloseBlog", "btnCloseBlog",
                                      "btnBackup", "btnCompress", "btnAddEntry", "btnViewPicture",
-                                     "btnBasicOptions", "btnEntryCloseBlog"};
+                                     "btnBasicOptions", "btnEntryCloseBlog", "btnCheckServer"};
 const char* const kOnlyWithoutBlog[] = {"btnOpenBlog", "btnNewBlog", "btnRepair", "btnExport"};
 const char* const kAfterGeneration[] = {"btnPreviewPages", "btnPublishToWeb", "btnPublishNext10",
                                         "btnPublishPreview", "btnMarkAllAsNew", "btnMarkAllAsPublished"};

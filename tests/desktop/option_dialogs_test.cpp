@@ -74,6 +74,8 @@ BlogOptionsRec Sample() {
   o.FtpPassiveMode = 1;
   o.ShowFtpConversation = 1;
   o.SimultaneousUploads = 5;
+  o.ConnectionSecurity = 2;
+  o.TrustedCertificateFile = text("/etc/ssl/site.pem");
   o.Rss091PageName = text("old.rss");
   o.Rss20PageName = text("new.xml");
   o.RssChannelTitle = text("channel");
@@ -478,7 +480,8 @@ TEST_F(OptionDialogsTest, FieldsOfTheOtherWayOfPublishingAreDisabled) {
     for (QWidget* ftp : std::initializer_list<QWidget*>{
              form.edFTPHost, form.edFTPPort, form.edFTPDirectory, form.edFTPUserid,
              form.edFTPPassword, form.cbPassiveMode, form.cbShowResponses,
-             form.seSimultaneousUploads})
+             form.seSimultaneousUploads,
+             form.cbConnectionSecurity, form.edTrustedCertificate})
       EXPECT_EQ(ftp->isEnabled(), c.ftpEnabled) << ftp->objectName().toStdString();
     EXPECT_EQ(form.btnSetFileDestination->isEnabled(), !c.ftpEnabled);
     EXPECT_EQ(form.lblBlogFileCopyTargetDirectory->isEnabled(), !c.ftpEnabled);
@@ -684,6 +687,26 @@ TEST_F(OptionDialogsOnBlogTest, SavedPublishingOptionsReachTheFileAndTheRecord) 
   EXPECT_EQ(blog->options().FtpPassword, "hunter2");
   EXPECT_EQ(row(511), std::make_pair(std::string("Publish using File Copy"), 1));
   EXPECT_EQ(row(505).first, "(entered)");
+}
+
+TEST_F(OptionDialogsTest, TrustedCertificateFileTypedMustExist) {
+  BlogOptionsRec o = Defaults();
+  o.ConnectionSecurity = 1;
+  const fs::path pem = dir / "server.pem";
+  for (const auto& [typed, saves] :
+       std::vector<std::pair<std::string, bool>>{{"/nonexistent/server.pem", false}, {pem.string(), true}}) {
+    SCOPED_TRACE(typed);
+    test::WriteFileBytes(pem, "-----BEGIN CERTIFICATE-----\n");
+    desk::TOptFTPForm form(env);
+    prompt.errors.clear();
+    form.setOptionsRec(o);
+    form.show();
+    EXPECT_EQ(form.cbConnectionSecurity->currentText(), "FTP with TLS (explicit)");
+    QTest::keyClicks(form.edTrustedCertificate, QString::fromStdString(typed));
+    Click(form.btnSave);
+    EXPECT_EQ(prompt.errors.size(), saves ? 0u : 1u);
+    EXPECT_EQ(form.optionsResult() == desk::DialogResult::Accepted, saves);
+  }
 }
 
 // Host, user, password and target folder go into FTP command lines; a value with a

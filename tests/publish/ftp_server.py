@@ -7,6 +7,7 @@ standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
                 [--drop-times K] [--drop-every N] [--without COMMAND]...
                 [--refuse-store NAME]... [--reply-delay-ms MS] [--max-connections N]
+                [--tls CERT KEY]
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
 with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
@@ -16,6 +17,8 @@ of the upload that follows every N completed ones, again and again. --refuse-sto
 answers the STOR of a file of that name with 550. --reply-delay-ms holds every reply
 back that long, as a server far away would (the benchmark's slow network).
 --max-connections refuses a log-on beyond N connections at once (421), as many hosts do.
+--tls serves FTP with explicit TLS only (pyftpdlib's TLS_FTPHandler, python3-openssl):
+AUTH TLS is required before the log-on and PROT P before any data connection.
 """
 import argparse
 import logging
@@ -25,6 +28,11 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
+
+try:
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+except ImportError:  # without python3-openssl
+    TLS_DTPHandler = TLS_FTPHandler = None
 from pyftpdlib.servers import FTPServer
 
 
@@ -41,7 +49,12 @@ def main():
     parser.add_argument("--refuse-store", action="append", default=[])
     parser.add_argument("--reply-delay-ms", type=int, default=0)
     parser.add_argument("--max-connections", type=int, default=0)
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
+    if args.tls and TLS_FTPHandler is None:
+        sys.exit("--tls needs python3-openssl")
+    dtp_base = TLS_DTPHandler if args.tls else DTPHandler
+    ftp_base = TLS_FTPHandler if args.tls else FTPHandler
 
     perm = "elrafmwMT" if args.refuse_delete else "elradfmwMT"
     authorizer = DummyAuthorizer()
@@ -52,9 +65,24 @@ def main():
 
     state = {"completed": 0, "drops": 0, "since_drop": 0}
 
-    class DroppingDTP(DTPHandler):
+    class DroppingDTP(dtp_base):
+        def readable(self):
+            if args.tls:
+                # A client that starts TLS on the data connection before it sends
+                # STOR (libcurl does) must be read from for the handshake; pyftpdlib
+                # would take the early data for a hang-up and close the connection.
+                if self._ssl_accepting:
+                    return True
+                if not self.receive and not self._initialized:
+                    return False
+            return super().readable()
+
         def handle_read(self):
-            super().handle_read()
+            if args.tls:
+                # The TLS layer's reader: handshake, shutdown, then the data.
+                dtp_base.handle_read_event(self)
+            else:
+                super().handle_read()
             channel = self.cmd_channel
             if getattr(channel, "drop_this_upload", False) and self.tot_bytes_received > 0:
                 channel.drop_this_upload = False
@@ -65,9 +93,9 @@ def main():
         # The base class binds the event to its own reader.
         handle_read_event = handle_read
 
-    class Handler(FTPHandler):
+    class Handler(ftp_base):
         dtp_handler = DroppingDTP
-        proto_cmds = {name: info for name, info in FTPHandler.proto_cmds.items()
+        proto_cmds = {name: info for name, info in ftp_base.proto_cmds.items()
                       if name not in [c.upper() for c in args.without]}
 
         def respond(self, resp, logfun=logging.debug):
@@ -98,6 +126,10 @@ def main():
             state["since_drop"] += 1
 
     Handler.authorizer = authorizer
+    if args.tls:
+        Handler.certfile, Handler.keyfile = args.tls
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
     Handler.banner = "Loopback test server ready."
     Handler.auth_failed_timeout = 0  # a refused log-on is answered at once
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)

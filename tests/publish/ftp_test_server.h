@@ -22,6 +22,9 @@ struct FtpServerOptions {
   std::vector<std::string> refuseStore{};  // file names whose STOR is answered 550
   int replyDelayMs = 0;  // every reply held back this long
   int maxConnections = 0;  // more log-ons at once are refused
+  // FTP with explicit TLS only, with this certificate and key (PEM files).
+  std::string tlsCertificate{};
+  std::string tlsKey{};
 };
 
 class FtpTestServer {
@@ -40,6 +43,8 @@ class FtpTestServer {
     if (options.dropEvery > 0) {
       args.insert(args.end(), {"--drop-every", std::to_string(options.dropEvery)});
     }
+    if (!options.tlsCertificate.empty())
+      args.insert(args.end(), {"--tls", options.tlsCertificate, options.tlsKey});
     for (const std::string& command : options.without) args.insert(args.end(), {"--without", command});
     for (const std::string& name : options.refuseStore) args.insert(args.end(), {"--refuse-store", name});
     if (options.maxConnections > 0)

@@ -124,6 +124,10 @@ TEST_F(OptionsTest, NumberOptionsShowTheirDisplayText) {
       {506, 2, "2"},
       {511, 1, "Publish using File Copy"},
       {511, 7, ""},
+      {508, 0, "FTP (unencrypted)"},
+      {508, 1, "FTP with TLS (explicit)"},
+      {508, 2, "SFTP"},
+      {508, 3, ""},
   };
   for (const DisplayCase& c : cases) {
     BlogOptionsRec o = defaults();

@@ -1,0 +1,38 @@
+// Commands: check-server.
+#include "base/clock.h"
+#include "base/job_context.h"
+#include "cli/cli_app.h"
+#include "publish/check_server.h"
+#include "store/blog_db.h"
+
+namespace lark::cli {
+
+namespace {
+
+int RunCheckServer(CliContext& c) {
+  const bool repair = c.takeFlag("--repair");
+  std::string hostKey;
+  if (c.takeOption("--accept-host-key", hostKey)) {
+    if (hostKey.rfind("SHA256:", 0) != 0 || hostKey.size() < 8) return kUsage;
+    c.prompt.setAcceptedHostKey(hostKey);
+  }
+  if (c.args.size() != 1) return kUsage;
+  BlogDb blog(c.home);
+  blog.OpenBlogFile(c.args[0], c.prompt);
+  SystemClock clock;
+  JobContext job{c.log, c.status, c.prompt, clock};
+  ServerCheckReport report =
+      CheckServer(blog, job, repair ? ServerRepair::Always : ServerRepair::Never);
+  // Differences are reported in red, which makes the exit status 1 (also after a
+  // repair: the server did differ, and the next publishing run must mend it).
+  return report.listed ? kOk : kFailed;
+}
+
+}  // namespace
+
+std::vector<CliCommand> CheckServerCommands() {
+  return {{"check-server", "check-server BLOG.zdb [--repair] [--accept-host-key SHA256:...]",
+           RunCheckServer}};
+}
+
+}  // namespace lark::cli

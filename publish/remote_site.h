@@ -1,0 +1,120 @@
+// What publishing asks of a web server, whatever protocol reaches it: plain FTP, FTP
+// with explicit TLS, or SFTP. A run makes its clients only through OpenRemoteSite, so
+// that the choice of protocol is made in one place.
+//
+// Invariants every client keeps:
+// - The password never leaves the client: a command that carries it is handed to the
+//   status handler masked, and no result line quotes it.
+// - No log-on value and no command holds a control character.
+// - A peer is trusted only after its certificate (FTPS) or host key (SFTP) was
+//   checked; a failed check fails the log-on and says why in fullResult(), and there
+//   is never a fallback to an unprotected connection.
+// - Paths handed in are absolute, built by the caller from currentDirectory().
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lark {
+
+// The blog option "Connection Security" (key 508).
+enum class ConnectionSecurity : int32_t { PlainFtp = 0, ExplicitTls = 1, Sftp = 2 };
+
+// A host key the SSH server showed that known_hosts does not list.
+struct UnknownHostKey {
+  std::string host;         // as known_hosts names it: "name" or "[name]:port"
+  std::string keyType;      // "ssh-ed25519", "ecdsa-sha2-nistp256", ...
+  std::string fingerprint;  // "SHA256:" + base64 of the key's SHA-256, without padding
+};
+
+struct RemoteSettings {
+  std::string host;
+  std::string port = "21";  // empty: the protocol's usual port
+  std::string user;         // FTP: empty means libcurl's anonymous log-on
+  std::string password;     // used only with a user name
+  bool passive = true;      // FTP: PASV; otherwise PORT
+  ConnectionSecurity security = ConnectionSecurity::PlainFtp;
+  // FTPS: a PEM file of certificates trusted for this server (a self-signed one); the
+  // system's store is used when empty.
+  std::string trustedCertificates;
+  // SFTP: the known_hosts file; empty means $HOME/.ssh/known_hosts.
+  std::filesystem::path knownHosts;
+  // SFTP: the private key; empty means the first of ~/.ssh/id_ed25519, id_ecdsa, id_rsa.
+  std::filesystem::path privateKey;
+  // SFTP: asked once per unknown host key; true accepts it (and adds it to
+  // known_hosts). Unset: unknown keys are refused.
+  std::function<bool(const UnknownHostKey&)> acceptUnknownHostKey;
+};
+
+// One entry of a listed folder.
+struct RemoteEntry {
+  std::string name;
+  bool directory = false;
+  std::optional<std::uint64_t> size;  // files; absent when the server did not say
+};
+
+class RemoteSite {
+ public:
+  // Called with every command sent (response false) and every reply line received
+  // (response true), in order.
+  using StatusHandler = std::function<void(bool response, const std::string& text)>;
+  enum class Presence { Present, Absent, Unknown };
+
+  virtual ~RemoteSite() = default;
+
+  virtual void setStatusHandler(StatusHandler handler) = 0;
+  // A set flag aborts the transfer under way; the operation then fails.
+  virtual void setCancelFlag(const std::atomic<bool>* cancel) = 0;
+
+  // Connects, checks the peer, and logs on.
+  virtual bool logon() = 0;
+  // The current directory, or an empty string.
+  virtual std::string currentDirectory() = 0;
+  virtual bool changeDirectory(const std::string& dir) = 0;
+  virtual bool makeDirectory(const std::string& dir) = 0;
+  virtual bool parentDirectory() = 0;
+  // The whole local file, in binary. True only when every byte arrived.
+  virtual bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) = 0;
+  virtual bool deleteFile(const std::string& remotePath) = 0;
+  // Whether a file is on the server. "Absent" only when `directory`, the folder that
+  // holds it, could be looked at, so that a server that shows nothing is never taken
+  // for one that has nothing.
+  virtual Presence probeFile(const std::string& remotePath, const std::string& directory) = 0;
+  // The entries of a folder (without "." and ".."), or nothing when it cannot be
+  // listed (fullResult() says why).
+  virtual std::optional<std::vector<RemoteEntry>> listDirectory(const std::string& directory) = 0;
+  // Ends the session; later calls connect again.
+  virtual void logout() = 0;
+
+  // The lines of the last reply, or what went wrong when no reply tells it.
+  virtual const std::vector<std::string>& fullResult() const = 0;
+  // The code of the last reply, 0 when none came. SFTP has no reply codes: its client
+  // says 550 when the server refused a file operation, as an FTP server would.
+  virtual int replyCode() const = 0;
+  // Whether the last request failed because the connection broke under it. The next
+  // request opens a new connection and logs on again.
+  virtual bool connectionLost() const = 0;
+  // Address and port of the last FTP data connection (empty and 0 for SFTP).
+  virtual const std::string& dataIp() const = 0;
+  virtual int dataPort() const = 0;
+};
+
+// The client for the settings' protocol.
+std::unique_ptr<RemoteSite> OpenRemoteSite(const RemoteSettings& settings);
+
+// The port used when the option is empty: 22 for SFTP, 21 otherwise.
+std::string DefaultPort(ConnectionSecurity security);
+
+// "SHA256:" + base64 of the SHA-256 of the key blob, without padding (OpenSSH's form).
+std::string HostKeyFingerprint(const std::string& keyBlob);
+
+// Entries of an MLSD reply, or of a Unix-style LIST (also the form SFTP servers give).
+std::vector<RemoteEntry> ParseMlsd(const std::string& text);
+std::vector<RemoteEntry> ParseUnixListing(const std::string& text);
+
+}  // namespace lark

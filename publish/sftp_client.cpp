@@ -1,0 +1,559 @@
+#include "publish/sftp_client.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <utility>
+
+#include "base/errors.h"
+
+namespace lark {
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 60;
+constexpr int kLongestWaitMs = 10;
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw LarkError("The network library could not be started.");
+  });
+}
+
+bool HasControlCharacter(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string Base64(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+
+std::string FromBase64(const std::string& text) {
+  std::string out(3 * (text.size() / 4) + 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(text.data()),
+                          static_cast<int>(text.size()));
+  if (n < 0) return {};
+  std::size_t size = static_cast<std::size_t>(n);
+  // EVP_DecodeBlock counts the padding as bytes.
+  if (!text.empty() && text.back() == '=') --size;
+  if (text.size() > 1 && text[text.size() - 2] == '=') --size;
+  out.resize(size);
+  return out;
+}
+
+// The key type named at the start of an SSH key blob (a length-prefixed string).
+std::string KeyTypeOf(const std::string& blob) {
+  if (blob.size() < 4) return {};
+  std::size_t length = (static_cast<unsigned char>(blob[0]) << 24) |
+                       (static_cast<unsigned char>(blob[1]) << 16) |
+                       (static_cast<unsigned char>(blob[2]) << 8) |
+                       static_cast<unsigned char>(blob[3]);
+  if (length == 0 || length > 64 || blob.size() < 4 + length) return {};
+  std::string type = blob.substr(4, length);
+  for (char c : type)
+    if (!IsAsciiAlnum(static_cast<unsigned char>(c)) && c != '-' && c != '@' && c != '.')
+      return {};
+  return type;
+}
+
+std::string LocalUserName() {
+  if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
+  return {};
+}
+
+std::string Home() {
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+
+}  // namespace
+
+struct SftpClient::Handle {
+  CURL* curl = nullptr;
+  CURLM* multi = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Handle() {
+    if (curl) curl_easy_cleanup(curl);
+    if (multi) curl_multi_cleanup(multi);
+  }
+
+  CURLcode perform() {
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (running && curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return result;
+  }
+
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const std::atomic<bool>* cancel = static_cast<SftpClient*>(self)->cancel_;
+    return cancel && cancel->load() ? 1 : 0;
+  }
+  static size_t Read(char* buffer, size_t size, size_t count, void* file) {
+    FILE* f = static_cast<FILE*>(file);
+    size_t n = std::fread(buffer, size, count, f);
+    if (n == 0 && std::ferror(f)) return CURL_READFUNC_ABORT;
+    return n;
+  }
+  static size_t Write(char* data, size_t size, size_t count, void* self) {
+    std::string* body = static_cast<SftpClient*>(self)->body_;
+    if (!body) return 0;
+    body->append(data, size * count);
+    return size * count;
+  }
+  static size_t Header(char* data, size_t size, size_t count, void* self) {
+    static_cast<SftpClient*>(self)->headers_.append(data, size * count);
+    return size * count;
+  }
+  static int HostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
+                     void* self) {
+    std::string blob;
+    if (found && found->key) {
+      blob = found->len ? std::string(found->key, found->len) : FromBase64(found->key);
+    }
+    return static_cast<SftpClient*>(self)->onHostKey(blob, static_cast<int>(match));
+  }
+};
+
+SftpClient::SftpClient(RemoteSettings settings) : settings_(std::move(settings)) {
+  InitCurlOnce();
+  port_ = settings_.port.empty() ? DefaultPort(ConnectionSecurity::Sftp) : settings_.port;
+  if (settings_.user.empty()) settings_.user = LocalUserName();
+  resetHandle();
+}
+
+SftpClient::~SftpClient() {
+  status_ = nullptr;
+  handle_.reset();
+}
+
+std::filesystem::path SftpClient::knownHostsFile() const {
+  if (!settings_.knownHosts.empty()) return settings_.knownHosts;
+  std::string home = Home();
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / ".ssh" / "known_hosts";
+}
+
+void SftpClient::resetHandle() {
+  handle_.reset();
+  auto h = std::make_unique<Handle>();
+  h->curl = curl_easy_init();
+  h->multi = curl_multi_init();
+  if (!h->curl || !h->multi) throw LarkError("The network library could not make a connection handle.");
+  CURL* c = h->curl;
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "sftp");
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, h->errorBuffer);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Handle::Progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Handle::Write);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Handle::Header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(c, CURLOPT_USERNAME, settings_.user.c_str());
+  // The host key is always checked: libcurl calls the function below only when a
+  // known_hosts file is named, so one is named even when it does not exist yet.
+  const std::filesystem::path known = knownHostsFile();
+  curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS,
+                   known.empty() ? "/nonexistent/known_hosts" : known.c_str());
+  curl_easy_setopt(c, CURLOPT_SSH_KEYFUNCTION, &Handle::HostKey);
+  curl_easy_setopt(c, CURLOPT_SSH_KEYDATA, this);
+  long auth = 0;
+  std::filesystem::path key = settings_.privateKey;
+  if (key.empty() && !Home().empty()) {
+    // libcurl itself would look only for id_rsa and id_dsa, which OpenSSH servers of
+    // today no longer take (SHA-1 signatures); an ed25519 or ECDSA key comes first.
+    for (const char* name : {"id_ed25519", "id_ecdsa", "id_rsa"}) {
+      std::filesystem::path candidate = std::filesystem::path(Home()) / ".ssh" / name;
+      if (::access(candidate.c_str(), R_OK) == 0) {
+        key = candidate;
+        break;
+      }
+    }
+  }
+  if (!key.empty()) {
+    auth |= CURLSSH_AUTH_PUBLICKEY;
+    curl_easy_setopt(c, CURLOPT_SSH_PRIVATE_KEYFILE, key.c_str());
+    std::filesystem::path pub = key;
+    pub += ".pub";
+    if (::access(pub.c_str(), R_OK) == 0) curl_easy_setopt(c, CURLOPT_SSH_PUBLIC_KEYFILE, pub.c_str());
+  }
+  if (!settings_.password.empty()) {
+    // Many hosts take the password only through keyboard-interactive (PAM);
+    // libcurl answers its one prompt with the password.
+    auth |= CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+    curl_easy_setopt(c, CURLOPT_PASSWORD, settings_.password.c_str());
+  }
+  curl_easy_setopt(c, CURLOPT_SSH_AUTH_TYPES, auth ? auth : static_cast<long>(CURLSSH_AUTH_PASSWORD));
+  handle_ = std::move(h);
+}
+
+int SftpClient::onHostKey(const std::string& keyBlob, int match) {
+  const std::string fingerprint = HostKeyFingerprint(keyBlob);
+  const std::string host = port_ == "22" ? settings_.host : "[" + settings_.host + "]:" + port_;
+  if (match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
+  if (match == CURLKHMATCH_MISMATCH) {
+    hostKeyRefusal_ = "The host key of " + host + " (" + fingerprint +
+                      ") is not the one known_hosts holds for it: the connection may "
+                      "have been taken over. Nothing was sent. If the server's key was "
+                      "changed on purpose, remove its old line from " +
+                      knownHostsFile().string() + ".";
+    return CURLKHSTAT_REJECT;
+  }
+  if (acceptedKeys_.count(fingerprint)) return CURLKHSTAT_FINE;
+  UnknownHostKey unknown{host, KeyTypeOf(keyBlob), fingerprint};
+  if (keyBlob.empty() || unknown.keyType.empty() || !settings_.acceptUnknownHostKey ||
+      !settings_.acceptUnknownHostKey(unknown)) {
+    hostKeyRefusal_ = "The host key of " + host + " (" + fingerprint +
+                      ") is not known, and it was not accepted.";
+    return CURLKHSTAT_REJECT;
+  }
+  acceptedKeys_.insert(fingerprint);
+  // Added by hand, not by libcurl: it would write back only the lines it understood
+  // (losing the others) and without the port.
+  const std::filesystem::path file = knownHostsFile();
+  if (!file.empty()) {
+    // A folder made here is private, as ssh makes it; one that was there is left as it is.
+    std::error_code ec;
+    if (std::filesystem::create_directories(file.parent_path(), ec) && !ec)
+      ::chmod(file.parent_path().c_str(), 0700);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      std::string line = host + " " + unknown.keyType + " " + Base64(keyBlob) + "\n";
+      // A file that does not end in a line break would glue the new line to its last.
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        char last = '\n';
+        if (reader >= 0) {
+          if (::pread(reader, &last, 1, st.st_size - 1) != 1) last = '\n';
+          ::close(reader);
+        }
+        if (last != '\n') line.insert(line.begin(), '\n');
+      }
+      bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      ::close(fd);
+      say(true, written ? "host key " + fingerprint + " added to " + file.string()
+                        : "host key " + fingerprint + " could not be added to " + file.string());
+    }
+  }
+  return CURLKHSTAT_FINE;
+}
+
+void SftpClient::say(bool response, const std::string& text) {
+  if (status_) status_(response, text);
+}
+
+bool SftpClient::perform(const std::string& remotePath, const std::vector<std::string>& quote,
+                         bool nobody) {
+  curl_slist* list = nullptr;
+  for (const std::string& q : quote) {
+    curl_slist* next = curl_slist_append(list, q.c_str());
+    if (!next) {
+      curl_slist_free_all(list);
+      throw LarkError("Out of memory.");
+    }
+    list = next;
+  }
+  CURL* c = handle_->curl;
+  curl_easy_setopt(c, CURLOPT_QUOTE, list);
+  curl_easy_setopt(c, CURLOPT_NOBODY, nobody ? 1L : 0L);
+  const std::string url = baseUrl_ + SftpUrlPath(remotePath);
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  handle_->errorBuffer[0] = '\0';
+  headers_.clear();
+  hostKeyRefusal_.clear();
+  CURLcode rc = handle_->perform();
+  curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+  curl_slist_free_all(list);
+  curlCode_ = rc;
+  curlError_ = handle_->errorBuffer[0] ? handle_->errorBuffer : curl_easy_strerror(rc);
+  switch (rc) {
+    case CURLE_QUOTE_ERROR:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_DISK_FULL:
+    case CURLE_UPLOAD_FAILED:
+      refused_ = true;
+      break;
+    default:
+      refused_ = false;
+  }
+  return rc == CURLE_OK;
+}
+
+void SftpClient::finish(bool ok) {
+  fullResult_.clear();
+  if (ok) return;
+  if (!hostKeyRefusal_.empty()) fullResult_.push_back(hostKeyRefusal_);
+  fullResult_.push_back(curlError_);
+  say(true, curlError_);
+}
+
+bool SftpClient::logon() {
+  fullResult_.clear();
+  if (HasControlCharacter(settings_.host) || HasControlCharacter(settings_.user) ||
+      HasControlCharacter(settings_.password)) {
+    fullResult_ = {"A log-on value with a control character was not sent."};
+    return false;
+  }
+  bool portOk = !port_.empty() && port_.size() <= 5 &&
+                port_.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoi(port_) > 0 && std::stoi(port_) <= 65535;
+  if (!portOk) {
+    fullResult_ = {"\"" + port_ + "\" is not a port number."};
+    return false;
+  }
+  std::string host = settings_.host;
+  if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+  CURLU* url = curl_url();
+  char* text = nullptr;
+  bool urlOk = url && curl_url_set(url, CURLUPART_SCHEME, "sftp", 0) == CURLUE_OK &&
+               curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
+               curl_url_set(url, CURLUPART_PORT, port_.c_str(), 0) == CURLUE_OK &&
+               curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
+  if (urlOk) {
+    baseUrl_ = text;
+    if (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+  }
+  curl_free(text);
+  curl_url_cleanup(url);
+  if (!urlOk) {
+    fullResult_ = {"\"" + settings_.host + "\" is not a host name or address."};
+    return false;
+  }
+  say(false, "connect " + settings_.user + "@" + host + ":" + port_);
+  say(false, "pwd");
+  bool ok = perform("/", {"pwd"}, true);
+  if (ok) {
+    std::size_t start = headers_.find("257 ");
+    std::string line = start == std::string::npos ? std::string() : headers_.substr(start);
+    line = line.substr(0, line.find('\n'));
+    std::size_t open = line.find('"');
+    std::size_t close = line.rfind('"');
+    cwd_ = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1)
+                                                      : std::string("/");
+    if (cwd_.empty() || cwd_.front() != '/') cwd_ = "/" + cwd_;
+    say(true, "\"" + cwd_ + "\"");
+  }
+  finish(ok);
+  return ok;
+}
+
+std::string SftpClient::resolve(const std::string& dir) const {
+  std::string joined = !dir.empty() && dir.front() == '/' ? dir : cwd_ + "/" + dir;
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= joined.size()) {
+    std::size_t end = joined.find('/', pos);
+    if (end == std::string::npos) end = joined.size();
+    std::string part = joined.substr(pos, end - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    pos = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+std::optional<std::vector<RemoteEntry>> SftpClient::listDirectory(const std::string& directory) {
+  const std::string path = resolve(directory);
+  say(false, "ls " + path);
+  std::string body;
+  body_ = &body;
+  bool ok = perform(path == "/" ? path : path + "/", {}, false);
+  body_ = nullptr;
+  finish(ok);
+  if (!ok) return std::nullopt;
+  std::vector<RemoteEntry> entries = ParseUnixListing(body);
+  say(true, std::to_string(entries.size()) + " entries");
+  return entries;
+}
+
+bool SftpClient::changeDirectory(const std::string& dir) {
+  if (HasControlCharacter(dir)) {
+    fullResult_ = {"A name with a control character was not sent."};
+    return false;
+  }
+  const std::string path = resolve(dir);
+  say(false, "cd " + path);
+  std::string body;
+  body_ = &body;
+  bool ok = perform(path == "/" ? path : path + "/", {}, false);
+  body_ = nullptr;
+  finish(ok);
+  if (ok) cwd_ = path;
+  return ok;
+}
+
+bool SftpClient::quoteCommand(const std::string& verb, const std::string& path) {
+  if (HasControlCharacter(path)) {
+    fullResult_ = {"A name with a control character was not sent."};
+    return false;
+  }
+  const std::string command = verb + " " + QuoteSftpArgument(path);
+  say(false, command);
+  bool ok = perform("/", {command}, true);
+  finish(ok);
+  if (ok) say(true, "ok");
+  return ok;
+}
+
+bool SftpClient::makeDirectory(const std::string& dir) { return quoteCommand("mkdir", resolve(dir)); }
+
+bool SftpClient::parentDirectory() {
+  say(false, "cd ..");
+  cwd_ = resolve("..");
+  fullResult_.clear();
+  return true;
+}
+
+bool SftpClient::deleteFile(const std::string& remotePath) {
+  return quoteCommand("rm", resolve(remotePath));
+}
+
+SftpClient::Presence SftpClient::probeFile(const std::string& remotePath,
+                                           const std::string& directory) {
+  std::optional<std::vector<RemoteEntry>> entries = listDirectory(directory);
+  if (!entries) return Presence::Unknown;
+  const std::string path = resolve(remotePath);
+  const std::string leaf = path.substr(path.rfind('/') + 1);
+  if (resolve(directory) != path.substr(0, std::max<std::size_t>(path.rfind('/'), 1)))
+    return Presence::Unknown;
+  for (const RemoteEntry& e : *entries)
+    if (e.name == leaf) return Presence::Present;
+  return Presence::Absent;
+}
+
+bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem::path& localFile) {
+  fullResult_.clear();
+  curlCode_ = 0;
+  refused_ = false;
+  if (HasControlCharacter(remotePath)) {
+    fullResult_ = {"A name with a control character was not sent."};
+    return false;
+  }
+  FILE* file = std::fopen(localFile.c_str(), "rb");
+  if (!file) {
+    fullResult_ = {"Cannot open " + localFile.string() + ": " + std::strerror(errno)};
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(file);
+    fullResult_ = {"Cannot read " + localFile.string() + ": not a regular file"};
+    return false;
+  }
+  const std::string path = resolve(remotePath);
+  say(false, "put " + path);
+  CURL* c = handle_->curl;
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Handle::Read);
+  curl_easy_setopt(c, CURLOPT_READDATA, file);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  bool ok = perform(path, {}, false);
+  std::fclose(file);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+  if (ok) {
+    curl_off_t sent = -1;
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
+    if (sent != static_cast<curl_off_t>(st.st_size)) {
+      ok = false;
+      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(st.st_size) +
+                   " bytes.";
+    }
+  }
+  finish(ok);
+  if (ok) say(true, std::to_string(st.st_size) + " bytes sent");
+  return ok;
+}
+
+bool SftpClient::connectionLost() const {
+  switch (curlCode_) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SftpClient::logout() {
+  if (!baseUrl_.empty()) say(false, "quit");
+  resetHandle();
+}
+
+std::string SftpUrlPath(const std::string& remotePath) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  if (remotePath.empty() || remotePath.front() != '/') out = "/";
+  for (unsigned char c : remotePath) {
+    if (IsAsciiAlnum(c) || c == '-' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string QuoteSftpArgument(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace lark

@@ -1,0 +1,115 @@
+// Servers for the FTPS and SFTP tests, with the keys and certificates they need made
+// by the test: a self-signed certificate for pyftpdlib's TLS handler, and OpenSSH's
+// sshd (tests/publish/sshd_server.py) with its own host key and the test's key pair.
+#pragma once
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/loopback_server_process.h"
+
+namespace lark::test {
+
+// Runs a program (by absolute path) and returns its standard output; throws when it
+// fails. The arguments are the test's own paths, never outside input.
+inline std::string RunTool(const std::vector<std::string>& args) {
+  std::string command;
+  for (const std::string& a : args) command += "'" + a + "' ";
+  command += "2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + args[0]);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (status != 0) throw std::runtime_error(args[0] + " failed");
+  return out;
+}
+
+// A certificate for 127.0.0.1, signed by itself, and its key.
+struct TestCertificate {
+  std::filesystem::path certificate, key;
+};
+inline TestCertificate MakeCertificate(const std::filesystem::path& folder, const std::string& name) {
+  std::filesystem::create_directories(folder);
+  TestCertificate made{folder / (name + ".crt"), folder / (name + ".key")};
+  RunTool({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+           "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", made.key.string(), "-out",
+           made.certificate.string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+           "subjectAltName=IP:127.0.0.1"});
+  return made;
+}
+
+// An ed25519 key pair made by ssh-keygen; returns the private key's path.
+inline std::filesystem::path MakeSshKey(const std::filesystem::path& privateKey) {
+  std::filesystem::create_directories(privateKey.parent_path());
+  RunTool({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "lark-test", "-f",
+           privateKey.string()});
+  return privateKey;
+}
+
+// "SHA256:..." as OpenSSH prints it for a public key file.
+inline std::string SshFingerprint(const std::filesystem::path& publicKey) {
+  std::istringstream out(RunTool({"/usr/bin/ssh-keygen", "-l", "-E", "sha256", "-f", publicKey.string()}));
+  std::string bits, fingerprint;
+  out >> bits >> fingerprint;
+  return fingerprint;
+}
+
+inline std::string ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string LocalUser() {
+  const passwd* pw = ::getpwuid(::geteuid());
+  return pw ? pw->pw_name : "";
+}
+
+class SshdTestServer {
+ public:
+  // `authorized`: the public keys that may log on.
+  SshdTestServer(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& authorized) {
+    std::filesystem::create_directories(folder);
+    hostKey_ = MakeSshKey(folder / "ssh_host_ed25519_key");
+    std::ofstream keys(folder / "authorized_keys");
+    for (const auto& pub : authorized) keys << ReadWhole(pub);
+    keys.close();
+    const std::filesystem::path script =
+        std::filesystem::path(LARK_TEST_SOURCE_DIR) / "tests" / "publish" / "sshd_server.py";
+    process_ = std::make_unique<LoopbackServerProcess>(
+        std::vector<std::string>{"/usr/bin/python3", script.string(), folder.string(),
+                                 hostKey_.string(), (folder / "authorized_keys").string()},
+        "the SSH server (openssh-server)", true);
+  }
+  int port() const { return process_->port(); }
+  std::filesystem::path hostPublicKey() const {
+    std::filesystem::path p = hostKey_;
+    p += ".pub";
+    return p;
+  }
+  // The known_hosts line that names this server's key.
+  std::string knownHostsLine() const {
+    std::istringstream pub(ReadWhole(hostPublicKey()));
+    std::string type, key;
+    pub >> type >> key;
+    return "[127.0.0.1]:" + std::to_string(port()) + " " + type + " " + key + "\n";
+  }
+
+ private:
+  std::filesystem::path hostKey_;
+  std::unique_ptr<LoopbackServerProcess> process_;
+};
+
+}  // namespace lark::test
