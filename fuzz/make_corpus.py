@@ -255,6 +255,17 @@ def version_seeds():
     }
 
 
+def listing_seeds():
+    return {
+        "mlsd": b"type=cdir;perm=el; .\r\ntype=file;size=12;modify=20270101; a b.html\r\n"
+                b"type=dir; pics\r\ntype=file;Size=0; semi;colon.txt\r\n",
+        "unix": b"total 8\ndrwxr-xr-x 2 root root 4096 Jan  1 22:44 .\n"
+                b"-rw-r--r-- 1 u g 1048576 Dec 31  2026 two  spaces.html\n"
+                b"lrwxrwxrwx 1 root root 5 Jan  1 22:44 link -> a.txt\n",
+        "odd": b"-rw 1 2 3 99999999999999999999 a b c\r\ntype=file;size=-1; x\n\n\r",
+    }
+
+
 DICTS = {
     "package_fuzzer": [b"\x01", b"\x02", b"\x03", b"\r\n", b"A\x01", b"0\x01", b"1\x01", b"[%entry.text%]"],
     "image_size_fuzzer": [b"\xff\xd8", b"\xff\xc0", b"\xff\xc1", b"\xff\xd0", b"\xff\x01",
@@ -262,6 +273,8 @@ DICTS = {
     "option_values_fuzzer": [b"lpvault1:", b"\x00", b"2147483647", b"-2147483648", b"\xc3\xa9"],
     "update_archive_fuzzer": [b"WQ\x03\x04", b"PK\x01\x02", b"PK\x05\x06", b"\x08\x00", b"\xff\xff\xff\xff",
                               b"../", b"/", b"\\", b"C:"],
+    "remote_listing_fuzzer": [b"type=", b"size=", b"file", b"dir", b"cdir", b"pdir", b";", b" -> ",
+                              b"-rw-r--r--", b"drwxr-xr-x", b"lrwxrwxrwx", b"\r\n", b"Jan  1 22:44"],
     "version_file_fuzzer": [b"|", b"eof", b"EOF", b"-", b"+", b"9223372036854775807", b"\n"],
     "desk_settings_fuzzer": [b"[Form]", b"[Options]", b"[Entry]", b"Top=", b"Left=", b"Height=",
                              b"Width=", b"InitMax=", b"Back=", b"optionFontForm=", b"optionFontLists=",
@@ -283,6 +296,7 @@ def main():
         "desk_settings_fuzzer": settings_seeds(),
         "update_archive_fuzzer": archive_seeds(),
         "version_file_fuzzer": version_seeds(),
+        "remote_listing_fuzzer": listing_seeds(),
     }
     dicts = dict(DICTS)
     dicts["expand_fuzzer"] = ([n.encode() for n in variable_names()]

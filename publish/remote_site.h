@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "publish/remote_listing.h"
+
 namespace lark {
 
 // The blog option "Connection Security" (key 508).
@@ -49,13 +51,6 @@ struct RemoteSettings {
   // SFTP: asked once per unknown host key; true accepts it (and adds it to
   // known_hosts). Unset: unknown keys are refused.
   std::function<bool(const UnknownHostKey&)> acceptUnknownHostKey;
-};
-
-// One entry of a listed folder.
-struct RemoteEntry {
-  std::string name;
-  bool directory = false;
-  std::optional<std::uint64_t> size;  // files; absent when the server did not say
 };
 
 class RemoteSite {
@@ -112,9 +107,5 @@ std::string DefaultPort(ConnectionSecurity security);
 
 // "SHA256:" + base64 of the SHA-256 of the key blob, without padding (OpenSSH's form).
 std::string HostKeyFingerprint(const std::string& keyBlob);
-
-// Entries of an MLSD reply, or of a Unix-style LIST (also the form SFTP servers give).
-std::vector<RemoteEntry> ParseMlsd(const std::string& text);
-std::vector<RemoteEntry> ParseUnixListing(const std::string& text);
 
 }  // namespace lark

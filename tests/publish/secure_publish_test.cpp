@@ -416,7 +416,8 @@ TEST_F(SecurePublishTest, CheckServerOverTlsAndAMissingTargetFolder) {
 TEST(RemoteListing, ParsesMlsdAndUnixListings) {
   const std::vector<RemoteEntry> mlsd = ParseMlsd(
       "type=cdir;perm=el; .\r\ntype=pdir; ..\r\ntype=file;size=12;modify=20270101; a b.html\r\n"
-      "Type=dir;modify=1; pics\r\ntype=file;Size=0; empty;name.txt\r\n");
+      "Type=dir;modify=1; pics\r\ntype=file;Size=0; empty;name.txt\r\n"
+      "type=file;size=3; \r\n");  // no name: passed over
   ASSERT_EQ(mlsd.size(), 3u);
   EXPECT_EQ(mlsd[0].name, "a b.html");
   EXPECT_EQ(mlsd[0].size, 12u);
