@@ -270,6 +270,26 @@ TEST_F(SftpPublishTest, UnknownHostKeyIsAskedAboutWithItsFingerprint) {
   EXPECT_EQ(prompt.questions.size(), 2u);
 }
 
+// Several connections over SFTP: the first logs on (and the key is accepted) before the
+// others are opened, so an unknown key is asked about once, and every file goes once.
+TEST_F(SftpPublishTest, SimultaneousUploadsAskAboutAnUnknownKeyOnceAndSendEveryFileOnce) {
+  for (int i = 0; i < 12; ++i) newPage("p" + std::to_string(i) + ".html", "page " + std::to_string(i));
+  serve();
+  blog().options().SimultaneousUploads = 3;
+  prompt.yes();
+  PublishSummary s = publish();
+  EXPECT_EQ(s.errors, 0) << ::testing::PrintToString(log.texts(LogColor::Red));
+  EXPECT_EQ(s.sent, 12);
+  ASSERT_EQ(prompt.questions.size(), 1u);
+  EXPECT_NE(prompt.questions[0].find("SHA256:"), std::string::npos) << prompt.questions[0];
+  EXPECT_TRUE(log.contains("(connection 3 of 3)")) << log.joined();
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".html";
+    EXPECT_EQ(serverFile(name), "page " + std::to_string(i));
+    EXPECT_EQ(rows()[name], published("page " + std::to_string(i)));
+  }
+}
+
 TEST_F(SftpPublishTest, MismatchedHostKeyIsRefusedWithoutAQuestion) {
   newPage("index.html", "home");
   serve();
