@@ -282,6 +282,8 @@ GLYPHS = {
     "pictures": picture,
     "files": lambda d, s: (page(d, s, (236, 240, 250, 255)), page(d, s)),
     "publish_page": lambda d, s: (globe(d, s)),
+    "publish_preview": lambda d, s: (page(d, s), lines(d, s), magnifier(d, s)),
+    "check_server": lambda d, s: (globe(d, s), check(d, s)),
 }
 
 

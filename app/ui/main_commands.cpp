@@ -131,10 +131,10 @@ std::span<const Command> TtheMainForm::commands() {
        kGap, [](TtheMainForm& w, const Command&) { w.publishToWeb(kPublishToWebLimit); }},
       {"btnPublishNext10", "Publish Next 10", "publish10", Place::Page, kPagePublish, When::PagesGenerated,
        kLocked, kNoGap, [](TtheMainForm& w, const Command&) { w.publishToWeb(kPublishNextLimit); }},
-      {"btnPublishPreview", "Publish Preview", "preview", Place::Page, kPagePublish, When::PagesGenerated,
+      {"btnPublishPreview", "Publish Preview", "publish_preview", Place::Page, kPagePublish, When::PagesGenerated,
        kLocked, kNoGap, Call<&TtheMainForm::publishPreview>},
       // Reads the server, never changes it; a repair it offers changes the page table.
-      {"btnCheckServer", "Check Server", "", Place::Page, kPagePublish, When::BlogOpen, kLocked,
+      {"btnCheckServer", "Check Server", "check_server", Place::Page, kPagePublish, When::BlogOpen, kLocked,
        kNoGap, Call<&TtheMainForm::checkServer>},
       {"btnMarkAllAsNew", "Mark All as New", "mark_new", Place::Page, kPagePublish, When::PagesGenerated, kLocked,
        kGap, Call<&TtheMainForm::markAllAsNew>},

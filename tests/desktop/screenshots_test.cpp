@@ -84,6 +84,12 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     SetDefaultOptions(o, dir.path().string());
     advanced.setOptionsRec(o);
     Take(advanced, QString("advanced-options-%1").arg(size.suffix));
+
+    TOptFTPForm publishing(optionEnv);
+    o.ConnectionSecurity = 1;
+    o.FtpSite = "ftp.example.com";
+    publishing.setOptionsRec(o);
+    Take(publishing, QString("publishing-options-%1").arg(size.suffix));
   }
 }
 
