@@ -13,6 +13,7 @@
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"
 #include "store/output_folder.h"
+#include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
 #include "generator/site_lists.h"
@@ -40,27 +41,100 @@ std::string RedirectPage(const std::string& url) {
          "\">page</a>...</body></html>";
 }
 
+// The run's own lines wait until every page handed over before them has been taken back
+// and logged, so that the log reads as that of a run on one thread.
+class InTurnLog final : public Log {
+ public:
+  explicit InTurnLog(Log& log) : log_(log) {}
+  void line(LogColor color, const std::string& text) override {
+    if (pipeline_) pipeline_->drain();
+    log_.line(color, text);
+  }
+  void clear() override { log_.clear(); }
+  void follow(PagePipeline* pipeline) { pipeline_ = pipeline; }
+
+ private:
+  Log& log_;
+  PagePipeline* pipeline_ = nullptr;
+};
+
 class GenerationRun final : public PageSink {
  public:
   GenerationRun(BlogDb& blog, JobContext& job)
       : blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
-        programFolder_(blog.programFolder()), job_(job), log_(job.log) {}
+        programFolder_(blog.programFolder()), job_(job), inTurnLog_(job.log), log_(inTurnLog_) {}
 
   GenerationResult run();
 
   void writePage(const std::string& name, std::string_view text) override {
     checkCancel();
-    tracker_->WriteTrackedPage(name, text);
+    auto job = std::make_unique<PageJob>();
+    job->name = name;
+    job->raw = std::string(text);
+    handOver(std::move(job));
+  }
+
+  void writeTemplatePage(const std::string& name, PageText text, templatePageVars page,
+                         const templateGlobalVars& site) override {
+    checkCancel();
+    auto job = std::make_unique<PageJob>();
+    job->name = name;
+    job->templated = true;
+    job->text = std::move(text);
+    job->page = std::move(page);
+    job->site = &site;
+    handOver(std::move(job));
   }
 
   void pageTooLarge(const std::string& name) override {
-    log_.red("*** Error: " + name +
-             " would grow past 64 MB, or past a million variables put in by other variables "
-             "(do custom tags hold copies of each other?); it was not written ***");
+    // Also called while a page is taken back: straight to the log.
+    job_.log.red("*** Error: " + name +
+                 " would grow past 64 MB, or past a million variables put in by other "
+                 "variables (do custom tags hold copies of each other?); it was not written ***");
     tracker_->KeepPageAsItWas(name);
   }
 
  private:
+  void handOver(std::unique_ptr<PageJob> job) {
+    if (!pipeline_) {
+      FinishPageJob(*job);
+      takeBack(*job);
+      return;
+    }
+    if (pipeline_->underWay(job->name)) pipeline_->drain();
+    job->ahead = tracker_->writeAheadFor(job->name);
+    pipeline_->handOver(std::move(job));
+  }
+  // On the run's thread, in the order the pages were made.
+  void takeBack(PageJob& job) {
+    // A page is reached only here: one taken back after the job was cancelled is not.
+    if (!job.tooLarge) checkCancel();
+    if (job.failure) std::rethrow_exception(job.failure);
+    if (job.tooLarge) {
+      pageTooLarge(job.name);
+      return;
+    }
+    tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written);
+  }
+  void takeBackAll() {
+    if (pipeline_) pipeline_->drain();
+  }
+  // The tracker for a direct use: every page handed over has been taken back first.
+  PageTracker& tracker() {
+    takeBackAll();
+    return *tracker_;
+  }
+  void startPipeline() {
+    pipeline_ = std::make_unique<PagePipeline>(PagePipeline::WorkersForThisMachine(),
+                                               [this](PageJob& job) { takeBack(job); });
+    inTurnLog_.follow(pipeline_.get());
+  }
+  void stopPipeline() {
+    inTurnLog_.follow(nullptr);
+    if (pipeline_) pipeline_->stop();
+    pipeline_.reset();
+  }
+
   bool generate();
   void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
@@ -120,6 +194,7 @@ class GenerationRun final : public PageSink {
   BlogOptionsRec o_;
   fs::path programFolder_;
   JobContext& job_;
+  InTurnLog inTurnLog_;
   Log& log_;
 
   fs::path outputFolder_;
@@ -142,6 +217,8 @@ class GenerationRun final : public PageSink {
   const BlogRec* recentHead_ = nullptr;
 
   GenerationResult result_;
+  // Last, so that its workers are gone before anything they read.
+  std::unique_ptr<PagePipeline> pipeline_;
 };
 
 GenerationResult GenerationRun::run() {
@@ -159,7 +236,9 @@ GenerationResult GenerationRun::run() {
     return result_;
   } catch (const std::exception& e) {
     // Whatever stopped the run: a medium that takes no more files, a damaged blog, no
-    // memory, the user. The rows reached are saved before the message says so.
+    // memory, the user. The rows reached are saved before the message says so; pages
+    // finished but not yet taken back are let go (as those of a run that stopped).
+    stopPipeline();
     result_.counts = tracker_->counts();
     tracker_.reset();
     log_.red(std::string("*** Error: ") + e.what() + " ***");
@@ -201,6 +280,7 @@ bool GenerationRun::generate() {
   for (std::size_t i = 0; i < categories_.size(); ++i)
     categoryIndex_.emplace(categories_[i].CategoryKey, i);
 
+  startPipeline();
   SiteLists lists(rc(), site_);
   for (const BlogRec& e : entries_) {
     // Of the texts, the lists only look at those of static pages (a page without text
@@ -215,6 +295,8 @@ bool GenerationRun::generate() {
   writeIndexPages(lists);
   writeArchiveAndEntryPages();
   writeHomeFeedsAndRecentPage();
+  takeBackAll();
+  stopPipeline();
 
   tracker_->CopyTrackedPictures();
   tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
@@ -264,12 +346,14 @@ void GenerationRun::writeIndexPages(const SiteLists& lists) {
     site.monthLinksColumn.clear();
     site.monthLinksRow.clear();
     writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, site_.monthLinksColumn, site);
+    takeBackAll();  // the page reads site until it is taken back
   }
   {
     templateGlobalVars site = site_;
     site.articleLinksColumn.clear();
     site.articleLinksRow.clear();
     writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site);
+    takeBackAll();  // the page reads site until it is taken back
   }
   if (o_.ArchiveByCategory == 3) return;
   for (const CategoryRow& c : categories_) writeCategoryPage(c, lists);
@@ -524,7 +608,7 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
     writeTemplatePage(plan_->pageName(o_.IndexPageName), homeText, page, site_);
   }
 
-  feeds.FinishFeeds(*tracker_);
+  feeds.FinishFeeds(tracker());
 
   templatePageVars page;
   const std::string headTitle = Trim(recent.title);
@@ -562,3 +646,4 @@ GenerationResult GeneratePages(BlogDb& blog, JobContext& job) {
 }
 
 }  // namespace lark
+

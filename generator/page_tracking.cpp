@@ -262,12 +262,36 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
 }
 
 void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text) {
+  WriteTrackedPage(name, text, CalculateCRC32String(text), WrittenAhead{});
+}
+
+void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text, int32_t crc,
+                                   const WrittenAhead& ahead) {
   log_.plain("...building page " + PrintableName(name));
   // Written straight from the caller's text: pages can be large, and most are not copied.
-  TrackOutcome outcome =
-      track(name, CalculateCRC32String(text), TrackCounter::Pages,
-            [&](const fs::path& target) { WriteFileAtomically(target, text); });
+  TrackOutcome outcome = track(name, crc, TrackCounter::Pages, [&](const fs::path& target) {
+    if (ahead.error) std::rethrow_exception(ahead.error);
+    if (!ahead.written) WriteFileAtomically(target, text);
+  });
   if (outcome == TrackOutcome::Failed) log_.red("*** Error: " + lastError_ + " ***");
+}
+
+PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name) {
+  WriteAhead ahead;
+  if (!markedUnfinished_ || unfinishedSince_ || !IsSafeLeafName(name)) return ahead;
+  ensureLoaded();
+  auto found = rows_.find(name);
+  if (found != rows_.end()) {
+    ahead.hasRow = true;
+    ahead.existing = found->second.existing;
+    ahead.local = found->second.local;
+  }
+  ahead.onDisk = fileExists(name);
+  // A file in the folder is replaced only when the run reaches it: a run that stops
+  // before leaves it as it was.
+  ahead.allowed = !ahead.onDisk;
+  if (ahead.allowed) ahead.target = outputFolder_ / name;
+  return ahead;
 }
 
 void PageTracker::copyBlobRows(const BlobKind& kind, const std::string& homePageFileName) {

@@ -10,7 +10,7 @@ TextsAhead::TextsAhead(const std::vector<std::string>& packed, const std::vector
     : packed_(packed), walk_(walk), position_(packed.size(), walk.size()),
       blocks_((walk.size() + kBlock - 1) / kBlock) {
   for (std::size_t p = 0; p < walk.size(); ++p) position_.at(walk[p]) = p;
-  start(0);
+  start(kAhead - 1);
 }
 
 void TextsAhead::start(std::size_t upTo) {
@@ -40,7 +40,9 @@ std::string TextsAhead::take(std::size_t i) {
   const std::size_t p = i < position_.size() ? position_[i] : walk_.size();
   if (p >= walk_.size()) return UnpackText(packed_.at(i));
   const std::size_t b = p / kBlock;
-  start(b + 1);  // this block and the next: one is unpacked while the other is used
+  // This block and those after it: unpacking (zlib) costs more than the rest of a
+  // page, so several threads unpack while the walk uses what they did.
+  start(b + kAhead);
   Block& block = blocks_[b];
   if (!block.ready) {
     block.ready = true;

@@ -1,6 +1,6 @@
 // The texts of a run's entries stay packed as stored, and each is unpacked while its
-// entry is rendered. TextsAhead unpacks them on another thread a block ahead of the walk
-// through the entries, so that on a machine with two cores the walk seldom waits for it.
+// entry is rendered. TextsAhead unpacks them on other threads, several blocks ahead of the
+// walk through the entries, so that the walk seldom waits for them.
 #pragma once
 #include <cstddef>
 #include <future>
@@ -25,7 +25,8 @@ class TextsAhead {
   std::string take(std::size_t i);
 
  private:
-  static constexpr std::size_t kBlock = 128;
+  static constexpr std::size_t kBlock = 64;
+  static constexpr std::size_t kAhead = 6;  // blocks unpacked at once, beyond the one in use
   // A text of a block is unpacked ahead, taken, or left for the walk to unpack (when
   // unpacking it failed, so that the error comes with that entry and no other).
   enum class Slot : char { Ready, Taken, Left };
