@@ -164,6 +164,8 @@ class GenerationRun final : public PageSink {
     }
     TextInUse(const TextInUse&) = delete;
     TextInUse& operator=(const TextInUse&) = delete;
+    // Whether the text came from the texts ahead (so what they prepared may be read).
+    bool unpacked() const { return unpacked_; }
 
    private:
     std::size_t i_;
@@ -180,6 +182,15 @@ class GenerationRun final : public PageSink {
   void writeArchiveAndEntryPages();
   // r is the entry's list record; its body and related link are replaced.
   void writeArticlePage(const BlogRec& e, templateEntryVars r);
+  void writeArticlePage(const BlogRec& e, PageText text);
+  // What the threads that unpack the texts ahead of the walk make of an article with
+  // its text: its record as the lists show it, and its page after the entry passes.
+  struct PreparedArticle {
+    templateEntryVars record;
+    PageText page;
+  };
+  void prepareArticle(std::size_t i, const std::string& text);
+  PageText articlePageText(const BlogRec& e, std::string_view text, templateEntryVars r) const;
   void writeStaticPage(const BlogRec& e);
   void writeRedirectPage(const BlogRec& e);
   void setEntryMetaTags(templatePageVars& page, const BlogRec& e) const;
@@ -209,6 +220,8 @@ class GenerationRun final : public PageSink {
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
   std::vector<std::size_t> archiveWalk_;
   std::optional<TextsAhead> ahead_;  // while the archive and entry pages are written
+  // By entry, written by the threads of ahead_ (see TextsAhead::Also).
+  std::vector<std::unique_ptr<PreparedArticle>> prepared_;
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -403,7 +416,10 @@ void GenerationRun::writeArchiveAndEntryPages() {
   // Oldest first, the order of the walk below.
   archiveWalk_.resize(entries_.size());
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
-  ahead_.emplace(packedTexts_, archiveWalk_);
+  prepared_.clear();
+  prepared_.resize(entries_.size());
+  ahead_.emplace(packedTexts_, archiveWalk_,
+                 [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
   {
     const TextInUse text(*this, entries_.back());
     archive.begin(entries_.back(), record(entries_.back()));
@@ -412,13 +428,22 @@ void GenerationRun::writeArchiveAndEntryPages() {
     const BlogRec& e = *it;
     checkCancel();
     const TextInUse text(*this, e);
+    std::unique_ptr<PreparedArticle> prepared;
+    if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
-    if (IsListedEntry(e.BlogPageType)) {
+    if (prepared) {
+      archive.add(e, prepared->record);
+    } else if (IsListedEntry(e.BlogPageType)) {
       r = record(e);
       archive.add(e, *r);
     }
     switch (e.BlogPageType) {
-      case kArticlePage: writeArticlePage(e, std::move(*r)); break;
+      case kArticlePage:
+        if (prepared)
+          writeArticlePage(e, std::move(prepared->page));
+        else
+          writeArticlePage(e, std::move(*r));
+        break;
       case kStaticPage:
       case kHiddenPage: writeStaticPage(e); break;
       case kHomePage:
@@ -441,6 +466,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
   const TextInUse text(*this, entries_.front());
   archive.end(record(entries_.front()));
   ahead_.reset();
+  prepared_.clear();
 }
 
 void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) const {
@@ -474,10 +500,29 @@ bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
   return false;
 }
 
-void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
-  r.text = FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting));
+PageText GenerationRun::articlePageText(const BlogRec& e, std::string_view text,
+                                        templateEntryVars r) const {
+  r.text = FormatEntryText(text, EntryFormatOf(o_.HtmlFormatting));
   r.urlRelated = RelatedLink(e, o_);
+  return templatePage(kArticlePagesTemplate, r);
+}
 
+// On a thread of ahead_: reads the entry's fields but its text (the walk fills that in
+// for the entries it has reached) and what stays as it is during the walk.
+void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
+  const BlogRec& e = entries_[i];
+  if (e.BlogPageType != kArticlePage || packedTexts_[i].empty()) return;
+  auto prepared = std::make_unique<PreparedArticle>();
+  prepared->record = FillEntryRecord(e, text, rc());
+  prepared->page = articlePageText(e, text, prepared->record);
+  prepared_[i] = std::move(prepared);
+}
+
+void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
+  writeArticlePage(e, articlePageText(e, e.BlogText, std::move(r)));
+}
+
+void GenerationRun::writeArticlePage(const BlogRec& e, PageText text) {
   templatePageVars page;
   page.title = e.BlogTitle;
   page.pageKind = kPageKindArticle;
@@ -498,7 +543,7 @@ void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
   page.parentHref = href;
   setEntryMetaTags(page, e);
   clashesWithIndex(e, page);
-  writeTemplatePage(plan_->entryPage(e), templatePage(kArticlePagesTemplate, r), page, site_);
+  writeTemplatePage(plan_->entryPage(e), std::move(text), std::move(page), site_);
 }
 
 void GenerationRun::writeStaticPage(const BlogRec& e) {
