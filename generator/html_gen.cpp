@@ -83,6 +83,7 @@ class GenerationRun final : public PageSink {
     job->text = std::move(text);
     job->page = std::move(page);
     job->site = &site;
+    job->leftovers = std::move(leftovers_);
     handOver(std::move(job));
   }
 
@@ -166,6 +167,13 @@ class GenerationRun final : public PageSink {
     TextInUse& operator=(const TextInUse&) = delete;
     // Whether the text came from the texts ahead (so what they prepared may be read).
     bool unpacked() const { return unpacked_; }
+    // The text, for someone else to let go.
+    std::string release() {
+      std::string text = std::move(e_.BlogText);
+      e_.BlogText.clear();
+      unpacked_ = false;
+      return text;
+    }
 
    private:
     std::size_t i_;
@@ -188,6 +196,7 @@ class GenerationRun final : public PageSink {
   struct PreparedArticle {
     templateEntryVars record;
     PageText page;
+    std::string text;  // the entry's, kept with the rest to be let go together
   };
   void prepareArticle(std::size_t i, const std::string& text);
   PageText articlePageText(const BlogRec& e, std::string_view text, templateEntryVars r) const;
@@ -222,6 +231,9 @@ class GenerationRun final : public PageSink {
   std::optional<TextsAhead> ahead_;  // while the archive and entry pages are written
   // By entry, written by the threads of ahead_ (see TextsAhead::Also).
   std::vector<std::unique_ptr<PreparedArticle>> prepared_;
+  // What the next page handed over was made from: its worker lets it go, so that the
+  // memory the threads ahead took goes back on another thread than the walk's.
+  std::shared_ptr<void> leftovers_;
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -427,7 +439,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     const BlogRec& e = *it;
     checkCancel();
-    const TextInUse text(*this, e);
+    TextInUse text(*this, e);
     std::unique_ptr<PreparedArticle> prepared;
     if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
@@ -439,9 +451,13 @@ void GenerationRun::writeArchiveAndEntryPages() {
     }
     switch (e.BlogPageType) {
       case kArticlePage:
-        if (prepared)
-          writeArticlePage(e, std::move(prepared->page));
-        else
+        if (prepared) {
+          PageText page = std::move(prepared->page);
+          prepared->text = text.release();
+          leftovers_ = std::shared_ptr<PreparedArticle>(std::move(prepared));
+          writeArticlePage(e, std::move(page));
+          leftovers_.reset();
+        } else
           writeArticlePage(e, std::move(*r));
         break;
       case kStaticPage:

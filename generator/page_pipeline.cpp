@@ -28,12 +28,16 @@ void FinishPageJob(PageJob& job) {
       }
       job.text.clear();
       job.tooLarge = !fits;
-      if (!fits) return;
+      if (!fits) {
+        job.leftovers.reset();
+        return;
+      }
     } else {
       job.finished = std::move(job.raw);
     }
     job.crc = CalculateCRC32String(job.finished);
-    if (job.ahead.allowed && job.ahead.mustWrite(job.crc)) {
+    const bool mustWrite = !job.ahead.known || job.ahead.mustWrite(job.crc);
+    if (job.ahead.allowed && mustWrite) {
       try {
         WriteFileAtomically(job.ahead.target, job.finished);
         job.written.written = true;
@@ -41,6 +45,12 @@ void FinishPageJob(PageJob& job) {
         job.written.error = std::current_exception();
       }
     }
+    // The memory goes back on the thread that took it, while it is warm.
+    if (!mustWrite || job.written.written || job.written.error) {
+      std::string().swap(job.finished);
+      job.written.textDropped = true;
+    }
+    job.leftovers.reset();
   } catch (...) {
     job.failure = std::current_exception();
   }

@@ -34,6 +34,8 @@ struct PageJob {
   const templateGlobalVars* site = nullptr;  // lives until the job is taken back
   std::string raw;
   PageTracker::WriteAhead ahead;
+  // What the page was made from, let go on the worker (a thread that is not the run's).
+  std::shared_ptr<void> leftovers;
 
   // Filled in by the worker.
   std::string finished;

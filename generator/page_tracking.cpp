@@ -256,7 +256,11 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
     noteWritten(name);
     if (changed) count(counter);
   }
-  rows_.insert_or_assign(name, row);
+  // The write above never adds or removes a row, so found is still good.
+  if (found != rows_.end())
+    found->second = row;
+  else
+    rows_.emplace(name, row);
   queue(name);
   return mustWrite ? TrackOutcome::Written : TrackOutcome::UpToDate;
 }
@@ -271,15 +275,20 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
   // Written straight from the caller's text: pages can be large, and most are not copied.
   TrackOutcome outcome = track(name, crc, TrackCounter::Pages, [&](const fs::path& target) {
     if (ahead.error) std::rethrow_exception(ahead.error);
-    if (!ahead.written) WriteFileAtomically(target, text);
+    if (ahead.written) return;
+    // A page whose text was let go was known not to need writing.
+    if (ahead.textDropped)
+      throw LarkError("The text of " + name + " was let go before it was written");
+    WriteFileAtomically(target, text);
   });
   if (outcome == TrackOutcome::Failed) log_.red("*** Error: " + lastError_ + " ***");
 }
 
 PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name) {
   WriteAhead ahead;
-  if (!markedUnfinished_ || unfinishedSince_ || !IsSafeLeafName(name)) return ahead;
+  if (unfinishedSince_ || !IsSafeLeafName(name)) return ahead;
   ensureLoaded();
+  ahead.known = true;
   auto found = rows_.find(name);
   if (found != rows_.end()) {
     ahead.hasRow = true;
@@ -289,7 +298,7 @@ PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name) {
   ahead.onDisk = fileExists(name);
   // A file in the folder is replaced only when the run reaches it: a run that stops
   // before leaves it as it was.
-  ahead.allowed = !ahead.onDisk;
+  ahead.allowed = markedUnfinished_ && !ahead.onDisk;
   if (ahead.allowed) ahead.target = outputFolder_ / name;
   return ahead;
 }

@@ -106,9 +106,12 @@ class PageTracker final : public TrackedFiles {
   // (a file there is replaced only when the run reaches it, so that a run that stops
   // leaves the files it did not reach as they were). The row and the folder's word for
   // the name are those WriteTrackedPage will find, as long as no other file of that name
-  // is written before it.
+  // is written before it. They are known (and tell whether the page will be written at
+  // all, so that its text can be let go early) except while a mark of an earlier run is
+  // being checked, when WriteTrackedPage reads the file's bytes.
   struct WriteAhead {
     bool allowed = false;
+    bool known = false;
     bool hasRow = false;
     int32_t existing = 0, local = 0;
     bool onDisk = false;
@@ -124,6 +127,7 @@ class PageTracker final : public TrackedFiles {
   struct WrittenAhead {
     bool written = false;
     std::exception_ptr error;
+    bool textDropped = false;  // the text was let go, as the page needs no writing
   };
   // WriteTrackedPage for a page whose checksum is known and whose file a writer ahead may
   // have dealt with already.
