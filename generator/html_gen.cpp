@@ -191,11 +191,17 @@ class GenerationRun final : public PageSink {
   // r is the entry's list record; its body and related link are replaced.
   void writeArticlePage(const BlogRec& e, templateEntryVars r);
   void writeArticlePage(const BlogRec& e, PageText text);
+  void writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
+                        const std::string& name);
+  // The article page's own values, but those of a clash with an index page.
+  templatePageVars articlePageVars(const BlogRec& e) const;
   // What the threads that unpack the texts ahead of the walk make of an article with
   // its text: its record as the lists show it, and its page after the entry passes.
-  struct PreparedArticle {
+  struct PreparedArticle final : PageLeftovers {
     templateEntryVars record;
     PageText page;
+    templatePageVars vars;
+    std::string name;
     std::string text;  // the entry's, kept with the rest to be let go together
   };
   void prepareArticle(std::size_t i, const std::string& text);
@@ -233,7 +239,7 @@ class GenerationRun final : public PageSink {
   std::vector<std::unique_ptr<PreparedArticle>> prepared_;
   // What the next page handed over was made from: its worker lets it go, so that the
   // memory the threads ahead took goes back on another thread than the walk's.
-  std::shared_ptr<void> leftovers_;
+  std::unique_ptr<PageLeftovers> leftovers_;
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -453,9 +459,11 @@ void GenerationRun::writeArchiveAndEntryPages() {
       case kArticlePage:
         if (prepared) {
           PageText page = std::move(prepared->page);
+          templatePageVars vars = std::move(prepared->vars);
+          const std::string name = std::move(prepared->name);
           prepared->text = text.release();
-          leftovers_ = std::shared_ptr<PreparedArticle>(std::move(prepared));
-          writeArticlePage(e, std::move(page));
+          leftovers_ = std::move(prepared);
+          writeArticlePage(e, std::move(page), std::move(vars), name);
           leftovers_.reset();
         } else
           writeArticlePage(e, std::move(*r));
@@ -531,6 +539,8 @@ void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
   auto prepared = std::make_unique<PreparedArticle>();
   prepared->record = FillEntryRecord(e, text, rc());
   prepared->page = articlePageText(e, text, prepared->record);
+  prepared->vars = articlePageVars(e);
+  prepared->name = plan_->entryPage(e);
   prepared_[i] = std::move(prepared);
 }
 
@@ -539,6 +549,16 @@ void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
 }
 
 void GenerationRun::writeArticlePage(const BlogRec& e, PageText text) {
+  writeArticlePage(e, std::move(text), articlePageVars(e), plan_->entryPage(e));
+}
+
+void GenerationRun::writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
+                                     const std::string& name) {
+  clashesWithIndex(e, page);
+  writeTemplatePage(name, std::move(text), std::move(page), site_);
+}
+
+templatePageVars GenerationRun::articlePageVars(const BlogRec& e) const {
   templatePageVars page;
   page.title = e.BlogTitle;
   page.pageKind = kPageKindArticle;
@@ -558,8 +578,7 @@ void GenerationRun::writeArticlePage(const BlogRec& e, PageText text) {
   page.parentLink = link;
   page.parentHref = href;
   setEntryMetaTags(page, e);
-  clashesWithIndex(e, page);
-  writeTemplatePage(plan_->entryPage(e), std::move(text), std::move(page), site_);
+  return page;
 }
 
 void GenerationRun::writeStaticPage(const BlogRec& e) {

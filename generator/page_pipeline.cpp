@@ -27,6 +27,7 @@ void FinishPageJob(PageJob& job) {
         }
       }
       job.text.clear();
+      job.page = templatePageVars{};
       job.tooLarge = !fits;
       if (!fits) {
         job.leftovers.reset();
@@ -93,6 +94,9 @@ void PagePipeline::work() {
     if (stopping_) return;
     Batch* batch = todo_.front();
     todo_.pop_front();
+    // Another worker is woken by this one rather than by the run's thread, whose time
+    // counts more.
+    if (!todo_.empty() && idle_ > 0) workReady_.notify_one();
     lock.unlock();
     for (auto& job : batch->jobs) FinishPageJob(*job);
     lock.lock();
@@ -122,7 +126,8 @@ void PagePipeline::send() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!workers_.empty()) todo_.push_back(filling_.get());
     order_.push_back(std::move(filling_));
-    wake = idle_ > 0 && !workers_.empty();
+    // A worker awake takes this batch and wakes another for the next.
+    wake = idle_ == workers_.size() && !workers_.empty();
   }
   if (wake) workReady_.notify_one();
 }

@@ -25,6 +25,11 @@
 
 namespace lark {
 
+// What a page was made from, handed over with it so that a worker lets it go.
+struct PageLeftovers {
+  virtual ~PageLeftovers() = default;
+};
+
 struct PageJob {
   std::string name;
   // A template page still to get its page pass and commands, or finished bytes.
@@ -35,7 +40,7 @@ struct PageJob {
   std::string raw;
   PageTracker::WriteAhead ahead;
   // What the page was made from, let go on the worker (a thread that is not the run's).
-  std::shared_ptr<void> leftovers;
+  std::unique_ptr<PageLeftovers> leftovers;
 
   // Filled in by the worker.
   std::string finished;
