@@ -1,5 +1,7 @@
 #include "generator/page_tracking.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,11 +112,21 @@ bool PageTracker::fileHolds(const std::string& name, int32_t crc) {
 bool PageTracker::fileExists(const std::string& name) {
   if (!listed_) {
     // One listing of the folder instead of a stat per file: an unchanged run asks about
-    // every page, and the names are all leaves of this one folder.
-    std::error_code ec;
-    for (fs::directory_iterator it(outputFolder_, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code typeEc;
-      if (!it->is_directory(typeEc)) onDisk_.insert(it->path().filename().string());
+    // every page, and the names are all leaves of this one folder. Read with readdir,
+    // which says most entries' kind itself; only links and entries of an unknown kind
+    // are asked about (a link to a folder is a folder here).
+    if (DIR* dir = ::opendir(outputFolder_.c_str())) {
+      while (const dirent* d = ::readdir(dir)) {
+        const std::string_view leaf = d->d_name;
+        if (leaf == "." || leaf == "..") continue;
+        bool folder = d->d_type == DT_DIR;
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+          struct stat st {};
+          folder = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!folder) onDisk_.emplace(leaf);
+      }
+      ::closedir(dir);
     }
     listed_ = true;
   }
