@@ -213,9 +213,9 @@ void ReadKeyRange(const std::string& file, int64_t from, int64_t to, bool withPa
 // connections would not see them).
 std::optional<std::vector<BlogRec>> ReadInParallel(StoreHandle db, std::size_t rows,
                                                    std::vector<std::string>* packedTexts) {
-  constexpr std::size_t kRowsPerReader = 1000;
+  constexpr std::size_t kRowsPerReader = 2500;
   const unsigned cores = std::thread::hardware_concurrency();
-  const std::size_t readers = std::min<std::size_t>({rows / kRowsPerReader, cores, 8});
+  const std::size_t readers = std::min<std::size_t>({rows / kRowsPerReader, cores, 6});
   if (readers < 2) return std::nullopt;
   SQLite::Database& main = db.sqlite();
   if (sqlite3_get_autocommit(main.getHandle()) == 0) return std::nullopt;
