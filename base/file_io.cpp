@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,35 +23,109 @@ namespace {
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
-  fs::path temp = target;
-  temp += ".lark-tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowWriteError(target, errno);
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      ThrowWriteError(target, err);
+      error = errno;
+      return false;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+// The classic way: a temporary name beside the target, renamed over it.
+void WriteThroughTemporaryName(const fs::path& target, std::string_view bytes) {
+  fs::path temp = target;
+  temp += ".lark-tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) ThrowWriteError(target, errno);
+  int err = 0;
+  if (!WriteAll(fd, bytes, err)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    ThrowWriteError(target, err);
+  }
   if (::close(fd) != 0) {
-    int err = errno;
+    err = errno;
     ::unlink(temp.c_str());
     ThrowWriteError(target, err);
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
+    err = errno;
     ::unlink(temp.c_str());
     ThrowWriteError(target, err);
   }
+}
+
+enum class Unnamed { Linked, NotPossible };
+
+// A file without a name in the target's folder (O_TMPFILE), given the target's name only
+// once it is whole. A new file thus costs one entry in the folder instead of a temporary
+// one, a rename and a removal, and a killed run leaves nothing behind, not even a
+// temporary file. Folders whose file system cannot do it are written the classic way.
+Unnamed WriteUnnamedThenLink(const fs::path& target, std::string_view bytes) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return Unnamed::NotPossible;  // the classic way reports a real error again
+  int err = 0;
+  if (!WriteAll(fd, bytes, err)) {
+    ::close(fd);  // the unnamed file goes with its descriptor
+    if (err == EINVAL || err == EOPNOTSUPP) return Unnamed::NotPossible;
+    ThrowWriteError(target, err);
+  }
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (::close(fd) != 0) {
+      // The target did not exist before: taking the name back restores that.
+      err = errno;
+      ::unlink(target.c_str());
+      ThrowWriteError(target, err);
+    }
+    return Unnamed::Linked;
+  }
+  if (errno != EEXIST) {
+    ::close(fd);
+    return Unnamed::NotPossible;
+  }
+  // An existing target is replaced by a rename over it, from a temporary name that the
+  // whole file gets first. A temporary file left by a killed run of an older version
+  // is taken over.
+  fs::path temp = target;
+  temp += ".lark-tmp";
+  int linked = ::linkat(AT_FDCWD, self, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+  if (linked != 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
+    linked = ::linkat(AT_FDCWD, self, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+  if (linked != 0) {
+    ::close(fd);
+    return Unnamed::NotPossible;
+  }
+  if (::close(fd) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    ThrowWriteError(target, err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    ThrowWriteError(target, err);
+  }
+  return Unnamed::Linked;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
+  if (WriteUnnamedThenLink(target, bytes) == Unnamed::Linked) return;
+  WriteThroughTemporaryName(target, bytes);
 }
 
 std::string ReadWholeFile(const fs::path& path) {

@@ -1,5 +1,7 @@
 #include "generator/archive_pages.h"
 
+#include <utility>
+
 namespace lark {
 
 void SetListPageMetaTags(templatePageVars& page, const BlogOptionsRec& o) {
@@ -136,7 +138,8 @@ void ArchivePages::close(PeriodKind kind, const templateEntryVars& record) {
     t.text.append(package_, kArchiveEntriesTemplate, kAfterEntries, record);
   }
   t.text.append(package_, kArchiveEntriesTemplate, kEndOfPage, record);
-  sink_.writeTemplatePage(rc_.plan.periodPage(kind, t.current.number), t.text, t.vars, site_);
+  sink_.writeTemplatePage(rc_.plan.periodPage(kind, t.current.number), std::move(t.text), t.vars,
+                          site_);
   t.text.clear();
 }
 

@@ -23,6 +23,10 @@ std::string RelatedLink(const BlogRec& entry, const BlogOptionsRec& options) {
 }
 
 templateEntryVars FillEntryRecord(const BlogRec& e, const RenderContext& rc) {
+  return FillEntryRecord(e, e.BlogText, rc);
+}
+
+templateEntryVars FillEntryRecord(const BlogRec& e, std::string_view text, const RenderContext& rc) {
   templateEntryVars r;
   r.id = std::to_string(e.BlogKey);
   r.title = e.BlogTitle;
@@ -31,12 +35,12 @@ templateEntryVars FillEntryRecord(const BlogRec& e, const RenderContext& rc) {
   r.dateWords = std::move(dates.dateWords);
   if (e.BlogPageType == kArticlePage) {
     std::string lead = CharCount(e.BlogTeaser) < 2
-                           ? SummarizeText(FormatEntryText(e.BlogText, EntryFormatOf(rc.options.HtmlFormatting)))
+                           ? SummarizeText(FormatEntryText(text, EntryFormatOf(rc.options.HtmlFormatting)))
                            : e.BlogTeaser;
     r.text = lead + " " +
              Anchor(rc.plan.entryPage(e), "entrylink", rc.options.ReadArticleCaption);
   } else {
-    r.text = FormatEntryText(e.BlogText, EntryFormatOf(rc.options.HtmlFormatting));
+    r.text = FormatEntryText(text, EntryFormatOf(rc.options.HtmlFormatting));
     r.urlRelated = RelatedLink(e, rc.options);
   }
   r.teaser = e.BlogTeaser;

@@ -2,6 +2,7 @@
 // the site record with its navigation bar, and the links of article pages.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "generator/locale_names.h"
 #include "generator/page_plan.h"
@@ -21,6 +22,9 @@ struct RenderContext {
 // The record of one entry as list pages show it: an article shows its teaser (or the
 // summary of its body) and a read-article link instead of its body.
 templateEntryVars FillEntryRecord(const BlogRec& entry, const RenderContext& rc);
+// The same with the entry's text given apart from the record (which may not hold it).
+templateEntryVars FillEntryRecord(const BlogRec& entry, std::string_view text,
+                                  const RenderContext& rc);
 
 // `<A HREF="url" target="_blank" class="entrylink">caption</A>`, or empty without url.
 std::string RelatedLink(const BlogRec& entry, const BlogOptionsRec& options);

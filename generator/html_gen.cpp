@@ -13,6 +13,7 @@
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"
 #include "store/output_folder.h"
+#include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
 #include "generator/site_lists.h"
@@ -40,27 +41,101 @@ std::string RedirectPage(const std::string& url) {
          "\">page</a>...</body></html>";
 }
 
+// The run's own lines wait until every page handed over before them has been taken back
+// and logged, so that the log reads as that of a run on one thread.
+class InTurnLog final : public Log {
+ public:
+  explicit InTurnLog(Log& log) : log_(log) {}
+  void line(LogColor color, const std::string& text) override {
+    if (pipeline_) pipeline_->drain();
+    log_.line(color, text);
+  }
+  void clear() override { log_.clear(); }
+  void follow(PagePipeline* pipeline) { pipeline_ = pipeline; }
+
+ private:
+  Log& log_;
+  PagePipeline* pipeline_ = nullptr;
+};
+
 class GenerationRun final : public PageSink {
  public:
   GenerationRun(BlogDb& blog, JobContext& job)
       : blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
-        programFolder_(blog.programFolder()), job_(job), log_(job.log) {}
+        programFolder_(blog.programFolder()), job_(job), inTurnLog_(job.log), log_(inTurnLog_) {}
 
   GenerationResult run();
 
   void writePage(const std::string& name, std::string_view text) override {
     checkCancel();
-    tracker_->WriteTrackedPage(name, text);
+    auto job = std::make_unique<PageJob>();
+    job->name = name;
+    job->raw = std::string(text);
+    handOver(std::move(job));
+  }
+
+  void writeTemplatePage(const std::string& name, PageText text, templatePageVars page,
+                         const templateGlobalVars& site) override {
+    checkCancel();
+    auto job = std::make_unique<PageJob>();
+    job->name = name;
+    job->templated = true;
+    job->text = std::move(text);
+    job->page = std::move(page);
+    job->site = &site;
+    job->leftovers = std::move(leftovers_);
+    handOver(std::move(job));
   }
 
   void pageTooLarge(const std::string& name) override {
-    log_.red("*** Error: " + name +
-             " would grow past 64 MB, or past a million variables put in by other variables "
-             "(do custom tags hold copies of each other?); it was not written ***");
+    // Also called while a page is taken back: straight to the log.
+    job_.log.red("*** Error: " + name +
+                 " would grow past 64 MB, or past a million variables put in by other "
+                 "variables (do custom tags hold copies of each other?); it was not written ***");
     tracker_->KeepPageAsItWas(name);
   }
 
  private:
+  void handOver(std::unique_ptr<PageJob> job) {
+    if (!pipeline_) {
+      FinishPageJob(*job);
+      takeBack(*job);
+      return;
+    }
+    if (pipeline_->underWay(job->name)) pipeline_->drain();
+    job->ahead = tracker_->writeAheadFor(job->name);
+    pipeline_->handOver(std::move(job));
+  }
+  // On the run's thread, in the order the pages were made.
+  void takeBack(PageJob& job) {
+    // A page is reached only here: one taken back after the job was cancelled is not.
+    if (!job.tooLarge) checkCancel();
+    if (job.failure) std::rethrow_exception(job.failure);
+    if (job.tooLarge) {
+      pageTooLarge(job.name);
+      return;
+    }
+    tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written);
+  }
+  void takeBackAll() {
+    if (pipeline_) pipeline_->drain();
+  }
+  // The tracker for a direct use: every page handed over has been taken back first.
+  PageTracker& tracker() {
+    takeBackAll();
+    return *tracker_;
+  }
+  void startPipeline() {
+    pipeline_ = std::make_unique<PagePipeline>(PagePipeline::WorkersForThisMachine(),
+                                               [this](PageJob& job) { takeBack(job); });
+    inTurnLog_.follow(pipeline_.get());
+  }
+  void stopPipeline() {
+    inTurnLog_.follow(nullptr);
+    if (pipeline_) pipeline_->stop();
+    pipeline_.reset();
+  }
+
   bool generate();
   void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
@@ -90,6 +165,15 @@ class GenerationRun final : public PageSink {
     }
     TextInUse(const TextInUse&) = delete;
     TextInUse& operator=(const TextInUse&) = delete;
+    // Whether the text came from the texts ahead (so what they prepared may be read).
+    bool unpacked() const { return unpacked_; }
+    // The text, for someone else to let go.
+    std::string release() {
+      std::string text = std::move(e_.BlogText);
+      e_.BlogText.clear();
+      unpacked_ = false;
+      return text;
+    }
 
    private:
     std::size_t i_;
@@ -106,6 +190,22 @@ class GenerationRun final : public PageSink {
   void writeArchiveAndEntryPages();
   // r is the entry's list record; its body and related link are replaced.
   void writeArticlePage(const BlogRec& e, templateEntryVars r);
+  void writeArticlePage(const BlogRec& e, PageText text);
+  void writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
+                        const std::string& name);
+  // The article page's own values, but those of a clash with an index page.
+  templatePageVars articlePageVars(const BlogRec& e) const;
+  // What the threads that unpack the texts ahead of the walk make of an article with
+  // its text: its record as the lists show it, and its page after the entry passes.
+  struct PreparedArticle final : PageLeftovers {
+    templateEntryVars record;
+    PageText page;
+    templatePageVars vars;
+    std::string name;
+    std::string text;  // the entry's, kept with the rest to be let go together
+  };
+  void prepareArticle(std::size_t i, const std::string& text);
+  PageText articlePageText(const BlogRec& e, std::string_view text, templateEntryVars r) const;
   void writeStaticPage(const BlogRec& e);
   void writeRedirectPage(const BlogRec& e);
   void setEntryMetaTags(templatePageVars& page, const BlogRec& e) const;
@@ -120,6 +220,7 @@ class GenerationRun final : public PageSink {
   BlogOptionsRec o_;
   fs::path programFolder_;
   JobContext& job_;
+  InTurnLog inTurnLog_;
   Log& log_;
 
   fs::path outputFolder_;
@@ -134,6 +235,11 @@ class GenerationRun final : public PageSink {
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
   std::vector<std::size_t> archiveWalk_;
   std::optional<TextsAhead> ahead_;  // while the archive and entry pages are written
+  // By entry, written by the threads of ahead_ (see TextsAhead::Also).
+  std::vector<std::unique_ptr<PreparedArticle>> prepared_;
+  // What the next page handed over was made from: its worker lets it go, so that the
+  // memory the threads ahead took goes back on another thread than the walk's.
+  std::unique_ptr<PageLeftovers> leftovers_;
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -142,6 +248,8 @@ class GenerationRun final : public PageSink {
   const BlogRec* recentHead_ = nullptr;
 
   GenerationResult result_;
+  // Last, so that its workers are gone before anything they read.
+  std::unique_ptr<PagePipeline> pipeline_;
 };
 
 GenerationResult GenerationRun::run() {
@@ -159,7 +267,9 @@ GenerationResult GenerationRun::run() {
     return result_;
   } catch (const std::exception& e) {
     // Whatever stopped the run: a medium that takes no more files, a damaged blog, no
-    // memory, the user. The rows reached are saved before the message says so.
+    // memory, the user. The rows reached are saved before the message says so; pages
+    // finished but not yet taken back are let go (as those of a run that stopped).
+    stopPipeline();
     result_.counts = tracker_->counts();
     tracker_.reset();
     log_.red(std::string("*** Error: ") + e.what() + " ***");
@@ -201,6 +311,7 @@ bool GenerationRun::generate() {
   for (std::size_t i = 0; i < categories_.size(); ++i)
     categoryIndex_.emplace(categories_[i].CategoryKey, i);
 
+  startPipeline();
   SiteLists lists(rc(), site_);
   for (const BlogRec& e : entries_) {
     // Of the texts, the lists only look at those of static pages (a page without text
@@ -215,6 +326,8 @@ bool GenerationRun::generate() {
   writeIndexPages(lists);
   writeArchiveAndEntryPages();
   writeHomeFeedsAndRecentPage();
+  takeBackAll();
+  stopPipeline();
 
   tracker_->CopyTrackedPictures();
   tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
@@ -264,12 +377,14 @@ void GenerationRun::writeIndexPages(const SiteLists& lists) {
     site.monthLinksColumn.clear();
     site.monthLinksRow.clear();
     writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, site_.monthLinksColumn, site);
+    takeBackAll();  // the page reads site until it is taken back
   }
   {
     templateGlobalVars site = site_;
     site.articleLinksColumn.clear();
     site.articleLinksRow.clear();
     writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site);
+    takeBackAll();  // the page reads site until it is taken back
   }
   if (o_.ArchiveByCategory == 3) return;
   for (const CategoryRow& c : categories_) writeCategoryPage(c, lists);
@@ -319,7 +434,10 @@ void GenerationRun::writeArchiveAndEntryPages() {
   // Oldest first, the order of the walk below.
   archiveWalk_.resize(entries_.size());
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
-  ahead_.emplace(packedTexts_, archiveWalk_);
+  prepared_.clear();
+  prepared_.resize(entries_.size());
+  ahead_.emplace(packedTexts_, archiveWalk_,
+                 [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
   {
     const TextInUse text(*this, entries_.back());
     archive.begin(entries_.back(), record(entries_.back()));
@@ -327,14 +445,29 @@ void GenerationRun::writeArchiveAndEntryPages() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     const BlogRec& e = *it;
     checkCancel();
-    const TextInUse text(*this, e);
+    TextInUse text(*this, e);
+    std::unique_ptr<PreparedArticle> prepared;
+    if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
-    if (IsListedEntry(e.BlogPageType)) {
+    if (prepared) {
+      archive.add(e, prepared->record);
+    } else if (IsListedEntry(e.BlogPageType)) {
       r = record(e);
       archive.add(e, *r);
     }
     switch (e.BlogPageType) {
-      case kArticlePage: writeArticlePage(e, std::move(*r)); break;
+      case kArticlePage:
+        if (prepared) {
+          PageText page = std::move(prepared->page);
+          templatePageVars vars = std::move(prepared->vars);
+          const std::string name = std::move(prepared->name);
+          prepared->text = text.release();
+          leftovers_ = std::move(prepared);
+          writeArticlePage(e, std::move(page), std::move(vars), name);
+          leftovers_.reset();
+        } else
+          writeArticlePage(e, std::move(*r));
+        break;
       case kStaticPage:
       case kHiddenPage: writeStaticPage(e); break;
       case kHomePage:
@@ -357,6 +490,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
   const TextInUse text(*this, entries_.front());
   archive.end(record(entries_.front()));
   ahead_.reset();
+  prepared_.clear();
 }
 
 void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) const {
@@ -390,10 +524,41 @@ bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
   return false;
 }
 
-void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
-  r.text = FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting));
+PageText GenerationRun::articlePageText(const BlogRec& e, std::string_view text,
+                                        templateEntryVars r) const {
+  r.text = FormatEntryText(text, EntryFormatOf(o_.HtmlFormatting));
   r.urlRelated = RelatedLink(e, o_);
+  return templatePage(kArticlePagesTemplate, r);
+}
 
+// On a thread of ahead_: reads the entry's fields but its text (the walk fills that in
+// for the entries it has reached) and what stays as it is during the walk.
+void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
+  const BlogRec& e = entries_[i];
+  if (e.BlogPageType != kArticlePage || packedTexts_[i].empty()) return;
+  auto prepared = std::make_unique<PreparedArticle>();
+  prepared->record = FillEntryRecord(e, text, rc());
+  prepared->page = articlePageText(e, text, prepared->record);
+  prepared->vars = articlePageVars(e);
+  prepared->name = plan_->entryPage(e);
+  prepared_[i] = std::move(prepared);
+}
+
+void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
+  writeArticlePage(e, articlePageText(e, e.BlogText, std::move(r)));
+}
+
+void GenerationRun::writeArticlePage(const BlogRec& e, PageText text) {
+  writeArticlePage(e, std::move(text), articlePageVars(e), plan_->entryPage(e));
+}
+
+void GenerationRun::writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
+                                     const std::string& name) {
+  clashesWithIndex(e, page);
+  writeTemplatePage(name, std::move(text), std::move(page), site_);
+}
+
+templatePageVars GenerationRun::articlePageVars(const BlogRec& e) const {
   templatePageVars page;
   page.title = e.BlogTitle;
   page.pageKind = kPageKindArticle;
@@ -413,8 +578,7 @@ void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
   page.parentLink = link;
   page.parentHref = href;
   setEntryMetaTags(page, e);
-  clashesWithIndex(e, page);
-  writeTemplatePage(plan_->entryPage(e), templatePage(kArticlePagesTemplate, r), page, site_);
+  return page;
 }
 
 void GenerationRun::writeStaticPage(const BlogRec& e) {
@@ -524,7 +688,7 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
     writeTemplatePage(plan_->pageName(o_.IndexPageName), homeText, page, site_);
   }
 
-  feeds.FinishFeeds(*tracker_);
+  feeds.FinishFeeds(tracker());
 
   templatePageVars page;
   const std::string headTitle = Trim(recent.title);
@@ -562,3 +726,4 @@ GenerationResult GeneratePages(BlogDb& blog, JobContext& job) {
 }
 
 }  // namespace lark
+

@@ -31,8 +31,8 @@ void PageText::clear() {
   tooLarge_ = false;
 }
 
-void PageSink::writeTemplatePage(const std::string& name, const PageText& text,
-                                 const templatePageVars& page, const templateGlobalVars& site) {
+void PageSink::writeTemplatePage(const std::string& name, PageText text, templatePageVars page,
+                                 const templateGlobalVars& site) {
   std::string finished;
   bool fits = !text.tooLarge();
   if (fits) {

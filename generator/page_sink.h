@@ -45,9 +45,10 @@ class PageSink {
   virtual void pageTooLarge(const std::string& name) = 0;
 
   // Finishes a template page (the page pass, then the command pass) and writes it, or
-  // reports it as too large.
-  void writeTemplatePage(const std::string& name, const PageText& text,
-                         const templatePageVars& page, const templateGlobalVars& site);
+  // reports it as too large. A sink may finish it later (on another thread), as long as
+  // its pages reach writePage in this order; site then lives until the sink says so.
+  virtual void writeTemplatePage(const std::string& name, PageText text, templatePageVars page,
+                                 const templateGlobalVars& site);
 };
 
 

@@ -1,5 +1,7 @@
 #include "generator/page_tracking.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,11 +112,21 @@ bool PageTracker::fileHolds(const std::string& name, int32_t crc) {
 bool PageTracker::fileExists(const std::string& name) {
   if (!listed_) {
     // One listing of the folder instead of a stat per file: an unchanged run asks about
-    // every page, and the names are all leaves of this one folder.
-    std::error_code ec;
-    for (fs::directory_iterator it(outputFolder_, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code typeEc;
-      if (!it->is_directory(typeEc)) onDisk_.insert(it->path().filename().string());
+    // every page, and the names are all leaves of this one folder. Read with readdir,
+    // which says most entries' kind itself; only links and entries of an unknown kind
+    // are asked about (a link to a folder is a folder here).
+    if (DIR* dir = ::opendir(outputFolder_.c_str())) {
+      while (const dirent* d = ::readdir(dir)) {
+        const std::string_view leaf = d->d_name;
+        if (leaf == "." || leaf == "..") continue;
+        bool folder = d->d_type == DT_DIR;
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+          struct stat st {};
+          folder = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!folder) onDisk_.emplace(leaf);
+      }
+      ::closedir(dir);
     }
     listed_ = true;
   }
@@ -256,18 +268,51 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
     noteWritten(name);
     if (changed) count(counter);
   }
-  rows_.insert_or_assign(name, row);
+  // The write above never adds or removes a row, so found is still good.
+  if (found != rows_.end())
+    found->second = row;
+  else
+    rows_.emplace(name, row);
   queue(name);
   return mustWrite ? TrackOutcome::Written : TrackOutcome::UpToDate;
 }
 
 void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text) {
+  WriteTrackedPage(name, text, CalculateCRC32String(text), WrittenAhead{});
+}
+
+void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text, int32_t crc,
+                                   const WrittenAhead& ahead) {
   log_.plain("...building page " + PrintableName(name));
   // Written straight from the caller's text: pages can be large, and most are not copied.
-  TrackOutcome outcome =
-      track(name, CalculateCRC32String(text), TrackCounter::Pages,
-            [&](const fs::path& target) { WriteFileAtomically(target, text); });
+  TrackOutcome outcome = track(name, crc, TrackCounter::Pages, [&](const fs::path& target) {
+    if (ahead.error) std::rethrow_exception(ahead.error);
+    if (ahead.written) return;
+    // A page whose text was let go was known not to need writing.
+    if (ahead.textDropped)
+      throw LarkError("The text of " + name + " was let go before it was written");
+    WriteFileAtomically(target, text);
+  });
   if (outcome == TrackOutcome::Failed) log_.red("*** Error: " + lastError_ + " ***");
+}
+
+PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name) {
+  WriteAhead ahead;
+  if (unfinishedSince_ || !IsSafeLeafName(name)) return ahead;
+  ensureLoaded();
+  ahead.known = true;
+  auto found = rows_.find(name);
+  if (found != rows_.end()) {
+    ahead.hasRow = true;
+    ahead.existing = found->second.existing;
+    ahead.local = found->second.local;
+  }
+  ahead.onDisk = fileExists(name);
+  // A file in the folder is replaced only when the run reaches it: a run that stops
+  // before leaves it as it was.
+  ahead.allowed = markedUnfinished_ && !ahead.onDisk;
+  if (ahead.allowed) ahead.target = outputFolder_ / name;
+  return ahead;
 }
 
 void PageTracker::copyBlobRows(const BlobKind& kind, const std::string& homePageFileName) {

@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -95,6 +96,43 @@ class PageTracker final : public TrackedFiles {
   // written is a red line and keeps its row as it was. Throws LarkError when the medium
   // fails (the run stops); the rows of the files reached before are saved first.
   void WriteTrackedPage(const std::string& name, std::string_view text);
+
+  // What a writer that goes ahead of the run (generator/page_pipeline.h) needs to know to
+  // write one page's file in WriteTrackedPage's place, taken when the page is handed over.
+  // Writing ahead is allowed only once this run has marked the blog file unfinished (a
+  // run that stops then leaves the files it wrote ahead to the next run's check of the
+  // bytes, as after a kill), never while a mark of an earlier run is being checked, only
+  // for a name that is a plain file name, and only for a file that is not in the folder
+  // (a file there is replaced only when the run reaches it, so that a run that stops
+  // leaves the files it did not reach as they were). The row and the folder's word for
+  // the name are those WriteTrackedPage will find, as long as no other file of that name
+  // is written before it. They are known (and tell whether the page will be written at
+  // all, so that its text can be let go early) except while a mark of an earlier run is
+  // being checked, when WriteTrackedPage reads the file's bytes.
+  struct WriteAhead {
+    bool allowed = false;
+    bool known = false;
+    bool hasRow = false;
+    int32_t existing = 0, local = 0;
+    bool onDisk = false;
+    std::filesystem::path target;
+    // Whether WriteTrackedPage would write the page with this checksum.
+    bool mustWrite(int32_t crc) const {
+      return !hasRow || crc != existing || !(local == crc && onDisk);
+    }
+  };
+  WriteAhead writeAheadFor(const std::string& name);
+  // What the writer ahead did with the page's file: wrote it, failed (the error as
+  // WriteFileAtomically threw it), or left it (neither).
+  struct WrittenAhead {
+    bool written = false;
+    std::exception_ptr error;
+    bool textDropped = false;  // the text was let go, as the page needs no writing
+  };
+  // WriteTrackedPage for a page whose checksum is known and whose file a writer ahead may
+  // have dealt with already.
+  void WriteTrackedPage(const std::string& name, std::string_view text, int32_t crc,
+                        const WrittenAhead& ahead);
 
   // A page the run meant to write but will not (it could not be made): its row stays as
   // it was, as for a page that cannot be written.

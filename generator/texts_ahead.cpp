@@ -1,58 +1,109 @@
 #include "generator/texts_ahead.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/entries.h"
 
 namespace lark {
 
-TextsAhead::TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk)
-    : packed_(packed), walk_(walk), position_(packed.size(), walk.size()),
+TextsAhead::TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk,
+                       Also also)
+    : packed_(packed), walk_(walk), also_(std::move(also)), position_(packed.size(), walk.size()),
       blocks_((walk.size() + kBlock - 1) / kBlock) {
   for (std::size_t p = 0; p < walk.size(); ++p) position_.at(walk[p]) = p;
-  start(0);
+  allowed_ = std::min(blocks_.size(), kAhead + 1);
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kThreads, blocks_.size()));
+  threads_.reserve(threads);
+  for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { unpackBlocks(); });
 }
 
-void TextsAhead::start(std::size_t upTo) {
-  if (blocks_.empty()) return;
-  const std::size_t last = std::min(upTo, blocks_.size() - 1);
-  for (; started_ <= last; ++started_) {
-    const std::size_t from = started_ * kBlock;
-    const std::size_t to = std::min(from + kBlock, walk_.size());
-    blocks_[started_].unpacking =
-        std::async(std::launch::async, [&packed = packed_, &walk = walk_, from, to] {
-          Unpacked block;
-          block.texts.resize(to - from);
-          block.slots.assign(to - from, Slot::Ready);
-          for (std::size_t p = from; p < to; ++p) {
-            try {
-              block.texts[p - from] = UnpackText(packed[walk[p]]);
-            } catch (const std::exception&) {
-              block.slots[p - from] = Slot::Left;
-            }
-          }
-          return block;
-        });
+TextsAhead::~TextsAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
   }
+  more_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void TextsAhead::unpackBlocks() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    ++idle_;
+    more_.wait(lock, [this] { return stopping_ || next_ < allowed_; });
+    --idle_;
+    if (stopping_) return;
+    const std::size_t b = next_++;
+    lock.unlock();
+    unpack(b);
+    lock.lock();
+    blocks_[b].ready = true;
+    if (waitingFor_ == b) ready_.notify_one();
+  }
+}
+
+void TextsAhead::unpack(std::size_t b) {
+  Block& block = blocks_[b];
+  const std::size_t from = b * kBlock;
+  const std::size_t to = std::min(from + kBlock, walk_.size());
+  block.texts.resize(to - from);
+  block.slots.assign(to - from, Slot::Ready);
+  for (std::size_t p = from; p < to; ++p) {
+    try {
+      block.texts[p - from] = UnpackText(packed_[walk_[p]]);
+    } catch (const std::exception&) {
+      block.slots[p - from] = Slot::Left;
+      continue;
+    }
+    if (!also_) continue;
+    try {
+      also_(walk_[p], block.texts[p - from]);
+    } catch (...) {
+      // The walk does it again and meets the error itself.
+    }
+  }
+}
+
+void TextsAhead::allow(std::size_t upTo) {
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t limit = std::min(upTo + 1, blocks_.size());
+    if (limit <= allowed_) return;
+    allowed_ = limit;
+    wake = idle_ > 0;
+  }
+  if (wake) more_.notify_all();
 }
 
 std::string TextsAhead::take(std::size_t i) {
   const std::size_t p = i < position_.size() ? position_[i] : walk_.size();
   if (p >= walk_.size()) return UnpackText(packed_.at(i));
   const std::size_t b = p / kBlock;
-  start(b + 1);  // this block and the next: one is unpacked while the other is used
+  // A few blocks at a time, so that the threads that wait are woken seldom.
+  if (b + kAhead / 2 >= allowed_) allow(b + kAhead);
   Block& block = blocks_[b];
-  if (!block.ready) {
-    block.ready = true;
-    block.done = block.unpacking.get();
-    // The blocks behind are done with; let their texts go.
-    for (std::size_t behind = 0; behind < b; ++behind) blocks_[behind].done = Unpacked{};
+  std::size_t behind = freed_;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!block.ready) {
+      waitingFor_ = b;
+      ready_.wait(lock, [&] { return block.ready; });
+      waitingFor_ = static_cast<std::size_t>(-1);
+    }
+    // The blocks behind are done with once unpacked (a block of texts that were not
+    // packed is never asked for, and may still be under way).
+    while (behind < b && blocks_[behind].ready) ++behind;
+  }
+  for (; freed_ < behind; ++freed_) {
+    std::vector<std::string>().swap(blocks_[freed_].texts);
+    std::vector<Slot>().swap(blocks_[freed_].slots);
   }
   const std::size_t k = p - b * kBlock;
-  if (k >= block.done.slots.size() || block.done.slots[k] != Slot::Ready)
-    return UnpackText(packed_[i]);
-  block.done.slots[k] = Slot::Taken;
-  return std::move(block.done.texts[k]);
+  if (k >= block.slots.size() || block.slots[k] != Slot::Ready) return UnpackText(packed_[i]);
+  block.slots[k] = Slot::Taken;
+  return std::move(block.texts[k]);
 }
 
 }  // namespace lark

@@ -1,9 +1,12 @@
 // The texts of a run's entries stay packed as stored, and each is unpacked while its
-// entry is rendered. TextsAhead unpacks them on another thread a block ahead of the walk
-// through the entries, so that on a machine with two cores the walk seldom waits for it.
+// entry is rendered. TextsAhead unpacks them on other threads, several blocks ahead of the
+// walk through the entries, so that the walk seldom waits for them.
 #pragma once
 #include <cstddef>
-#include <future>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,15 @@ class TextsAhead {
   // packed: by entry index, the stored bytes (empty for a text that was not packed);
   // walk: the entry indexes in the order the run will ask for them. Both must outlive
   // this object unchanged.
-  TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk);
+  // also, when given, runs on the unpacking thread for each text unpacked there, with the
+  // entry index: work that needs the text can be done ahead too. What it leaves for the
+  // walk may be read once take(entry) has returned. Whatever it throws is passed over
+  // (the walk does that work itself then).
+  using Also = std::function<void(std::size_t entry, const std::string& text)>;
+  TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk,
+             Also also = {});
   // Waits for the blocks under way.
-  ~TextsAhead() = default;
+  ~TextsAhead();
   TextsAhead(const TextsAhead&) = delete;
   TextsAhead& operator=(const TextsAhead&) = delete;
 
@@ -25,27 +34,39 @@ class TextsAhead {
   std::string take(std::size_t i);
 
  private:
-  static constexpr std::size_t kBlock = 128;
+  static constexpr std::size_t kBlock = 64;
+  // Blocks unpacked ahead of the one in use, and the threads that unpack them: a few
+  // threads that live as long as this object (starting a thread per block cost the
+  // walk more than the unpacking it saved).
+  static constexpr std::size_t kAhead = 12;
+  static constexpr unsigned kThreads = 6;
   // A text of a block is unpacked ahead, taken, or left for the walk to unpack (when
   // unpacking it failed, so that the error comes with that entry and no other).
   enum class Slot : char { Ready, Taken, Left };
-  struct Unpacked {
+  struct Block {
     std::vector<std::string> texts;
     std::vector<Slot> slots;
+    bool ready = false;  // under the lock until taken over by the walk
   };
-  struct Block {
-    std::future<Unpacked> unpacking;
-    Unpacked done;
-    bool ready = false;
-  };
-  // Starts every block up to upTo that has not been started yet.
-  void start(std::size_t upTo);
+  void unpackBlocks();
+  void unpack(std::size_t b);
+  // Lets the threads unpack every block up to upTo.
+  void allow(std::size_t upTo);
 
   const std::vector<std::string>& packed_;
   const std::vector<std::size_t>& walk_;
+  const Also also_;
   std::vector<std::size_t> position_;  // entry index -> place in the walk
   std::vector<Block> blocks_;
-  std::size_t started_ = 0;  // blocks started so far
+  std::mutex mutex_;
+  std::condition_variable more_, ready_;
+  std::size_t next_ = 0;     // the next block a thread takes
+  std::size_t allowed_ = 0;  // blocks below this one may be taken
+  std::size_t idle_ = 0;     // threads waiting for an allowed block
+  std::size_t waitingFor_ = static_cast<std::size_t>(-1);  // the block the walk waits for
+  bool stopping_ = false;
+  std::size_t freed_ = 0;  // the walk's: blocks below this one have let their texts go
+  std::vector<std::thread> threads_;  // last: they use everything above
 };
 
 }  // namespace lark

@@ -1,5 +1,14 @@
 #include "store/entries.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <utility>
+
 #include "store/blog_schema.h"
 #include "store/field_codec.h"
 #include "base/text.h"
@@ -125,11 +134,144 @@ void DeleteEntry(StoreHandle db, int32_t key) {
   s.exec();
 }
 
-std::vector<BlogRec> ReadAllEntries(StoreHandle db, std::vector<std::string>* packedTexts) {
+namespace {
+
+// Where a row goes in the display order, "ORDER BY BlogDateTime DESC, BlogKey DESC" as
+// SQLite orders the values: NULL, then numbers, then texts (bytes compared), then blobs.
+struct DisplayPlace {
+  int storageClass = 0;
+  double number = 0;
+  std::string bytes;
+  int64_t key = 0;
+  std::size_t row = 0;
+};
+
+DisplayPlace PlaceOf(const SQLite::Column& date, int64_t key, std::size_t row) {
+  DisplayPlace p;
+  p.key = key;
+  p.row = row;
+  switch (date.getType()) {
+    case SQLITE_NULL: p.storageClass = 0; break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      p.storageClass = 1;
+      p.number = date.getDouble();
+      break;
+    case SQLITE_TEXT:
+      p.storageClass = 2;
+      p.bytes.assign(date.getText(), static_cast<std::size_t>(date.getBytes()));
+      break;
+    default:
+      p.storageClass = 3;
+      p.bytes.assign(static_cast<const char*>(date.getBlob()),
+                     static_cast<std::size_t>(date.getBytes()));
+      break;
+  }
+  return p;
+}
+
+// Newest first: a before b.
+bool ShownBefore(const DisplayPlace& a, const DisplayPlace& b) {
+  if (a.storageClass != b.storageClass) return a.storageClass > b.storageClass;
+  if (a.storageClass == 1 && a.number != b.number) return a.number > b.number;
+  if (a.storageClass >= 2) {
+    const int c = a.bytes.compare(b.bytes);
+    if (c != 0) return c > 0;
+  }
+  return a.key > b.key;
+}
+
+// The rows with keys from..to, in the table's order, by a connection of their own.
+struct RowsRead {
+  std::vector<BlogRec> entries;
+  std::vector<std::string> packed;
+  std::vector<DisplayPlace> places;
+  std::exception_ptr error;
+};
+
+void ReadKeyRange(const std::string& file, int64_t from, int64_t to, bool withPacked,
+                  RowsRead& out) {
+  try {
+    SQLite::Database db(file, SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns +
+                                " FROM tblBlog WHERE BlogKey BETWEEN ? AND ? ORDER BY BlogKey");
+    q.bind(1, from);
+    q.bind(2, to);
+    while (q.executeStep()) {
+      out.places.push_back(PlaceOf(q.getColumn(1), q.getColumn(0).getInt64(), out.entries.size()));
+      out.entries.push_back(ReadRow(q, withPacked ? &out.packed.emplace_back() : nullptr));
+    }
+  } catch (...) {
+    out.error = std::current_exception();
+  }
+}
+
+// A large blog is read by several connections at once, each through a range of keys in
+// the table's own order, and put in the display order here: walking the date index on
+// one connection seeks each row apart and reads the rows one after another. Only for a
+// blog file on disk that no transaction of this connection holds changes of (the other
+// connections would not see them).
+std::optional<std::vector<BlogRec>> ReadInParallel(StoreHandle db, std::size_t rows,
+                                                   std::vector<std::string>* packedTexts) {
+  constexpr std::size_t kRowsPerReader = 2500;
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t readers = std::min<std::size_t>({rows / kRowsPerReader, cores, 6});
+  if (readers < 2) return std::nullopt;
+  SQLite::Database& main = db.sqlite();
+  if (sqlite3_get_autocommit(main.getHandle()) == 0) return std::nullopt;
+  const char* file = sqlite3_db_filename(main.getHandle(), "main");
+  if (!file || !*file) return std::nullopt;
+  SQLite::Statement bounds(main, "SELECT min(BlogKey), max(BlogKey) FROM tblBlog");
+  if (!bounds.executeStep() || bounds.getColumn(0).isNull()) return std::nullopt;
+  const int64_t low = bounds.getColumn(0).getInt64(), high = bounds.getColumn(1).getInt64();
+  const int64_t span = (high - low) / static_cast<int64_t>(readers) + 1;
+
+  std::vector<RowsRead> parts(readers);
+  {
+    std::vector<std::thread> threads;
+    threads.reserve(readers);
+    for (std::size_t r = 0; r < readers; ++r) {
+      const int64_t from = low + static_cast<int64_t>(r) * span;
+      const int64_t to = r + 1 == readers ? high : from + span - 1;
+      threads.emplace_back(ReadKeyRange, std::string(file), from, to, packedTexts != nullptr,
+                           std::ref(parts[r]));
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  std::vector<std::pair<DisplayPlace*, std::size_t>> order;  // place, part
+  std::size_t total = 0;
+  for (const RowsRead& part : parts) {
+    // Whatever kept a connection of its own from reading (a lock, no file handle left):
+    // the blog's own connection reads it all, and meets a real error itself.
+    if (part.error) return std::nullopt;
+    total += part.entries.size();
+  }
+  order.reserve(total);
+  for (std::size_t r = 0; r < parts.size(); ++r)
+    for (DisplayPlace& p : parts[r].places) order.emplace_back(&p, r);
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return ShownBefore(*a.first, *b.first); });
   std::vector<BlogRec> all;
+  all.reserve(total);
+  if (packedTexts) {
+    packedTexts->clear();
+    packedTexts->reserve(total);
+  }
+  for (const auto& [place, r] : order) {
+    all.push_back(std::move(parts[r].entries[place->row]));
+    if (packedTexts) packedTexts->push_back(std::move(parts[r].packed[place->row]));
+  }
+  return all;
+}
+
+}  // namespace
+
+std::vector<BlogRec> ReadAllEntries(StoreHandle db, std::vector<std::string>* packedTexts) {
   // Reserved up front: growing by doubling would touch twice the memory of the list,
   // which on a large blog costs more than counting the rows.
   const auto rows = static_cast<std::size_t>(db.sqlite().execAndGet("SELECT count(*) FROM tblBlog").getInt64());
+  if (auto all = ReadInParallel(db, rows, packedTexts)) return std::move(*all);
+  std::vector<BlogRec> all;
   all.reserve(rows);
   if (packedTexts) {
     packedTexts->clear();

@@ -1,0 +1,181 @@
+#include "generator/page_pipeline.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/file_io.h"
+#include "store/crc32.h"
+#include "templates/expand.h"
+
+namespace lark {
+
+namespace {
+constexpr std::size_t kBatchSize = 32;
+}  // namespace
+
+void FinishPageJob(PageJob& job) {
+  try {
+    if (job.templated) {
+      // As PageSink::writeTemplatePage does it.
+      bool fits = !job.text.tooLarge();
+      if (fits) {
+        try {
+          job.text.substitutePage(job.finished, job.page, *job.site);
+          job.finished = ResolveCommands(std::move(job.finished));
+        } catch (const PageTooLarge&) {
+          fits = false;
+        }
+      }
+      job.text.clear();
+      job.page = templatePageVars{};
+      job.tooLarge = !fits;
+      if (!fits) {
+        job.leftovers.reset();
+        return;
+      }
+    } else {
+      job.finished = std::move(job.raw);
+    }
+    job.crc = CalculateCRC32String(job.finished);
+    const bool mustWrite = !job.ahead.known || job.ahead.mustWrite(job.crc);
+    if (job.ahead.allowed && mustWrite) {
+      try {
+        WriteFileAtomically(job.ahead.target, job.finished);
+        job.written.written = true;
+      } catch (...) {
+        job.written.error = std::current_exception();
+      }
+    }
+    // The memory goes back on the thread that took it, while it is warm.
+    if (!mustWrite || job.written.written || job.written.error) {
+      std::string().swap(job.finished);
+      job.written.textDropped = true;
+    }
+    job.leftovers.reset();
+  } catch (...) {
+    job.failure = std::current_exception();
+  }
+}
+
+unsigned PagePipeline::WorkersForThisMachine() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores <= 1) return 0;
+  return std::min(cores - 1, 8u);
+}
+
+PagePipeline::PagePipeline(unsigned workers, Take take)
+    : take_(std::move(take)), window_(std::max<std::size_t>(2, std::size_t{workers} * 3)) {
+  workers_.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+PagePipeline::~PagePipeline() { stop(); }
+
+void PagePipeline::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    todo_.clear();
+  }
+  workReady_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+  order_.clear();
+  filling_.reset();
+  names_.clear();
+}
+
+void PagePipeline::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    ++idle_;
+    workReady_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
+    --idle_;
+    if (stopping_) return;
+    Batch* batch = todo_.front();
+    todo_.pop_front();
+    // Another worker is woken by this one rather than by the run's thread, whose time
+    // counts more.
+    if (!todo_.empty() && idle_ > 0) workReady_.notify_one();
+    lock.unlock();
+    for (auto& job : batch->jobs) FinishPageJob(*job);
+    lock.lock();
+    batch->done = true;
+    if (waitingFor_ == batch) batchDone_.notify_one();
+  }
+}
+
+void PagePipeline::handOver(std::unique_ptr<PageJob> job) {
+  if (stopping_) return;
+  if (underWay(job->name)) drain();
+  names_.insert(job->name);
+  if (!filling_) filling_ = std::make_unique<Batch>();
+  filling_->jobs.push_back(std::move(job));
+  if (filling_->jobs.size() >= kBatchSize) send();
+  takeBack(false);
+}
+
+void PagePipeline::send() {
+  if (!filling_ || filling_->jobs.empty()) return;
+  if (workers_.empty()) {
+    for (auto& job : filling_->jobs) FinishPageJob(*job);
+    filling_->done = true;
+  }
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!workers_.empty()) todo_.push_back(filling_.get());
+    order_.push_back(std::move(filling_));
+    // A worker awake takes this batch and wakes another for the next.
+    wake = idle_ == workers_.size() && !workers_.empty();
+  }
+  if (wake) workReady_.notify_one();
+}
+
+void PagePipeline::drain() {
+  if (taking_ || stopping_) return;
+  // The last jobs are finished here rather than waiting for a worker to wake for them.
+  if (filling_ && !filling_->jobs.empty()) {
+    for (auto& job : filling_->jobs) FinishPageJob(*job);
+    filling_->done = true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    order_.push_back(std::move(filling_));
+  }
+  takeBack(true);
+}
+
+void PagePipeline::takeBack(bool all) {
+  // A line logged while a job is being taken back does not take back the next one.
+  if (taking_) return;
+  taking_ = true;
+  try {
+    for (;;) {
+      std::unique_ptr<Batch> batch;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (order_.empty()) break;
+        if (!order_.front()->done) {
+          if (!all && order_.size() <= window_) break;
+          waitingFor_ = order_.front().get();
+          batchDone_.wait(lock, [this] { return stopping_ || order_.front()->done; });
+          waitingFor_ = nullptr;
+          if (stopping_) break;
+        }
+        batch = std::move(order_.front());
+        order_.pop_front();
+      }
+      for (auto& job : batch->jobs) {
+        names_.erase(job->name);
+        take_(*job);
+        job.reset();  // its memory goes back at once
+      }
+    }
+  } catch (...) {
+    taking_ = false;
+    throw;
+  }
+  taking_ = false;
+}
+
+}  // namespace lark
+

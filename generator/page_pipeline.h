@@ -1,0 +1,105 @@
+// Pages finished on worker threads and handed back to the run in the order it made them.
+//
+// The run's thread makes each page's text (the entry passes) and hands it over; a worker
+// does the page pass, the commands and the checksum, and, where the page tracker allows
+// it (see PageTracker::WriteAhead), writes the file. The run's thread then takes the pages
+// back strictly in the order they were handed over and does everything the person or the
+// blog file sees: the log lines, the progress, the rows. So the log, the files and the rows
+// are those of a run on one thread; only the time differs.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "generator/page_sink.h"
+#include "generator/page_tracking.h"
+#include "templates/template_vars.h"
+
+namespace lark {
+
+// What a page was made from, handed over with it so that a worker lets it go.
+struct PageLeftovers {
+  virtual ~PageLeftovers() = default;
+};
+
+struct PageJob {
+  std::string name;
+  // A template page still to get its page pass and commands, or finished bytes.
+  bool templated = false;
+  PageText text;
+  templatePageVars page;
+  const templateGlobalVars* site = nullptr;  // lives until the job is taken back
+  std::string raw;
+  PageTracker::WriteAhead ahead;
+  // What the page was made from, let go on the worker (a thread that is not the run's).
+  std::unique_ptr<PageLeftovers> leftovers;
+
+  // Filled in by the worker.
+  std::string finished;
+  bool tooLarge = false;
+  int32_t crc = 0;
+  PageTracker::WrittenAhead written;
+  std::exception_ptr failure;  // anything else that went wrong (memory): the run stops
+};
+
+class PagePipeline {
+ public:
+  // take runs on the thread that hands the jobs over, in their order. workers 0 does
+  // every job on that thread.
+  using Take = std::function<void(PageJob&)>;
+  PagePipeline(unsigned workers, Take take);
+  // Lets the jobs not taken back go unseen; waits for the workers.
+  ~PagePipeline();
+  PagePipeline(const PagePipeline&) = delete;
+  PagePipeline& operator=(const PagePipeline&) = delete;
+
+  // Hands a job over; may take earlier jobs back first (and throw what take throws).
+  // A job whose name is still under way waits until the earlier one has been taken back,
+  // so that two versions of one file are written in their order.
+  void handOver(std::unique_ptr<PageJob> job);
+  // Takes back every job handed over.
+  void drain();
+  // Lets every job not taken back go (after a run stopped); waits for the workers.
+  void stop();
+  bool underWay(const std::string& name) const { return names_.count(name) != 0; }
+
+  // The workers a run uses on this machine: the cores but one, at most eight.
+  static unsigned WorkersForThisMachine();
+
+ private:
+  // Jobs go to the workers in batches: waking a thread costs more than finishing a page.
+  struct Batch {
+    std::vector<std::unique_ptr<PageJob>> jobs;
+    bool done = false;  // under the lock
+  };
+  void work();
+  void send();
+  void takeBack(bool all);
+
+  Take take_;
+  std::size_t window_;  // batches under way before the run's thread waits
+  std::mutex mutex_;
+  std::condition_variable workReady_, batchDone_;
+  std::unique_ptr<Batch> filling_;            // the run's thread only
+  std::deque<std::unique_ptr<Batch>> order_;  // sent, not yet taken back
+  std::deque<Batch*> todo_;                   // not yet begun by a worker
+  std::unordered_set<std::string> names_;     // of the jobs not taken back (the run's thread)
+  std::size_t idle_ = 0;                      // workers waiting for a batch
+  const Batch* waitingFor_ = nullptr;         // the batch the run's thread waits for
+  bool stopping_ = false;
+  bool taking_ = false;
+  std::vector<std::thread> workers_;
+};
+
+// The worker's part of a job, also used when there are no workers.
+void FinishPageJob(PageJob& job);
+
+}  // namespace lark
