@@ -115,7 +115,7 @@ class GenerationRun final : public PageSink {
       pageTooLarge(job.name);
       return;
     }
-    tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written);
+    tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written, &job.ahead);
   }
   void takeBackAll() {
     if (pipeline_) pipeline_->drain();
@@ -199,6 +199,7 @@ class GenerationRun final : public PageSink {
   // its text: its record as the lists show it, and its page after the entry passes.
   struct PreparedArticle final : PageLeftovers {
     templateEntryVars record;
+    PageText archivePart;  // see ArchivePages::EntryPart
     PageText page;
     templatePageVars vars;
     std::string name;
@@ -285,6 +286,9 @@ void GenerationRun::reportUnfinished() {
 }
 
 bool GenerationRun::generate() {
+  // The entries are read by connections of their own while this one reads the page
+  // table and the package is loaded; they are done before anything is written.
+  EntriesReading reading(db_, true);
   tracker_->ClearGeneratedMarks();
 
   const std::string shownFolder = (outputFolder_ / "").string();
@@ -297,6 +301,7 @@ bool GenerationRun::generate() {
   log_.plain("Output Location is " + shownFolder);
 
   LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
+  reading.wait();
   ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
 
   plan_.emplace(PagePlan::FromOptions(o_));
@@ -306,7 +311,7 @@ bool GenerationRun::generate() {
       PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
 
   site_ = BuildSiteRecord(o_, *plan_);
-  entries_ = ReadAllEntries(db_, &packedTexts_);
+  entries_ = reading.finish(&packedTexts_);
   categories_ = ReadCategoryRows(db_);
   for (std::size_t i = 0; i < categories_.size(); ++i)
     categoryIndex_.emplace(categories_[i].CategoryKey, i);
@@ -450,7 +455,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
     if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
     if (prepared) {
-      archive.add(e, prepared->record);
+      archive.add(e, prepared->record, &prepared->archivePart);
     } else if (IsListedEntry(e.BlogPageType)) {
       r = record(e);
       archive.add(e, *r);
@@ -538,6 +543,7 @@ void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
   if (e.BlogPageType != kArticlePage || packedTexts_[i].empty()) return;
   auto prepared = std::make_unique<PreparedArticle>();
   prepared->record = FillEntryRecord(e, text, rc());
+  prepared->archivePart = ArchivePages::EntryPart(package_, e, prepared->record);
   prepared->page = articlePageText(e, text, prepared->record);
   prepared->vars = articlePageVars(e);
   prepared->name = plan_->entryPage(e);
