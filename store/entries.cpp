@@ -192,7 +192,8 @@ struct RowsRead {
 void ReadKeyRange(const std::string& file, int64_t from, int64_t to, bool withPacked,
                   RowsRead& out) {
   try {
-    SQLite::Database db(file, SQLite::OPEN_READONLY);
+    // The connection is this thread's alone: it needs no lock of its own around every call.
+    SQLite::Database db(file, SQLite::OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns +
                                 " FROM tblBlog WHERE BlogKey BETWEEN ? AND ? ORDER BY BlogKey");
     q.bind(1, from);
