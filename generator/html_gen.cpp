@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -97,13 +99,14 @@ class GenerationRun final : public PageSink {
 
  private:
   void handOver(std::unique_ptr<PageJob> job) {
+    const PageTracker::Found* found = std::exchange(nextFound_, nullptr);
     if (!pipeline_) {
       FinishPageJob(*job);
       takeBack(*job);
       return;
     }
     if (pipeline_->underWay(job->name)) pipeline_->drain();
-    job->ahead = tracker_->writeAheadFor(job->name);
+    job->ahead = tracker_->writeAheadFor(job->name, found);
     pipeline_->handOver(std::move(job));
   }
   // On the run's thread, in the order the pages were made.
@@ -203,6 +206,7 @@ class GenerationRun final : public PageSink {
     PageText page;
     templatePageVars vars;
     std::string name;
+    PageTracker::Found found;  // the page's row, looked up ahead (see PageTracker::Frozen)
     std::string text;  // the entry's, kept with the rest to be let go together
   };
   void prepareArticle(std::size_t i, const std::string& text);
@@ -241,6 +245,10 @@ class GenerationRun final : public PageSink {
   // What the next page handed over was made from: its worker lets it go, so that the
   // memory the threads ahead took goes back on another thread than the walk's.
   std::unique_ptr<PageLeftovers> leftovers_;
+  // The page table as it was before the walk, for the threads of ahead_ to look in, and
+  // what they found for the next page handed over.
+  std::unique_ptr<PageTracker::Frozen> frozen_;
+  const PageTracker::Found* nextFound_ = nullptr;
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -316,6 +324,11 @@ bool GenerationRun::generate() {
   for (std::size_t i = 0; i < categories_.size(); ++i)
     categoryIndex_.emplace(categories_[i].CategoryKey, i);
 
+  // The page table is frozen for the walk on another thread while the lists are made,
+  // which leave the tracker alone.
+  tracker_->loadAndList();
+  std::future<std::unique_ptr<PageTracker::Frozen>> freezing =
+      std::async(std::launch::async, [this] { return tracker_->freeze(); });
   startPipeline();
   SiteLists lists(rc(), site_);
   for (const BlogRec& e : entries_) {
@@ -326,6 +339,7 @@ bool GenerationRun::generate() {
     lists.addEntry(e);
   }
   lists.finish(categories_);
+  frozen_ = freezing.get();
   checkCancel();
 
   writeIndexPages(lists);
@@ -463,13 +477,20 @@ void GenerationRun::writeArchiveAndEntryPages() {
     switch (e.BlogPageType) {
       case kArticlePage:
         if (prepared) {
-          PageText page = std::move(prepared->page);
-          templatePageVars vars = std::move(prepared->vars);
-          const std::string name = std::move(prepared->name);
-          prepared->text = text.release();
-          leftovers_ = std::move(prepared);
-          writeArticlePage(e, std::move(page), std::move(vars), name);
-          leftovers_.reset();
+          // As writeArticlePage and writeTemplatePage do it, without copying.
+          PreparedArticle& made = *prepared;
+          made.text = text.release();
+          clashesWithIndex(e, made.vars);
+          checkCancel();
+          auto job = std::make_unique<PageJob>();
+          job->name = std::move(made.name);
+          job->templated = true;
+          job->text = std::move(made.page);
+          job->page = std::move(made.vars);
+          job->site = &site_;
+          nextFound_ = &made.found;
+          job->leftovers = std::move(prepared);
+          handOver(std::move(job));
         } else
           writeArticlePage(e, std::move(*r));
         break;
@@ -496,6 +517,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
   archive.end(record(entries_.front()));
   ahead_.reset();
   prepared_.clear();
+  frozen_.reset();
 }
 
 void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) const {
@@ -547,6 +569,7 @@ void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
   prepared->page = articlePageText(e, text, prepared->record);
   prepared->vars = articlePageVars(e);
   prepared->name = plan_->entryPage(e);
+  prepared->found = frozen_->find(prepared->name);
   prepared_[i] = std::move(prepared);
 }
 

@@ -311,11 +311,57 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
   if (outcome == TrackOutcome::Failed) log_.red("*** Error: " + lastError_ + " ***");
 }
 
-PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name) {
+void PageTracker::loadAndList() {
+  ensureLoaded();
+  fileExists({});
+}
+
+std::unique_ptr<PageTracker::Frozen> PageTracker::freeze() {
+  auto frozen = std::make_unique<Frozen>();
+  std::size_t size = 16;
+  while (size < rows_.size() * 2) size *= 2;
+  frozen->slots_.resize(size);
+  if (!loaded_ || !listed_) return frozen;
+  for (RowEntry& entry : rows_) {
+    // Only rows whose file is in the folder: only they stay as found.
+    if (onDisk_.count(entry.first) == 0) continue;
+    const std::size_t hash = std::hash<std::string_view>{}(entry.first);
+    for (std::size_t i = hash & (size - 1);; i = (i + 1) & (size - 1)) {
+      if (frozen->slots_[i].entry) continue;
+      frozen->slots_[i] = {hash, &entry};
+      break;
+    }
+  }
+  return frozen;
+}
+
+PageTracker::Found PageTracker::Frozen::find(std::string_view name) const {
+  if (slots_.empty()) return {};
+  const std::size_t hash = std::hash<std::string_view>{}(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.entry) return {};
+    // Only the key is read: the row itself belongs to the tracker's thread.
+    if (slot.hash == hash && slot.entry->first == name) return {slot.entry};
+  }
+}
+
+PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name, const Found* known) {
   WriteAhead ahead;
   if (unfinishedSince_ || !IsSafeLeafName(name)) return ahead;
   ensureLoaded();
   ahead.known = true;
+  if (known && known->entry) {
+    // A row with its file in the folder when frozen: both are still so (see Frozen).
+    ahead.hasRow = true;
+    ahead.existing = known->entry->second.existing;
+    ahead.local = known->entry->second.local;
+    ahead.entry = known->entry;
+    ahead.onDisk = true;
+    ahead.allowed = false;  // a file in the folder is replaced only when reached
+    return ahead;
+  }
   auto found = rows_.find(name);
   if (found != rows_.end()) {
     ahead.hasRow = true;

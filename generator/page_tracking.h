@@ -40,6 +40,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -129,7 +130,38 @@ class PageTracker final : public TrackedFiles {
       return !hasRow || crc != existing || !(local == crc && onDisk);
     }
   };
-  WriteAhead writeAheadFor(const std::string& name);
+  // What an earlier look in the table found for a name (see Frozen).
+  struct Found {
+    RowEntry* entry = nullptr;  // a row that was in the table, and its file in the folder
+  };
+  // found, when given and holding a row, stands for the look in the table and the folder.
+  WriteAhead writeAheadFor(const std::string& name, const Found* found = nullptr);
+
+  // The table and the folder's listing as they are now, to be looked in by other threads
+  // while this tracker goes on (it is not shared otherwise). A row, once in the table, stays
+  // where it is, and a name in the folder stays there until the orphans are removed: what
+  // the look finds holds for the rest of the run's pages. What it does not find (a new
+  // name, a file not in the folder) is looked for again by writeAheadFor, as it may have
+  // come since. The tracker must outlive it and not remove orphans while it is used.
+  class Frozen {
+   public:
+    // May be called on any thread.
+    Found find(std::string_view name) const;
+
+   private:
+    friend class PageTracker;
+    struct Slot {
+      std::size_t hash = 0;
+      RowEntry* entry = nullptr;  // null: empty
+    };
+    std::vector<Slot> slots_;  // a power of two, at most half full
+  };
+  // Loads the table and lists the output folder (which must exist), for freeze().
+  void loadAndList();
+  // Only reads the tracker, so it may run on another thread as long as this one leaves
+  // the tracker alone meanwhile. Rows and names that loadAndList had not brought in are
+  // not found.
+  std::unique_ptr<Frozen> freeze();
   // What the writer ahead did with the page's file: wrote it, failed (the error as
   // WriteFileAtomically threw it), or left it (neither).
   struct WrittenAhead {
