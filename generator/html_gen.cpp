@@ -191,6 +191,9 @@ class GenerationRun final : public PageSink {
   void writeCategoryPage(const CategoryRow& c, const SiteLists& lists);
 
   void writeArchiveAndEntryPages();
+  // From when everything an article's page is made of is known (the lists done): the
+  // texts unpacked and the articles prepared ahead of the walk.
+  void startTextsAhead();
   // r is the entry's list record; its body and related link are replaced.
   void writeArticlePage(const BlogRec& e, templateEntryVars r);
   void writeArticlePage(const BlogRec& e, PageText text);
@@ -239,7 +242,6 @@ class GenerationRun final : public PageSink {
   std::vector<BlogRec> entries_;  // newest first, the display order
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
   std::vector<std::size_t> archiveWalk_;
-  std::optional<TextsAhead> ahead_;  // while the archive and entry pages are written
   // By entry, written by the threads of ahead_ (see TextsAhead::Also).
   std::vector<std::unique_ptr<PreparedArticle>> prepared_;
   // What the next page handed over was made from: its worker lets it go, so that the
@@ -257,6 +259,9 @@ class GenerationRun final : public PageSink {
   const BlogRec* recentHead_ = nullptr;
 
   GenerationResult result_;
+  // While the archive and entry pages are written; after everything its threads read,
+  // so that they are gone first.
+  std::optional<TextsAhead> ahead_;
   // Last, so that its workers are gone before anything they read.
   std::unique_ptr<PagePipeline> pipeline_;
 };
@@ -277,7 +282,9 @@ GenerationResult GenerationRun::run() {
   } catch (const std::exception& e) {
     // Whatever stopped the run: a medium that takes no more files, a damaged blog, no
     // memory, the user. The rows reached are saved before the message says so; pages
-    // finished but not yet taken back are let go (as those of a run that stopped).
+    // finished but not yet taken back are let go (as those of a run that stopped). The
+    // threads that read ahead stop first: they read the tracker's table.
+    ahead_.reset();
     stopPipeline();
     result_.counts = tracker_->counts();
     tracker_.reset();
@@ -341,6 +348,8 @@ bool GenerationRun::generate() {
   lists.finish(categories_);
   frozen_ = freezing.get();
   checkCancel();
+  // The index pages are made while the first texts are unpacked.
+  if (!entries_.empty()) startTextsAhead();
 
   writeIndexPages(lists);
   writeArchiveAndEntryPages();
@@ -446,17 +455,21 @@ void GenerationRun::writeCategoryPage(const CategoryRow& c, const SiteLists& lis
 
 // ---- second pass: archive pages and pages of single entries -----------------------
 
-void GenerationRun::writeArchiveAndEntryPages() {
-  // A blog without entries has no period to archive; it gets no archive page.
-  if (entries_.empty()) return;
-  ArchivePages archive(rc(), package_, site_, *this);
-  // Oldest first, the order of the walk below.
+void GenerationRun::startTextsAhead() {
+  // Oldest first, the order of the walk.
   archiveWalk_.resize(entries_.size());
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
   prepared_.clear();
   prepared_.resize(entries_.size());
   ahead_.emplace(packedTexts_, archiveWalk_,
                  [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
+}
+
+void GenerationRun::writeArchiveAndEntryPages() {
+  // A blog without entries has no period to archive; it gets no archive page.
+  if (entries_.empty()) return;
+  ArchivePages archive(rc(), package_, site_, *this);
+  if (!ahead_) startTextsAhead();
   {
     const TextInUse text(*this, entries_.back());
     archive.begin(entries_.back(), record(entries_.back()));
