@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "base/heap_tuning.h"
+#include "store/sqlite_setup.h"
 #include "app/ui/program_run.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   // program that closes cleanly and writes its settings.
   lark::desk::CatchTerminationSignals();
   lark::KeepFreedHeapForReuse();
+  lark::SetUpSqliteForThreads();
   QApplication app(argc, argv);
   return lark::desk::RunProgram(app);
 }

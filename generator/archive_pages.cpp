@@ -47,10 +47,25 @@ void ArchivePages::begin(const BlogRec& oldest, const templateEntryVars& record)
   }
 }
 
-void ArchivePages::add(const BlogRec& entry, const templateEntryVars& record) {
+namespace {
+std::string EntryAnchor(const BlogRec& entry) {
+  return "<A name=\"e" + std::to_string(entry.BlogKey) + "\"></A>";
+}
+}  // namespace
+
+PageText ArchivePages::EntryPart(const TemplatePackage& package, const BlogRec& entry,
+                                 const templateEntryVars& record) {
+  PageText part;
+  part.appendRaw(EntryAnchor(entry));
+  part.append(package, kArchiveEntriesTemplate, kEachEntry, record);
+  return part;
+}
+
+void ArchivePages::add(const BlogRec& entry, const templateEntryVars& record,
+                       const PageText* part) {
   for (PeriodKind kind : {PeriodKind::Month, PeriodKind::Week, PeriodKind::Day})
     advance(kind, entry, record);
-  addToPage(rc_.plan.entryPeriodKind(), entry, record);
+  addToPage(rc_.plan.entryPeriodKind(), entry, record, part);
 }
 
 void ArchivePages::end(const templateEntryVars& newest) {
@@ -69,12 +84,14 @@ void ArchivePages::advance(PeriodKind kind, const BlogRec& entry,
                    : kind == PeriodKind::Week ? WeekNumber(entry.BlogDateTime)
                                               : DayNumber(entry.BlogDateTime);
   if (number == t.current.number) return;
-  Period p = PeriodOf(kind, entry.BlogDateTime, rc_.names);
   if (!hasPages(kind)) {
+    // Without pages of its own a period is only told from the next by its number; its
+    // label (dates put into words) would never be shown.
     t.prior = std::move(t.current);
-    t.current = std::move(p);
+    t.current = Period{number, {}};
     return;
   }
+  Period p = PeriodOf(kind, entry.BlogDateTime, rc_.names);
   t.next = p;
   close(kind, record);
   t.prior = std::move(t.current);
@@ -107,14 +124,15 @@ void ArchivePages::start(PeriodKind kind, const templateEntryVars& record) {
 }
 
 void ArchivePages::addToPage(PeriodKind kind, const BlogRec& entry,
-                             const templateEntryVars& record) {
+                             const templateEntryVars& record, const PageText* part) {
   Track& t = track(kind);
   if (kind != PeriodKind::Month && t.current.number != lastSubListed_) {
     subLinks_ += "<A HREF=\"" + rc_.plan.periodPage(kind, t.current.number) +
                  "\" class=\"entrylink\">" + t.current.label + "</A><BR>";
     lastSubListed_ = t.current.number;
   }
-  t.text.appendRaw("<A name=\"e" + std::to_string(entry.BlogKey) + "\"></A>");
+  if (part && t.text.appendMadeApart(*part)) return;
+  t.text.appendRaw(EntryAnchor(entry));
   t.text.append(package_, kArchiveEntriesTemplate, kEachEntry, record);
 }
 

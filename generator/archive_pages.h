@@ -26,8 +26,12 @@ class ArchivePages {
   // The periods of the oldest entry, whatever its type, open the first pages.
   void begin(const BlogRec& oldest, const templateEntryVars& record);
   // One blog entry or article, oldest first: pages whose period ends are closed with
-  // this entry's record, new ones started with it, then the entry is added.
-  void add(const BlogRec& entry, const templateEntryVars& record);
+  // this entry's record, new ones started with it, then the entry is added: as part, when
+  // given, which EntryPart made of the same entry and record.
+  void add(const BlogRec& entry, const templateEntryVars& record, const PageText* part = nullptr);
+  // What an entry adds to its archive page, made apart (on another thread than the walk).
+  static PageText EntryPart(const TemplatePackage& package, const BlogRec& entry,
+                            const templateEntryVars& record);
   // Closes the pages still open with the record of the blog's newest entry.
   void end(const templateEntryVars& newest);
 
@@ -47,7 +51,8 @@ class ArchivePages {
   void advance(PeriodKind kind, const BlogRec& entry, const templateEntryVars& record);
   void start(PeriodKind kind, const templateEntryVars& record);
   void close(PeriodKind kind, const templateEntryVars& record);
-  void addToPage(PeriodKind kind, const BlogRec& entry, const templateEntryVars& record);
+  void addToPage(PeriodKind kind, const BlogRec& entry, const templateEntryVars& record,
+                 const PageText* part);
 
   const RenderContext& rc_;
   const TemplatePackage& package_;

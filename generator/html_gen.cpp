@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -97,13 +99,14 @@ class GenerationRun final : public PageSink {
 
  private:
   void handOver(std::unique_ptr<PageJob> job) {
+    const PageTracker::Found* found = std::exchange(nextFound_, nullptr);
     if (!pipeline_) {
       FinishPageJob(*job);
       takeBack(*job);
       return;
     }
     if (pipeline_->underWay(job->name)) pipeline_->drain();
-    job->ahead = tracker_->writeAheadFor(job->name);
+    job->ahead = tracker_->writeAheadFor(job->name, found);
     pipeline_->handOver(std::move(job));
   }
   // On the run's thread, in the order the pages were made.
@@ -115,7 +118,7 @@ class GenerationRun final : public PageSink {
       pageTooLarge(job.name);
       return;
     }
-    tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written);
+    tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written, &job.ahead);
   }
   void takeBackAll() {
     if (pipeline_) pipeline_->drain();
@@ -188,6 +191,9 @@ class GenerationRun final : public PageSink {
   void writeCategoryPage(const CategoryRow& c, const SiteLists& lists);
 
   void writeArchiveAndEntryPages();
+  // From when everything an article's page is made of is known (the lists done): the
+  // texts unpacked and the articles prepared ahead of the walk.
+  void startTextsAhead();
   // r is the entry's list record; its body and related link are replaced.
   void writeArticlePage(const BlogRec& e, templateEntryVars r);
   void writeArticlePage(const BlogRec& e, PageText text);
@@ -199,9 +205,11 @@ class GenerationRun final : public PageSink {
   // its text: its record as the lists show it, and its page after the entry passes.
   struct PreparedArticle final : PageLeftovers {
     templateEntryVars record;
+    PageText archivePart;  // see ArchivePages::EntryPart
     PageText page;
     templatePageVars vars;
     std::string name;
+    PageTracker::Found found;  // the page's row, looked up ahead (see PageTracker::Frozen)
     std::string text;  // the entry's, kept with the rest to be let go together
   };
   void prepareArticle(std::size_t i, const std::string& text);
@@ -234,12 +242,15 @@ class GenerationRun final : public PageSink {
   std::vector<BlogRec> entries_;  // newest first, the display order
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
   std::vector<std::size_t> archiveWalk_;
-  std::optional<TextsAhead> ahead_;  // while the archive and entry pages are written
   // By entry, written by the threads of ahead_ (see TextsAhead::Also).
   std::vector<std::unique_ptr<PreparedArticle>> prepared_;
   // What the next page handed over was made from: its worker lets it go, so that the
   // memory the threads ahead took goes back on another thread than the walk's.
   std::unique_ptr<PageLeftovers> leftovers_;
+  // The page table as it was before the walk, for the threads of ahead_ to look in, and
+  // what they found for the next page handed over.
+  std::unique_ptr<PageTracker::Frozen> frozen_;
+  const PageTracker::Found* nextFound_ = nullptr;
   std::vector<CategoryRow> categories_;
   std::unordered_map<int32_t, std::size_t> categoryIndex_;
 
@@ -248,6 +259,9 @@ class GenerationRun final : public PageSink {
   const BlogRec* recentHead_ = nullptr;
 
   GenerationResult result_;
+  // While the archive and entry pages are written; after everything its threads read,
+  // so that they are gone first.
+  std::optional<TextsAhead> ahead_;
   // Last, so that its workers are gone before anything they read.
   std::unique_ptr<PagePipeline> pipeline_;
 };
@@ -268,7 +282,9 @@ GenerationResult GenerationRun::run() {
   } catch (const std::exception& e) {
     // Whatever stopped the run: a medium that takes no more files, a damaged blog, no
     // memory, the user. The rows reached are saved before the message says so; pages
-    // finished but not yet taken back are let go (as those of a run that stopped).
+    // finished but not yet taken back are let go (as those of a run that stopped). The
+    // threads that read ahead stop first: they read the tracker's table.
+    ahead_.reset();
     stopPipeline();
     result_.counts = tracker_->counts();
     tracker_.reset();
@@ -285,6 +301,9 @@ void GenerationRun::reportUnfinished() {
 }
 
 bool GenerationRun::generate() {
+  // The entries are read by connections of their own while this one reads the page
+  // table and the package is loaded; they are done before anything is written.
+  EntriesReading reading(db_, true);
   tracker_->ClearGeneratedMarks();
 
   const std::string shownFolder = (outputFolder_ / "").string();
@@ -297,6 +316,7 @@ bool GenerationRun::generate() {
   log_.plain("Output Location is " + shownFolder);
 
   LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
+  reading.wait();
   ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
 
   plan_.emplace(PagePlan::FromOptions(o_));
@@ -306,11 +326,16 @@ bool GenerationRun::generate() {
       PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
 
   site_ = BuildSiteRecord(o_, *plan_);
-  entries_ = ReadAllEntries(db_, &packedTexts_);
+  entries_ = reading.finish(&packedTexts_);
   categories_ = ReadCategoryRows(db_);
   for (std::size_t i = 0; i < categories_.size(); ++i)
     categoryIndex_.emplace(categories_[i].CategoryKey, i);
 
+  // The page table is frozen for the walk on another thread while the lists are made,
+  // which leave the tracker alone.
+  tracker_->loadAndList();
+  std::future<std::unique_ptr<PageTracker::Frozen>> freezing =
+      std::async(std::launch::async, [this] { return tracker_->freeze(); });
   startPipeline();
   SiteLists lists(rc(), site_);
   for (const BlogRec& e : entries_) {
@@ -321,7 +346,10 @@ bool GenerationRun::generate() {
     lists.addEntry(e);
   }
   lists.finish(categories_);
+  frozen_ = freezing.get();
   checkCancel();
+  // The index pages are made while the first texts are unpacked.
+  if (!entries_.empty()) startTextsAhead();
 
   writeIndexPages(lists);
   writeArchiveAndEntryPages();
@@ -427,17 +455,21 @@ void GenerationRun::writeCategoryPage(const CategoryRow& c, const SiteLists& lis
 
 // ---- second pass: archive pages and pages of single entries -----------------------
 
-void GenerationRun::writeArchiveAndEntryPages() {
-  // A blog without entries has no period to archive; it gets no archive page.
-  if (entries_.empty()) return;
-  ArchivePages archive(rc(), package_, site_, *this);
-  // Oldest first, the order of the walk below.
+void GenerationRun::startTextsAhead() {
+  // Oldest first, the order of the walk.
   archiveWalk_.resize(entries_.size());
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
   prepared_.clear();
   prepared_.resize(entries_.size());
   ahead_.emplace(packedTexts_, archiveWalk_,
                  [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
+}
+
+void GenerationRun::writeArchiveAndEntryPages() {
+  // A blog without entries has no period to archive; it gets no archive page.
+  if (entries_.empty()) return;
+  ArchivePages archive(rc(), package_, site_, *this);
+  if (!ahead_) startTextsAhead();
   {
     const TextInUse text(*this, entries_.back());
     archive.begin(entries_.back(), record(entries_.back()));
@@ -450,7 +482,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
     if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
     if (prepared) {
-      archive.add(e, prepared->record);
+      archive.add(e, prepared->record, &prepared->archivePart);
     } else if (IsListedEntry(e.BlogPageType)) {
       r = record(e);
       archive.add(e, *r);
@@ -458,13 +490,20 @@ void GenerationRun::writeArchiveAndEntryPages() {
     switch (e.BlogPageType) {
       case kArticlePage:
         if (prepared) {
-          PageText page = std::move(prepared->page);
-          templatePageVars vars = std::move(prepared->vars);
-          const std::string name = std::move(prepared->name);
-          prepared->text = text.release();
-          leftovers_ = std::move(prepared);
-          writeArticlePage(e, std::move(page), std::move(vars), name);
-          leftovers_.reset();
+          // As writeArticlePage and writeTemplatePage do it, without copying.
+          PreparedArticle& made = *prepared;
+          made.text = text.release();
+          clashesWithIndex(e, made.vars);
+          checkCancel();
+          auto job = std::make_unique<PageJob>();
+          job->name = std::move(made.name);
+          job->templated = true;
+          job->text = std::move(made.page);
+          job->page = std::move(made.vars);
+          job->site = &site_;
+          nextFound_ = &made.found;
+          job->leftovers = std::move(prepared);
+          handOver(std::move(job));
         } else
           writeArticlePage(e, std::move(*r));
         break;
@@ -491,6 +530,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
   archive.end(record(entries_.front()));
   ahead_.reset();
   prepared_.clear();
+  frozen_.reset();
 }
 
 void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) const {
@@ -538,9 +578,11 @@ void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
   if (e.BlogPageType != kArticlePage || packedTexts_[i].empty()) return;
   auto prepared = std::make_unique<PreparedArticle>();
   prepared->record = FillEntryRecord(e, text, rc());
+  prepared->archivePart = ArchivePages::EntryPart(package_, e, prepared->record);
   prepared->page = articlePageText(e, text, prepared->record);
   prepared->vars = articlePageVars(e);
   prepared->name = plan_->entryPage(e);
+  prepared->found = frozen_->find(prepared->name);
   prepared_[i] = std::move(prepared);
 }
 

@@ -80,6 +80,7 @@ void PagePipeline::stop() {
   workReady_.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  spent_.clear();
   order_.clear();
   filling_.reset();
   names_.clear();
@@ -94,10 +95,13 @@ void PagePipeline::work() {
     if (stopping_) return;
     Batch* batch = todo_.front();
     todo_.pop_front();
+    std::vector<std::unique_ptr<Batch>> spent;
+    spent.swap(spent_);
     // Another worker is woken by this one rather than by the run's thread, whose time
     // counts more.
     if (!todo_.empty() && idle_ > 0) workReady_.notify_one();
     lock.unlock();
+    spent.clear();
     for (auto& job : batch->jobs) FinishPageJob(*job);
     lock.lock();
     batch->done = true;
@@ -107,8 +111,9 @@ void PagePipeline::work() {
 
 void PagePipeline::handOver(std::unique_ptr<PageJob> job) {
   if (stopping_) return;
-  if (underWay(job->name)) drain();
-  names_.insert(job->name);
+  job->nameKey = NameKey(job->name);
+  if (names_.count(job->nameKey) != 0) drain();
+  ++names_[job->nameKey];
   if (!filling_) filling_ = std::make_unique<Batch>();
   filling_->jobs.push_back(std::move(job));
   if (filling_->jobs.size() >= kBatchSize) send();
@@ -149,10 +154,13 @@ void PagePipeline::takeBack(bool all) {
   if (taking_) return;
   taking_ = true;
   try {
+    std::unique_ptr<Batch> batch;  // the one just taken back
     for (;;) {
-      std::unique_ptr<Batch> batch;
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        // What is left of its pages is let go on a worker: freeing what other threads
+        // allocated costs the run's thread more than the rest of taking a page back.
+        if (batch) spent_.push_back(std::move(batch));
         if (order_.empty()) break;
         if (!order_.front()->done) {
           if (!all && order_.size() <= window_) break;
@@ -165,10 +173,13 @@ void PagePipeline::takeBack(bool all) {
         order_.pop_front();
       }
       for (auto& job : batch->jobs) {
-        names_.erase(job->name);
+        if (auto key = names_.find(job->nameKey); key != names_.end() && --key->second == 0)
+          names_.erase(key);
         take_(*job);
-        job.reset();  // its memory goes back at once
+        // A text still held had to be written here; it goes back at once.
+        if (!job->finished.empty()) std::string().swap(job->finished);
       }
+      if (workers_.empty()) batch.reset();
     }
   } catch (...) {
     taking_ = false;

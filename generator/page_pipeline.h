@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "generator/page_sink.h"
@@ -32,6 +32,7 @@ struct PageLeftovers {
 
 struct PageJob {
   std::string name;
+  std::size_t nameKey = 0;  // the pipeline's
   // A template page still to get its page pass and commands, or finished bytes.
   bool templated = false;
   PageText text;
@@ -69,7 +70,7 @@ class PagePipeline {
   void drain();
   // Lets every job not taken back go (after a run stopped); waits for the workers.
   void stop();
-  bool underWay(const std::string& name) const { return names_.count(name) != 0; }
+  bool underWay(const std::string& name) const { return names_.count(NameKey(name)) != 0; }
 
   // The workers a run uses on this machine: the cores but one, at most eight.
   static unsigned WorkersForThisMachine();
@@ -91,7 +92,12 @@ class PagePipeline {
   std::unique_ptr<Batch> filling_;            // the run's thread only
   std::deque<std::unique_ptr<Batch>> order_;  // sent, not yet taken back
   std::deque<Batch*> todo_;                   // not yet begun by a worker
-  std::unordered_set<std::string> names_;     // of the jobs not taken back (the run's thread)
+  // Taken back, to be let go by the next worker that takes a batch.
+  std::vector<std::unique_ptr<Batch>> spent_;
+  // The jobs not taken back, by their name's hash (the run's thread). Two names of one
+  // hash only cost a wait that was not needed.
+  static std::size_t NameKey(const std::string& name) { return std::hash<std::string>{}(name); }
+  std::unordered_map<std::size_t, std::uint32_t> names_;
   std::size_t idle_ = 0;                      // workers waiting for a batch
   const Batch* waitingFor_ = nullptr;         // the batch the run's thread waits for
   bool stopping_ = false;

@@ -26,6 +26,17 @@ void PageText::appendRaw(std::string_view text) {
   page_.appendRaw(text);
 }
 
+bool PageText::appendMadeApart(const PageText& part) {
+  if (tooLarge_) return true;  // nothing more goes in, whatever it is
+  if (part.tooLarge_) return false;
+  try {
+    return page_.appendMadeApart(part.page_);
+  } catch (const PageTooLarge&) {
+    giveUp();
+    return true;
+  }
+}
+
 void PageText::clear() {
   page_ = CompiledPage();
   tooLarge_ = false;

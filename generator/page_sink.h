@@ -19,6 +19,9 @@ class PageText {
               const templateEntryVars& entry);
   // Text put in as it is.
   void appendRaw(std::string_view text);
+  // A part made apart (begun empty, perhaps on another thread), appended as if made here;
+  // false, appending nothing, when it has to be made here to be sure of the same page.
+  bool appendMadeApart(const PageText& part);
   // Starts a new page and gives the memory back.
   void clear();
 

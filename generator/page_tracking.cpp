@@ -137,8 +137,8 @@ void PageTracker::noteWritten(const std::string& name) {
   if (listed_) onDisk_.insert(name);
 }
 
-void PageTracker::queue(const std::string& name) {
-  pending_.push_back(name);
+void PageTracker::queue(RowEntry& entry) {
+  pending_.push_back(&entry);
   if (pending_.size() >= rowsPerBatch_) saveReached();
 }
 
@@ -150,21 +150,24 @@ void PageTracker::count(TrackCounter counter) {
   }
 }
 
-void PageTracker::saveRows(const std::vector<std::string>& names) {
+void PageTracker::saveRows(const std::vector<RowEntry*>& entries) {
+  std::vector<RowEntry*> done;
+  for (RowEntry* entry : entries)
+    if (entry->second.dirty()) done.push_back(entry);
+  // Nothing to save is no transaction at all.
+  if (done.empty()) return;
   PageRowBatch batch(db_);
-  std::vector<Row*> done;
-  for (const std::string& name : names) {
-    Row& row = rows_.at(name);
-    if (!row.dirty()) continue;
-    batch.save(name, row.existing, row.fresh, row.local);
-    done.push_back(&row);
+  for (RowEntry* entry : done) {
+    const Row& row = entry->second;
+    batch.save(entry->first, row.existing, row.fresh, row.local);
   }
   batch.commit();
   // Only now does the blog file hold these values; a failed commit leaves them dirty.
-  for (Row* row : done) {
-    row->savedFresh = row->fresh;
-    row->savedLocal = row->local;
-    row->saved = true;
+  for (RowEntry* entry : done) {
+    Row& row = entry->second;
+    row.savedFresh = row.fresh;
+    row.savedLocal = row.local;
+    row.saved = true;
   }
 }
 
@@ -175,9 +178,9 @@ void PageTracker::saveReached() {
 }
 
 void PageTracker::FinishRun() {
-  std::vector<std::string> dirty;
-  for (const auto& [name, row] : rows_)
-    if (row.dirty()) dirty.push_back(name);
+  std::vector<RowEntry*> dirty;
+  for (RowEntry& entry : rows_)
+    if (entry.second.dirty()) dirty.push_back(&entry);
   if (!dirty.empty()) saveRows(dirty);
   pending_.clear();
   // Every row now says what the folder holds.
@@ -202,7 +205,7 @@ void PageTracker::keepAsItWas(const std::string& name) {
   const bool folderHoldsLocal = row.local != 0 && fileExists(name) &&
                                 (!unfinishedSince_ || fileHolds(name, row.local));
   row.fresh = folderHoldsLocal ? row.local : row.savedFresh;
-  queue(name);
+  queue(*found);
 }
 
 void PageTracker::KeepPageAsItWas(const std::string& name) {
@@ -219,17 +222,29 @@ TrackOutcome PageTracker::TrackFile(const std::string& name, int32_t crc,
 }
 
 TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCounter counter,
-                                const std::function<void(const fs::path&)>& write) {
+                                const std::function<void(const fs::path&)>& write,
+                                const WriteAhead* ahead) {
   if (!IsSafeLeafName(name)) {
     RefuseName(log_, name);
     return TrackOutcome::Refused;
   }
   if (progress_) progress_->step(++reached_, 0, name);
   ensureLoaded();
-  auto found = rows_.find(name);
+  // A row found when the page was handed over is still this name's: rows are never
+  // removed during a run, and the table's elements keep their place when it grows. A
+  // name without a row then is looked for again (none of a page's name is written while
+  // it is under way, but looking costs little next to writing a new file).
+  RowEntry* found = ahead && ahead->known ? ahead->entry : nullptr;
+  if (!found) {
+    auto it = rows_.find(name);
+    if (it != rows_.end()) found = &*it;
+  }
+  // The folder's listing only loses names when the orphans are removed, after the last
+  // page: a name that was there when the page was handed over is there still.
+  auto inFolder = [&] { return (ahead && ahead->known && ahead->onDisk) || fileExists(name); };
   Row row;
   bool changed = false;
-  if (found != rows_.end()) {
+  if (found) {
     row = found->second;
     row.fresh = crc;
     if (crc != row.existing) {
@@ -247,7 +262,7 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
   // is missing or was written from another version; that is not a change to report.
   // After an unfinished run the row's word for it is not enough: the bytes are checked.
   bool mustWrite = changed;
-  if (!mustWrite && !(row.local == crc && fileExists(name) &&
+  if (!mustWrite && !(row.local == crc && inFolder() &&
                       (!unfinishedSince_ || fileHolds(name, crc)))) {
     row.local = crc;
     mustWrite = true;
@@ -269,11 +284,11 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
     if (changed) count(counter);
   }
   // The write above never adds or removes a row, so found is still good.
-  if (found != rows_.end())
+  if (found)
     found->second = row;
   else
-    rows_.emplace(name, row);
-  queue(name);
+    found = &*rows_.emplace(name, row).first;
+  queue(*found);
   return mustWrite ? TrackOutcome::Written : TrackOutcome::UpToDate;
 }
 
@@ -282,7 +297,7 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
 }
 
 void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text, int32_t crc,
-                                   const WrittenAhead& ahead) {
+                                   const WrittenAhead& ahead, const WriteAhead* found) {
   log_.plain("...building page " + PrintableName(name));
   // Written straight from the caller's text: pages can be large, and most are not copied.
   TrackOutcome outcome = track(name, crc, TrackCounter::Pages, [&](const fs::path& target) {
@@ -292,20 +307,67 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
     if (ahead.textDropped)
       throw LarkError("The text of " + name + " was let go before it was written");
     WriteFileAtomically(target, text);
-  });
+  }, found);
   if (outcome == TrackOutcome::Failed) log_.red("*** Error: " + lastError_ + " ***");
 }
 
-PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name) {
+void PageTracker::loadAndList() {
+  ensureLoaded();
+  fileExists({});
+}
+
+std::unique_ptr<PageTracker::Frozen> PageTracker::freeze() {
+  auto frozen = std::make_unique<Frozen>();
+  std::size_t size = 16;
+  while (size < rows_.size() * 2) size *= 2;
+  frozen->slots_.resize(size);
+  if (!loaded_ || !listed_) return frozen;
+  for (RowEntry& entry : rows_) {
+    // Only rows whose file is in the folder: only they stay as found.
+    if (onDisk_.count(entry.first) == 0) continue;
+    const std::size_t hash = std::hash<std::string_view>{}(entry.first);
+    for (std::size_t i = hash & (size - 1);; i = (i + 1) & (size - 1)) {
+      if (frozen->slots_[i].entry) continue;
+      frozen->slots_[i] = {hash, &entry};
+      break;
+    }
+  }
+  return frozen;
+}
+
+PageTracker::Found PageTracker::Frozen::find(std::string_view name) const {
+  if (slots_.empty()) return {};
+  const std::size_t hash = std::hash<std::string_view>{}(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.entry) return {};
+    // Only the key is read: the row itself belongs to the tracker's thread.
+    if (slot.hash == hash && slot.entry->first == name) return {slot.entry};
+  }
+}
+
+PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name, const Found* known) {
   WriteAhead ahead;
   if (unfinishedSince_ || !IsSafeLeafName(name)) return ahead;
   ensureLoaded();
   ahead.known = true;
+  if (known && known->entry) {
+    // A row with its file in the folder when frozen: both are still so (see Frozen).
+    ahead.hasRow = true;
+    ahead.existing = known->entry->second.existing;
+    ahead.local = known->entry->second.local;
+    ahead.entry = known->entry;
+    ahead.onDisk = true;
+    ahead.allowed = false;  // a file in the folder is replaced only when reached
+    return ahead;
+  }
   auto found = rows_.find(name);
   if (found != rows_.end()) {
     ahead.hasRow = true;
     ahead.existing = found->second.existing;
     ahead.local = found->second.local;
+    ahead.entry = &*found;
   }
   ahead.onDisk = fileExists(name);
   // A file in the folder is replaced only when the run reaches it: a run that stops

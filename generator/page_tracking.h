@@ -40,11 +40,13 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -71,6 +73,9 @@ struct PageCounts {
 // a second tracker would have to save the cleared marks of every row first, which costs
 // an unchanged run two rewrites of the whole table. Not shared between threads.
 class PageTracker final : public TrackedFiles {
+  struct Row;
+  using RowEntry = std::pair<const std::string, Row>;
+
  public:
   // The output folder need not exist yet: it is listed the first time a file's presence
   // matters, which is after the run has created it.
@@ -116,12 +121,47 @@ class PageTracker final : public TrackedFiles {
     int32_t existing = 0, local = 0;
     bool onDisk = false;
     std::filesystem::path target;
+    // The row as found, so that WriteTrackedPage need not look for it again: a row, once
+    // in the table, stays where it is for the run, and a name in the folder stays there
+    // until the orphans are removed (see WriteTrackedPage for how the two are used).
+    RowEntry* entry = nullptr;
     // Whether WriteTrackedPage would write the page with this checksum.
     bool mustWrite(int32_t crc) const {
       return !hasRow || crc != existing || !(local == crc && onDisk);
     }
   };
-  WriteAhead writeAheadFor(const std::string& name);
+  // What an earlier look in the table found for a name (see Frozen).
+  struct Found {
+    RowEntry* entry = nullptr;  // a row that was in the table, and its file in the folder
+  };
+  // found, when given and holding a row, stands for the look in the table and the folder.
+  WriteAhead writeAheadFor(const std::string& name, const Found* found = nullptr);
+
+  // The table and the folder's listing as they are now, to be looked in by other threads
+  // while this tracker goes on (it is not shared otherwise). A row, once in the table, stays
+  // where it is, and a name in the folder stays there until the orphans are removed: what
+  // the look finds holds for the rest of the run's pages. What it does not find (a new
+  // name, a file not in the folder) is looked for again by writeAheadFor, as it may have
+  // come since. The tracker must outlive it and not remove orphans while it is used.
+  class Frozen {
+   public:
+    // May be called on any thread.
+    Found find(std::string_view name) const;
+
+   private:
+    friend class PageTracker;
+    struct Slot {
+      std::size_t hash = 0;
+      RowEntry* entry = nullptr;  // null: empty
+    };
+    std::vector<Slot> slots_;  // a power of two, at most half full
+  };
+  // Loads the table and lists the output folder (which must exist), for freeze().
+  void loadAndList();
+  // Only reads the tracker, so it may run on another thread as long as this one leaves
+  // the tracker alone meanwhile. Rows and names that loadAndList had not brought in are
+  // not found.
+  std::unique_ptr<Frozen> freeze();
   // What the writer ahead did with the page's file: wrote it, failed (the error as
   // WriteFileAtomically threw it), or left it (neither).
   struct WrittenAhead {
@@ -131,8 +171,9 @@ class PageTracker final : public TrackedFiles {
   };
   // WriteTrackedPage for a page whose checksum is known and whose file a writer ahead may
   // have dealt with already.
+  // found is what writeAheadFor said about the name when the page was handed over.
   void WriteTrackedPage(const std::string& name, std::string_view text, int32_t crc,
-                        const WrittenAhead& ahead);
+                        const WrittenAhead& ahead, const WriteAhead* found = nullptr);
 
   // A page the run meant to write but will not (it could not be made): its row stays as
   // it was, as for a page that cannot be written.
@@ -182,7 +223,8 @@ class PageTracker final : public TrackedFiles {
     TrackCounter counter;
   };
   TrackOutcome track(const std::string& name, int32_t crc, TrackCounter counter,
-                     const std::function<void(const std::filesystem::path&)>& write);
+                     const std::function<void(const std::filesystem::path&)>& write,
+                     const WriteAhead* found = nullptr);
   void keepAsItWas(const std::string& name);
   void markUnfinished();
   void removeFilesOfTheUnfinishedRun();
@@ -191,9 +233,9 @@ class PageTracker final : public TrackedFiles {
   // Whether the folder's copy holds exactly the version crc.
   bool fileHolds(const std::string& name, int32_t crc);
   void noteWritten(const std::string& name);
-  void queue(const std::string& name);
+  void queue(RowEntry& entry);
   void count(TrackCounter counter);
-  void saveRows(const std::vector<std::string>& names);
+  void saveRows(const std::vector<RowEntry*>& entries);
   void saveReached();
   void copyBlobRows(const BlobKind& kind, const std::string& homePageFileName);
 
@@ -205,7 +247,7 @@ class PageTracker final : public TrackedFiles {
   std::unordered_set<std::string> onDisk_;
   bool listed_ = false;
   std::size_t rowsPerBatch_;
-  std::vector<std::string> pending_;  // reached since the last save
+  std::vector<RowEntry*> pending_;  // reached since the last save (rows stay put)
   std::string lastError_;
   PageCounts counts_;
   Progress* progress_ = nullptr;

@@ -192,7 +192,8 @@ struct RowsRead {
 void ReadKeyRange(const std::string& file, int64_t from, int64_t to, bool withPacked,
                   RowsRead& out) {
   try {
-    SQLite::Database db(file, SQLite::OPEN_READONLY);
+    // The connection is this thread's alone: it needs no lock of its own around every call.
+    SQLite::Database db(file, SQLite::OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns +
                                 " FROM tblBlog WHERE BlogKey BETWEEN ? AND ? ORDER BY BlogKey");
     q.bind(1, from);
@@ -207,25 +208,33 @@ void ReadKeyRange(const std::string& file, int64_t from, int64_t to, bool withPa
 }
 
 // A large blog is read by several connections at once, each through a range of keys in
-// the table's own order, and put in the display order here: walking the date index on
-// one connection seeks each row apart and reads the rows one after another. Only for a
-// blog file on disk that no transaction of this connection holds changes of (the other
+// the table's own order, and put in the display order afterwards: walking the date index
+// on one connection seeks each row apart and reads the rows one after another. Only for
+// a blog file on disk that no transaction of this connection holds changes of (the other
 // connections would not see them).
-std::optional<std::vector<BlogRec>> ReadInParallel(StoreHandle db, std::size_t rows,
-                                                   std::vector<std::string>* packedTexts) {
-  constexpr std::size_t kRowsPerReader = 2500;
-  const unsigned cores = std::thread::hardware_concurrency();
-  const std::size_t readers = std::min<std::size_t>({rows / kRowsPerReader, cores, 6});
-  if (readers < 2) return std::nullopt;
-  SQLite::Database& main = db.sqlite();
-  if (sqlite3_get_autocommit(main.getHandle()) == 0) return std::nullopt;
-  const char* file = sqlite3_db_filename(main.getHandle(), "main");
-  if (!file || !*file) return std::nullopt;
-  SQLite::Statement bounds(main, "SELECT min(BlogKey), max(BlogKey) FROM tblBlog");
-  if (!bounds.executeStep() || bounds.getColumn(0).isNull()) return std::nullopt;
-  const int64_t low = bounds.getColumn(0).getInt64(), high = bounds.getColumn(1).getInt64();
-  const int64_t span = (high - low) / static_cast<int64_t>(readers) + 1;
+constexpr std::size_t kRowsPerReader = 2500;
 
+}  // namespace
+
+struct EntriesReading::State {
+  StoreHandle db;
+  bool leavePacked = false;
+  std::exception_ptr error;  // of the blog's own connection, thrown by finish
+  std::size_t rows = 0;
+  // The parallel reading, when it applies: readers, then the merge, on one thread.
+  std::thread reading;
+  bool parallel = false;
+  bool parallelOk = false;  // written by reading, read after it is joined
+  std::vector<BlogRec> entries;
+  std::vector<std::string> packed;
+
+  explicit State(StoreHandle handle) : db(handle) {}
+  void readAndMerge(std::string file, int64_t low, int64_t high, std::size_t readers);
+};
+
+void EntriesReading::State::readAndMerge(std::string file, int64_t low, int64_t high,
+                                         std::size_t readers) {
+  const int64_t span = (high - low) / static_cast<int64_t>(readers) + 1;
   std::vector<RowsRead> parts(readers);
   {
     std::vector<std::thread> threads;
@@ -233,8 +242,7 @@ std::optional<std::vector<BlogRec>> ReadInParallel(StoreHandle db, std::size_t r
     for (std::size_t r = 0; r < readers; ++r) {
       const int64_t from = low + static_cast<int64_t>(r) * span;
       const int64_t to = r + 1 == readers ? high : from + span - 1;
-      threads.emplace_back(ReadKeyRange, std::string(file), from, to, packedTexts != nullptr,
-                           std::ref(parts[r]));
+      threads.emplace_back(ReadKeyRange, file, from, to, leavePacked, std::ref(parts[r]));
     }
     for (std::thread& t : threads) t.join();
   }
@@ -243,7 +251,7 @@ std::optional<std::vector<BlogRec>> ReadInParallel(StoreHandle db, std::size_t r
   for (const RowsRead& part : parts) {
     // Whatever kept a connection of its own from reading (a lock, no file handle left):
     // the blog's own connection reads it all, and meets a real error itself.
-    if (part.error) return std::nullopt;
+    if (part.error) return;
     total += part.entries.size();
   }
   order.reserve(total);
@@ -251,37 +259,68 @@ std::optional<std::vector<BlogRec>> ReadInParallel(StoreHandle db, std::size_t r
     for (DisplayPlace& p : parts[r].places) order.emplace_back(&p, r);
   std::sort(order.begin(), order.end(),
             [](const auto& a, const auto& b) { return ShownBefore(*a.first, *b.first); });
-  std::vector<BlogRec> all;
-  all.reserve(total);
-  if (packedTexts) {
-    packedTexts->clear();
-    packedTexts->reserve(total);
-  }
+  entries.reserve(total);
+  if (leavePacked) packed.reserve(total);
   for (const auto& [place, r] : order) {
-    all.push_back(std::move(parts[r].entries[place->row]));
-    if (packedTexts) packedTexts->push_back(std::move(parts[r].packed[place->row]));
+    entries.push_back(std::move(parts[r].entries[place->row]));
+    if (leavePacked) packed.push_back(std::move(parts[r].packed[place->row]));
   }
-  return all;
+  parallelOk = true;
 }
 
-}  // namespace
+EntriesReading::EntriesReading(StoreHandle db, bool leavePacked)
+    : state_(std::make_unique<State>(db)) {
+  State& s = *state_;
+  s.leavePacked = leavePacked;
+  try {
+    // Reserved up front: growing by doubling would touch twice the memory of the list,
+    // which on a large blog costs more than counting the rows.
+    SQLite::Database& main = db.sqlite();
+    s.rows = static_cast<std::size_t>(main.execAndGet("SELECT count(*) FROM tblBlog").getInt64());
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t readers = std::min<std::size_t>({s.rows / kRowsPerReader, cores, 6});
+    if (readers < 2 || sqlite3_get_autocommit(main.getHandle()) == 0) return;
+    const char* file = sqlite3_db_filename(main.getHandle(), "main");
+    if (!file || !*file) return;
+    SQLite::Statement bounds(main, "SELECT min(BlogKey), max(BlogKey) FROM tblBlog");
+    if (!bounds.executeStep() || bounds.getColumn(0).isNull()) return;
+    const int64_t low = bounds.getColumn(0).getInt64(), high = bounds.getColumn(1).getInt64();
+    s.reading = std::thread(&State::readAndMerge, &s, std::string(file), low, high, readers);
+    s.parallel = true;
+  } catch (...) {
+    s.error = std::current_exception();
+  }
+}
 
-std::vector<BlogRec> ReadAllEntries(StoreHandle db, std::vector<std::string>* packedTexts) {
-  // Reserved up front: growing by doubling would touch twice the memory of the list,
-  // which on a large blog costs more than counting the rows.
-  const auto rows = static_cast<std::size_t>(db.sqlite().execAndGet("SELECT count(*) FROM tblBlog").getInt64());
-  if (auto all = ReadInParallel(db, rows, packedTexts)) return std::move(*all);
+EntriesReading::~EntriesReading() { wait(); }
+
+void EntriesReading::wait() {
+  if (state_->reading.joinable()) state_->reading.join();
+}
+
+std::vector<BlogRec> EntriesReading::finish(std::vector<std::string>* packedTexts) {
+  wait();
+  State& s = *state_;
+  if (s.error) std::rethrow_exception(s.error);
+  if (s.parallel && s.parallelOk) {
+    if (packedTexts) *packedTexts = std::move(s.packed);
+    return std::move(s.entries);
+  }
   std::vector<BlogRec> all;
-  all.reserve(rows);
+  all.reserve(s.rows);
   if (packedTexts) {
     packedTexts->clear();
-    packedTexts->reserve(rows);
+    packedTexts->reserve(s.rows);
   }
-  SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns +
-                              " FROM tblBlog ORDER BY BlogDateTime DESC, BlogKey DESC");
+  SQLite::Statement q(s.db, std::string("SELECT ") + kEntryColumns +
+                                " FROM tblBlog ORDER BY BlogDateTime DESC, BlogKey DESC");
   while (q.executeStep())
     all.push_back(ReadRow(q, packedTexts ? &packedTexts->emplace_back() : nullptr));
   return all;
+}
+
+std::vector<BlogRec> ReadAllEntries(StoreHandle db, std::vector<std::string>* packedTexts) {
+  return EntriesReading(db, packedTexts != nullptr).finish(packedTexts);
 }
 
 std::string UnpackText(const std::string& packed) {

@@ -4,7 +4,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "store/blog_rec.h"
@@ -26,6 +28,26 @@ void DeleteEntry(StoreHandle db, int32_t key);
 // blog then holds each text only while it renders that entry (see UnpackText).
 std::vector<BlogRec> ReadAllEntries(StoreHandle db,
                                     std::vector<std::string>* packedTexts = nullptr);
+// ReadAllEntries begun now and finished later: a large blog is read by connections of
+// its own (threads), so that the blog's own connection may read other tables meanwhile.
+// Nothing may write to the blog file until wait() has returned; an error of the blog's
+// own connection is thrown by finish(), where ReadAllEntries would have thrown it.
+class EntriesReading {
+ public:
+  EntriesReading(StoreHandle db, bool leavePacked);
+  ~EntriesReading();
+  EntriesReading(const EntriesReading&) = delete;
+  EntriesReading& operator=(const EntriesReading&) = delete;
+  // Waits until the connections of the reading are closed.
+  void wait();
+  // The entries as ReadAllEntries(db, leavePacked ? packedTexts : nullptr) gives them;
+  // once only.
+  std::vector<BlogRec> finish(std::vector<std::string>* packedTexts);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // The text left packed by ReadAllEntries.
 std::string UnpackText(const std::string& packed);
 

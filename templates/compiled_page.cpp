@@ -167,6 +167,18 @@ void CompiledPage::appendRaw(std::string_view text) {
   text_.append(text);
 }
 
+bool CompiledPage::appendMadeApart(const CompiledPage& part) {
+  // The compiled form appends exactly the bytes the part holds, checking the size as it
+  // goes; a page or part that fell back to the scanning passes is made here instead.
+  if (!inert_ || !part.inert_) return false;
+  RoomFor(text_.size(), part.text_.size());
+  const std::size_t shift = text_.size();
+  pageNames_.reserve(pageNames_.size() + part.pageNames_.size());
+  for (const PageName& n : part.pageNames_) pageNames_.push_back({n.at + shift, n.len, n.step});
+  text_.append(part.text_);
+  return true;
+}
+
 void CompiledPage::clear() {
   text_.clear();
   pageNames_.clear();

@@ -43,6 +43,11 @@ class CompiledPage {
                    const templateEntryVars& entry);
   // Text put in as it is (the caller keeps it within kMaxPageBytes).
   void appendRaw(std::string_view text);
+  // Appends a page made apart from this one, begun empty, as if its slices and texts had
+  // been appended here, when that is sure to give the same: both pages were made by the
+  // compiled form throughout. Returns false, appending nothing, otherwise. Throws
+  // PageTooLarge when the two would not fit together, as appending here would have.
+  bool appendMadeApart(const CompiledPage& part);
   // Starts a new page, keeping the memory for it.
   void clear();
 

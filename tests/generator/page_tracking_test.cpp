@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -157,6 +159,55 @@ TEST_F(TrackingTest, AfterPublishingAnUnchangedRunReportsAndWritesNothing) {
   for (const auto& [name, inode] : inodes) EXPECT_EQ(Inode(out_ / name), inode) << name;
   // Not a row was written either: the blog file is the same to the byte.
   EXPECT_EQ(test::ReadFileBytes(blog()), blogBefore);
+}
+
+// The table frozen for the threads that look ahead: it finds a row only while its file is
+// in the folder, and what the run then does with a page is what it does without it.
+TEST_F(TrackingTest, TheFrozenTableAgreesWithTheTableItself) {
+  run({{"kept.html", "kept"}, {"gone.html", "gone"}, {"other.html", "other"}});
+  publishAll();
+  fs::remove(out_ / "gone.html");
+  const ino_t keptInode = Inode(out_ / "kept.html");
+
+  SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+  test::RecordingLog log;
+  PageTracker tracker(db, out_, log);
+  tracker.ClearGeneratedMarks();
+  tracker.loadAndList();
+  const std::unique_ptr<PageTracker::Frozen> frozen = tracker.freeze();
+  struct Case {
+    const char* name;
+    const char* text;
+    bool found;
+  };
+  const Case cases[] = {
+      {"kept.html", "kept", true}, {"gone.html", "gone", false}, {"new.html", "new", false}};
+  for (const Case& c : cases) {
+    // Looked up on another thread, as the run does it.
+    const PageTracker::Found found =
+        std::async(std::launch::async, [&] { return frozen->find(c.name); }).get();
+    EXPECT_EQ(found.entry != nullptr, c.found) << c.name;
+    const PageTracker::WriteAhead plain = tracker.writeAheadFor(c.name);
+    const PageTracker::WriteAhead hinted = tracker.writeAheadFor(c.name, &found);
+    EXPECT_EQ(hinted.known, plain.known) << c.name;
+    EXPECT_EQ(hinted.hasRow, plain.hasRow) << c.name;
+    EXPECT_EQ(hinted.existing, plain.existing) << c.name;
+    EXPECT_EQ(hinted.local, plain.local) << c.name;
+    EXPECT_EQ(hinted.onDisk, plain.onDisk) << c.name;
+    EXPECT_EQ(hinted.allowed, plain.allowed) << c.name;
+    tracker.WriteTrackedPage(c.name, c.text, Crc(c.text), {}, &hinted);
+  }
+  tracker.WriteTrackedPage("other.html", "other");
+  tracker.RemoveOrphanPages();
+  tracker.FinishRun();
+  EXPECT_EQ(log.texts(), (std::vector<std::string>{
+                             "...building page kept.html", "...building page gone.html",
+                             "...building page new.html", "...new.html is new.",
+                             "...building page other.html"}));
+  EXPECT_EQ(Inode(out_ / "kept.html"), keptInode);
+  EXPECT_EQ(file("gone.html"), "gone");  // put back, uncounted
+  EXPECT_EQ(tracker.counts().pagesChanged, 1);
+  EXPECT_EQ(ReadPageRows(blog())["new.html"], (PageRow{0, Crc("new"), Crc("new")}));
 }
 
 TEST_F(TrackingTest, AFileMissingOrWrittenFromAnotherVersionComesBackUncounted) {

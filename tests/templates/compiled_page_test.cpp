@@ -4,7 +4,9 @@
 // commands and their escapes, and fragments that join into names.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "templates/builtin_package.h"
 #include "templates/compiled_page.h"
@@ -98,27 +100,43 @@ TEST_P(CompiledPageRandom, EqualsOrderedReplacementsAndCommands) {
   for (const char* s : {"[", "[%", "[%entry.ti", "[%mainpage.ti", "[%IFBLANK~~"}) withNames.push_back(s);
   Pieces plain(param.plainValues, param.seed + 1), any(withNames, param.seed + 2);
   CompiledPage page;  // one page object for every case: clear() must forget all
+  int joinedApart = 0;
   for (int i = 0; i < 4000; ++i) {
     TemplatePackage package;
     for (SliceTable& table : package.tables)
       for (int s = 1; s <= 6; ++s) table[static_cast<std::size_t>(s)] = slices.make(8);
     page.clear();
-    std::string reference;
+    // The same page again, its last parts made apart (as the archive's entries are, on
+    // another thread) and appended whole; or, where that is refused, made in place.
+    CompiledPage head, tail;
     const int parts = 1 + slices.below(4);
+    const int apartFrom = slices.below(parts + 1);
+    std::string reference;
+    std::vector<std::function<void(CompiledPage&)>> steps;
     for (int k = 0; k < parts; ++k) {
       if (slices.below(5) == 0) {
         const std::string raw = slices.make(2);
-        page.appendRaw(raw);
+        steps.push_back([raw](CompiledPage& to) { to.appendRaw(raw); });
         reference += raw;
         continue;
       }
       templateEntryVars e;
       RandomValues(plain, any, slices.below(4) == 0, e);
       const int t = 1 + slices.below(6), s = 1 + slices.below(6);
-      page.appendSlice(package, t, s, e);
+      steps.push_back([&package, e, t, s](CompiledPage& to) { to.appendSlice(package, t, s, e); });
       reference += OrderedReplacements(package.slice(t, s), EntryVariableSteps(e));
     }
+    for (int k = 0; k < parts; ++k) {
+      steps[static_cast<std::size_t>(k)](page);
+      steps[static_cast<std::size_t>(k)](k < apartFrom ? head : tail);
+    }
+    if (head.appendMadeApart(tail)) {
+      ++joinedApart;
+    } else {
+      for (int k = apartFrom; k < parts; ++k) steps[static_cast<std::size_t>(k)](head);
+    }
     ASSERT_EQ(page.text(), reference) << "case " << i;
+    ASSERT_EQ(head.text(), reference) << "case " << i << ", parts from " << apartFrom << " apart";
     templatePageVars p;
     p.pageKind = i % 9;
     templateGlobalVars g;
@@ -127,8 +145,13 @@ TEST_P(CompiledPageRandom, EqualsOrderedReplacementsAndCommands) {
     page.substitutePage(made, p, g);
     const std::string expected = OrderedReplacements(reference, PageVariableSteps(p, g));
     ASSERT_EQ(made, expected) << "case " << i << ": " << reference;
+    std::string joined;
+    head.substitutePage(joined, p, g);
+    ASSERT_EQ(joined, expected) << "case " << i << ", parts from " << apartFrom << " apart";
     ASSERT_EQ(ResolveCommandsWith(made, 4711), ResolveCommandsWith(expected, 4711));
   }
+  // Most pages of plain values join; the rest were made in place.
+  EXPECT_GT(joinedApart, 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomPages{"JoiningFragments", JoiningPieces(),
                                 {"", "", "tle%]", "title%]", "a", "%]"}, 2008}),
     [](const testing::TestParamInfo<RandomPages>& info) { return std::string(info.param.name); });
+
+// A part that would take the page past its bound gives up as appending it here would.
+TEST(CompiledPage, APartMadeApartKeepsThePageWithinItsBound) {
+  for (const std::size_t partSize : {std::size_t{10}, std::size_t{11}}) {
+    CompiledPage page, part;
+    page.appendRaw(std::string(kMaxPageBytes - 10, 'a'));
+    part.appendRaw(std::string(partSize, 'b'));
+    if (partSize <= 10) {
+      ASSERT_TRUE(page.appendMadeApart(part));
+      EXPECT_EQ(page.text().size(), kMaxPageBytes);
+    } else {
+      EXPECT_THROW(page.appendMadeApart(part), PageTooLarge);
+    }
+  }
+}
 
 TEST(CompiledPage, SlicesThatMayJoinNamesAreNotInert) {
   struct Case {
