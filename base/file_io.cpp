@@ -41,6 +41,22 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
   return true;
 }
 
+// Closes the whole file written under `temp` and gives it the target's name; on a
+// failure the temporary name goes and the target stays as it was.
+void CloseAndRenameOver(int fd, const fs::path& temp, const fs::path& target) {
+  int err = 0;
+  if (::close(fd) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    ThrowWriteError(target, err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    ThrowWriteError(target, err);
+  }
+}
+
 // The classic way: a temporary name beside the target, renamed over it.
 void WriteThroughTemporaryName(const fs::path& target, std::string_view bytes) {
   fs::path temp = target;
@@ -53,16 +69,7 @@ void WriteThroughTemporaryName(const fs::path& target, std::string_view bytes) {
     ::unlink(temp.c_str());
     ThrowWriteError(target, err);
   }
-  if (::close(fd) != 0) {
-    err = errno;
-    ::unlink(temp.c_str());
-    ThrowWriteError(target, err);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ::unlink(temp.c_str());
-    ThrowWriteError(target, err);
-  }
+  CloseAndRenameOver(fd, temp, target);
 }
 
 enum class Unnamed { Linked, NotPossible };
@@ -108,16 +115,7 @@ Unnamed WriteUnnamedThenLink(const fs::path& target, std::string_view bytes) {
     ::close(fd);
     return Unnamed::NotPossible;
   }
-  if (::close(fd) != 0) {
-    err = errno;
-    ::unlink(temp.c_str());
-    ThrowWriteError(target, err);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ::unlink(temp.c_str());
-    ThrowWriteError(target, err);
-  }
+  CloseAndRenameOver(fd, temp, target);
   return Unnamed::Linked;
 }
 

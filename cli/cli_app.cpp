@@ -23,6 +23,14 @@ bool CliContext::takeFlag(const std::string& name) {
   return true;
 }
 
+bool CliContext::takeAcceptedHostKey() {
+  std::string hostKey;
+  if (!takeOption("--accept-host-key", hostKey)) return true;
+  if (hostKey.rfind("SHA256:", 0) != 0 || hostKey.size() < 8) return false;
+  prompt.setAcceptedHostKey(hostKey);
+  return true;
+}
+
 const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all = [] {
     std::vector<CliCommand> list;

@@ -25,6 +25,9 @@ struct CliContext {
   bool takeOption(const std::string& name, std::string& value);
   // Takes "--name" out of args.
   bool takeFlag(const std::string& name);
+  // Takes "--accept-host-key SHA256:..." out of args, for the prompt to trust that one
+  // unknown SSH host key; false when the value is not such a fingerprint.
+  bool takeAcceptedHostKey();
 };
 
 struct CliCommand {

@@ -27,11 +27,7 @@ int RunPublish(CliContext& c) {
   if (c.takeOption("--allow-deletes", allowText) && !ParseCount(allowText, 0, allowedDeletions))
     return kUsage;
   const bool dryRun = c.takeFlag("--dry-run");
-  std::string hostKey;
-  if (c.takeOption("--accept-host-key", hostKey)) {
-    if (hostKey.rfind("SHA256:", 0) != 0 || hostKey.size() < 8) return kUsage;
-    c.prompt.setAcceptedHostKey(hostKey);
-  }
+  if (!c.takeAcceptedHostKey()) return kUsage;
   if (c.args.size() != 1) return kUsage;
   BlogDb blog(c.home);
   blog.OpenBlogFile(c.args[0], c.prompt);

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "base/errors.h"
+#include "publish/curl_connection.h"
 #include "base/text.h"
 
 namespace lark {
@@ -18,15 +18,6 @@ namespace lark {
 namespace {
 
 constexpr long kReplyTimeoutSeconds = 300;
-constexpr int kLongestWaitMs = 10;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw LarkError("The network library could not be started.");
-  });
-}
 
 bool StartsWithCode(const std::string& line) {
   return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
@@ -41,12 +32,6 @@ int ReplyCode(const std::vector<std::string>& reply) {
 
 bool HasLineBreak(const std::string& text) {
   return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
-
-bool HasControlCharacter(const std::string& text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  return false;
 }
 
 // Six comma-separated numbers as PORT and PASV carry them: h1,h2,h3,h4,p1,p2, the
@@ -76,52 +61,12 @@ bool ParseHostPort(const std::string& text, std::string& ip, int& port) {
   return false;
 }
 
-bool IsAsciiAlnum(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 std::string UpperWord(const std::string& line) { return AsciiUpper(line.substr(0, line.find(' '))); }
 
 }  // namespace
 
-// The easy handle runs inside a multi handle of its own that outlives every request,
-// so the control connection stays in the multi's cache between requests.
-struct FtpClient::Handle {
-  CURL* curl = nullptr;
-  CURLM* multi = nullptr;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-
-  ~Handle() {
-    if (curl) curl_easy_cleanup(curl);
-    if (multi) curl_multi_cleanup(multi);
-  }
-
-  // Like curl_easy_perform, but never waits long for an event libcurl does not ask
-  // for: this libcurl can miss the moment a passive data connection is made and would
-  // otherwise sleep a whole second before it notices.
-  CURLcode perform() {
-    CURLMcode mc = curl_multi_add_handle(multi, curl);
-    if (mc != CURLM_OK) return CURLE_FAILED_INIT;
-    CURLcode result = CURLE_OK;
-    int running = 1;
-    while (running) {
-      mc = curl_multi_perform(multi, &running);
-      if (mc != CURLM_OK) {
-        result = CURLE_FAILED_INIT;
-        break;
-      }
-      if (running && curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr) != CURLM_OK) {
-        result = CURLE_FAILED_INIT;
-        break;
-      }
-    }
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
-    curl_multi_remove_handle(multi, curl);
-    return result;
-  }
-
+// The callbacks that reach this client; the connection itself is shared with SFTP.
+struct FtpClient::Handle : CurlConnection {
   static int Debug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
     static_cast<FtpClient*>(self)->onDebug(type, data, size);
     return 0;
@@ -136,12 +81,6 @@ struct FtpClient::Handle {
     if (!body) return 0;
     body->append(data, size * count);
     return size * count;
-  }
-  static size_t Read(char* buffer, size_t size, size_t count, void* file) {
-    FILE* f = static_cast<FILE*>(file);
-    size_t n = std::fread(buffer, size, count, f);
-    if (n == 0 && std::ferror(f)) return CURL_READFUNC_ABORT;
-    return n;
   }
 };
 
@@ -160,9 +99,6 @@ FtpClient::~FtpClient() {
 void FtpClient::resetHandle() {
   handle_.reset();
   auto h = std::make_unique<Handle>();
-  h->curl = curl_easy_init();
-  h->multi = curl_multi_init();
-  if (!h->curl || !h->multi) throw LarkError("The network library could not make a connection handle.");
   CURL* c = h->curl;
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -394,7 +330,7 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Handle::Read);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
   bool ok = perform(AbsoluteUrlPath(remotePath));
@@ -552,22 +488,11 @@ std::string RemotePath(const std::string& directory, const std::string& name) {
 }
 
 std::string AbsoluteUrlPath(const std::string& remotePath) {
-  static const char* hex = "0123456789ABCDEF";
   std::string out = "/";
-  for (std::size_t i = 0; i < remotePath.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(remotePath[i]);
-    // The first '/' of an absolute path must reach libcurl encoded, or it is taken as
-    // the separator between host and path. Dots are encoded so that no ".." segment
-    // is ever folded away by the URL parser.
-    bool keep = IsAsciiAlnum(c) || c == '-' || c == '_' || c == '~' || (c == '/' && i > 0);
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
+  // The first '/' of an absolute path must reach libcurl encoded, or it is taken as the
+  // separator between host and path.
+  for (std::size_t i = 0; i < remotePath.size(); ++i)
+    AppendUrlPathByte(out, static_cast<unsigned char>(remotePath[i]), i > 0);
   return out;
 }
 

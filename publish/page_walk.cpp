@@ -27,6 +27,11 @@ bool Accepted(const PageRow& row, const PageActions& actions) {
   return IsSafeLeafName(row.key) && (!actions.acceptsName || actions.acceptsName(row.key));
 }
 
+void ReportRefusedName(Log& log, const PageRow& row, const PageActions& actions) {
+  log.red("..." + PrintableName(row.key) + " refused: the name would reach outside " +
+          actions.destinationWords + ".");
+}
+
 // A file is replaced or deleted at the destination before its row can say so, and an
 // FTP server keeps whatever part of a file arrived. A run stopped in between (killed, a
 // dropped connection) must not leave the row claiming the version that was there: when
@@ -156,8 +161,7 @@ void WalkPagesAtOnce(StoreHandle db, int limit, Log& log, const std::atomic<bool
       continue;
     }
     if (!Accepted(row, actions)) {
-      log.red("..." + PrintableName(row.key) + " refused: the name would reach outside " +
-              actions.destinationWords + ".");
+      ReportRefusedName(log, row, actions);
       ++summary.errors;
       continue;
     }
@@ -262,8 +266,7 @@ void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* can
       continue;
     }
     if (!Accepted(row, actions)) {
-      log.red("..." + PrintableName(row.key) + " refused: the name would reach outside " +
-              actions.destinationWords + ".");
+      ReportRefusedName(log, row, actions);
       ++summary.errors;
       saved.save();
       continue;

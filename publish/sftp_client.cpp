@@ -12,35 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <utility>
 
 #include "base/errors.h"
+#include "publish/curl_connection.h"
 
 namespace lark {
 
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 60;
-constexpr int kLongestWaitMs = 10;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw LarkError("The network library could not be started.");
-  });
-}
-
-bool HasControlCharacter(const std::string& text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  return false;
-}
-
-bool IsAsciiAlnum(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 std::string Base64(const std::string& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
@@ -92,46 +73,10 @@ std::string Home() {
 
 }  // namespace
 
-struct SftpClient::Handle {
-  CURL* curl = nullptr;
-  CURLM* multi = nullptr;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-
-  ~Handle() {
-    if (curl) curl_easy_cleanup(curl);
-    if (multi) curl_multi_cleanup(multi);
-  }
-
-  CURLcode perform() {
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
-    CURLcode result = CURLE_OK;
-    int running = 1;
-    while (running) {
-      if (curl_multi_perform(multi, &running) != CURLM_OK) {
-        result = CURLE_FAILED_INIT;
-        break;
-      }
-      if (running && curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr) != CURLM_OK) {
-        result = CURLE_FAILED_INIT;
-        break;
-      }
-    }
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
-    curl_multi_remove_handle(multi, curl);
-    return result;
-  }
-
+struct SftpClient::Handle : CurlConnection {
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const std::atomic<bool>* cancel = static_cast<SftpClient*>(self)->cancel_;
     return cancel && cancel->load() ? 1 : 0;
-  }
-  static size_t Read(char* buffer, size_t size, size_t count, void* file) {
-    FILE* f = static_cast<FILE*>(file);
-    size_t n = std::fread(buffer, size, count, f);
-    if (n == 0 && std::ferror(f)) return CURL_READFUNC_ABORT;
-    return n;
   }
   static size_t Write(char* data, size_t size, size_t count, void* self) {
     std::string* body = static_cast<SftpClient*>(self)->body_;
@@ -175,9 +120,6 @@ std::filesystem::path SftpClient::knownHostsFile() const {
 void SftpClient::resetHandle() {
   handle_.reset();
   auto h = std::make_unique<Handle>();
-  h->curl = curl_easy_init();
-  h->multi = curl_multi_init();
-  if (!h->curl || !h->multi) throw LarkError("The network library could not make a connection handle.");
   CURL* c = h->curl;
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "sftp");
@@ -493,7 +435,7 @@ bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem:
   say(false, "put " + path);
   CURL* c = handle_->curl;
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Handle::Read);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
   bool ok = perform(path, {}, false);
@@ -532,18 +474,9 @@ void SftpClient::logout() {
 }
 
 std::string SftpUrlPath(const std::string& remotePath) {
-  static const char* hex = "0123456789ABCDEF";
   std::string out;
   if (remotePath.empty() || remotePath.front() != '/') out = "/";
-  for (unsigned char c : remotePath) {
-    if (IsAsciiAlnum(c) || c == '-' || c == '_' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
+  for (unsigned char c : remotePath) AppendUrlPathByte(out, c, true);
   return out;
 }
 

@@ -41,7 +41,7 @@ void TableSelection::setCurrentKey(std::optional<qint64> key) {
   emit currentChanged(key_);
 }
 
-BlogListModel::BlogListModel(ListSpec columnLayout, QObject* parent)
+BlogListModel::BlogListModel(ListLayout columnLayout, QObject* parent)
     : QAbstractTableModel(parent), columnLayout_(std::move(columnLayout)) {}
 
 void BlogListModel::reload(lark::BlogDb* blog) {
@@ -204,7 +204,7 @@ OptionDialog OptionDialogForKey(int key) {
 
 // ---- the entry and option lists ----
 
-ListSpec EntryListSpec() {
+ListLayout EntryListLayout() {
   return {ListedTable::Entries,
           {{"BlogDateTime", "Date + Time", 150},
            {"BlogTitle", "Title", 250},
@@ -212,7 +212,7 @@ ListSpec EntryListSpec() {
            {"BlogCategory", "Category", 150}}};
 }
 
-ListSpec PictureListSpec() {
+ListLayout PictureListLayout() {
   return {ListedTable::Pictures,
           {{"BlogPictureName", "Picture Name", 250},
            {"BlogPictureDate", "Date Added", 150},
@@ -221,23 +221,23 @@ ListSpec PictureListSpec() {
            {"BlogPictureSize", "File Size", 0}}};
 }
 
-ListSpec FileListSpec() {
+ListLayout FileListLayout() {
   return {ListedTable::Files,
           {{"BlogFileName", "File Name", 350},
            {"BlogFileDate", "Date Added", 150},
            {"BlogFileSize", "File Size", 100}}};
 }
 
-ListSpec OptionListSpec() {
+ListLayout OptionListLayout() {
   return {ListedTable::Options,
           {{"OptionName", "Option", 200}, {"OptionValue", "Value", 300}}};
 }
 
-ListSpec CategoryListSpec(QList<ListColumn> columns) {
+ListLayout CategoryListLayout(QList<ListColumn> columns) {
   return {ListedTable::Categories, std::move(columns)};
 }
 
-EntryListModel::EntryListModel(QObject* parent) : BlogListModel(EntryListSpec(), parent) {}
+EntryListModel::EntryListModel(QObject* parent) : BlogListModel(EntryListLayout(), parent) {}
 
 void EntryListModel::reloadCategories() {
   categoryTitles_.clear();
@@ -274,7 +274,7 @@ QVariant EntryListModel::cellData(int row, int column, int role) const {
   return BlogListModel::cellData(row, column, role);
 }
 
-OptionListModel::OptionListModel(QObject* parent) : BlogListModel(OptionListSpec(), parent) {}
+OptionListModel::OptionListModel(QObject* parent) : BlogListModel(OptionListLayout(), parent) {}
 
 QVariant OptionListModel::cellData(int row, int column, int role) const {
   auto key = keyAt(row);
@@ -301,8 +301,8 @@ QVariant OptionListModel::cellData(int row, int column, int role) const {
 BlogTables::BlogTables(QObject* parent) : QObject(parent) {
   for (auto& s : selections_) s = new TableSelection(this);
   entries_ = new EntryListModel(this);
-  pictures_ = new BlogListModel(PictureListSpec(), this);
-  files_ = new BlogListModel(FileListSpec(), this);
+  pictures_ = new BlogListModel(PictureListLayout(), this);
+  files_ = new BlogListModel(FileListLayout(), this);
   options_ = new OptionListModel(this);
   for (BlogListModel* m : {static_cast<BlogListModel*>(entries_), pictures_, files_,
                            static_cast<BlogListModel*>(options_)})
@@ -372,7 +372,7 @@ void BlogTables::setFrozen(bool frozen) {
     if (m) m->setFrozen(frozen);
 }
 
-BlogListModel* BlogTables::makeModel(BlogTable table, const ListSpec& columnLayout, QObject* parent) {
+BlogListModel* BlogTables::makeModel(BlogTable table, const ListLayout& columnLayout, QObject* parent) {
   auto* m = new BlogListModel(columnLayout, parent);
   forwardFailures(m);
   m->setFrozen(frozen_);

@@ -56,7 +56,7 @@ struct ListColumn {
   int width = 0;  // 0: the view's default
 };
 
-struct ListSpec {
+struct ListLayout {
   lark::ListedTable table;  // which table, with its key and display order
   QList<ListColumn> columns;
 };
@@ -76,9 +76,9 @@ enum ListRole {
 class BlogListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  BlogListModel(ListSpec columnLayout, QObject* parent = nullptr);
+  BlogListModel(ListLayout columnLayout, QObject* parent = nullptr);
 
-  const ListSpec& columnLayout() const { return columnLayout_; }
+  const ListLayout& columnLayout() const { return columnLayout_; }
   // Reads the keys again and forgets the fetched rows. A null blog empties the model.
   void reload(lark::BlogDb* blog);
   // While frozen the model never touches the connection.
@@ -113,7 +113,7 @@ class BlogListModel : public QAbstractTableModel {
   using Row = std::vector<QVariant>;
   const std::vector<Row>* block(int blockIndex) const;
 
-  ListSpec columnLayout_;
+  ListLayout columnLayout_;
   lark::BlogDb* blog_ = nullptr;
   bool frozen_ = false;
   std::vector<qint64> keys_;
@@ -174,12 +174,12 @@ constexpr int kGreyOptionRowsAbove = 990;
 enum class OptionDialog { None, Basic, Backup, Advanced, Template, Rss, Publishing, Custom };
 OptionDialog OptionDialogForKey(int key);
 
-// The list specs of the main window's four lists and the pickers' lists.
-ListSpec EntryListSpec();
-ListSpec PictureListSpec();
-ListSpec FileListSpec();
-ListSpec OptionListSpec();
-ListSpec CategoryListSpec(QList<ListColumn> columns);
+// The column layouts of the main window's four lists and the pickers' lists.
+ListLayout EntryListLayout();
+ListLayout PictureListLayout();
+ListLayout FileListLayout();
+ListLayout OptionListLayout();
+ListLayout CategoryListLayout(QList<ListColumn> columns);
 
 // The six tables of the open blog, their shared current rows and the main window's
 // models. Pickers make their own model with makeModel() and bind it to selection().
@@ -204,7 +204,7 @@ class BlogTables : public QObject {
   OptionListModel* options() const { return options_; }
 
   // A model of its own columns over a table, kept up to date with the table.
-  BlogListModel* makeModel(BlogTable table, const ListSpec& columnLayout, QObject* parent);
+  BlogListModel* makeModel(BlogTable table, const ListLayout& columnLayout, QObject* parent);
 
  signals:
   void tableReloaded(lark::desk::BlogTable table);

@@ -12,7 +12,7 @@
 
 namespace lark::desk {
 
-void FitListColumns(QTableView* view, const ListSpec& spec, const QFont& usualFont) {
+void FitListColumns(QTableView* view, const ListLayout& layout, const QFont& usualFont) {
   QHeaderView* header = view->horizontalHeader();
   const QFontMetrics usual(usualFont);
   const QFontMetrics now(view->font());
@@ -24,8 +24,8 @@ void FitListColumns(QTableView* view, const ListSpec& spec, const QFont& usualFo
   const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, header) +
                       header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, &opt, header);
   const QFontMetrics headerMetrics(header->font());
-  for (int c = 0; c < spec.columns.size(); ++c) {
-    const ListColumn& column = spec.columns[c];
+  for (int c = 0; c < layout.columns.size(); ++c) {
+    const ListColumn& column = layout.columns[c];
     const int stored = column.width > 0 ? column.width : header->defaultSectionSize();
     const int scaled = static_cast<int>(std::lround(stored * scale));
     const int caption = headerMetrics.horizontalAdvance(column.title) + margins;

@@ -7,11 +7,11 @@ class QTableView;
 
 namespace lark::desk {
 
-struct ListSpec;
+struct ListLayout;
 
 // Sets every column of `view` to its stored width, scaled by how much wider the view's
 // font writes than `usualFont`, and at least as wide as its header's caption. A column
 // of stored width 0 starts from the header's default width.
-void FitListColumns(QTableView* view, const ListSpec& spec, const QFont& usualFont);
+void FitListColumns(QTableView* view, const ListLayout& layout, const QFont& usualFont);
 
 }  // namespace lark::desk

@@ -44,7 +44,7 @@ TcatListForm::TcatListForm(EditorEnv& env, QWidget* parent) : QDialog(parent), e
   body->addLayout(buttons);
   lbCategories = new QTableView(this);
   lbCategories->setObjectName("lbCategories");
-  const ListSpec columnLayout = CategoryListSpec(
+  const ListLayout columnLayout = CategoryListLayout(
       {{"CategoryTitle", "Category Title", 250}, {"CategoryName", "Category Page Name", 150}});
   model_ = env.tables.makeModel(BlogTable::Category, columnLayout, this);
   BindViewToSelection(lbCategories, model_, &env.tables.selection(BlogTable::Category));

@@ -7,9 +7,9 @@
 namespace lark::desk {
 
 namespace {
-ListSpec PickerCategorySpec() {
+ListLayout PickerCategorySpec() {
   // The second column has no title of its own, so it shows the field's name.
-  return CategoryListSpec({{"CategoryTitle", "Category Title", 250},
+  return CategoryListLayout({{"CategoryTitle", "Category Title", 250},
                            {"CategoryName", "CategoryName", 250}});
 }
 }  // namespace

@@ -12,7 +12,7 @@
 namespace lark::desk {
 
 namespace {
-ListSpec PickerFileSpec() {
+ListLayout PickerFileSpec() {
   return {ListedTable::Files,
           {{"BlogFileName", "File Name", 300},
            {"BlogFileDate", "Date Added", 150},

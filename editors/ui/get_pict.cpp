@@ -21,7 +21,7 @@ int IntOr(const QLineEdit* edit, int fallback) {
   return ok ? v : fallback;
 }
 
-ListSpec PickerPictureSpec() {
+ListLayout PickerPictureSpec() {
   return {ListedTable::Pictures,
           {{"BlogPictureName", "Picture Name", 300},
            {"BlogPictureDate", "Date Added", 150},

@@ -15,7 +15,7 @@
 
 namespace lark::desk {
 
-void SetUpBlogList(QTableView* view, const ListSpec& columnLayout) {
+void SetUpBlogList(QTableView* view, const ListLayout& columnLayout) {
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -35,7 +35,7 @@ class BlogPicker : public QDialog {
  protected:
   struct Design {
     BlogTable table;
-    ListSpec columnLayout;
+    ListLayout columnLayout;
     QString windowCaption;  // the window's title
     QString barLabel;       // the title bar's label
     QString insertText;     // "Insert" or "Select"
@@ -66,6 +66,6 @@ class BlogPicker : public QDialog {
 };
 
 // A read-only list of whole rows, one selected at a time, with the columns' widths.
-void SetUpBlogList(QTableView* view, const ListSpec& columnLayout);
+void SetUpBlogList(QTableView* view, const ListLayout& columnLayout);
 
 }  // namespace lark::desk

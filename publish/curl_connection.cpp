@@ -1,0 +1,86 @@
+#include "publish/curl_connection.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "base/errors.h"
+
+namespace lark {
+
+namespace {
+
+constexpr int kLongestWaitMs = 10;
+
+}  // namespace
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw LarkError("The network library could not be started.");
+  });
+}
+
+bool HasControlCharacter(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+void AppendUrlPathByte(std::string& out, unsigned char c, bool keepSlash) {
+  static const char* hex = "0123456789ABCDEF";
+  if (IsAsciiAlnum(c) || c == '-' || c == '_' || c == '~' || (keepSlash && c == '/')) {
+    out += static_cast<char>(c);
+  } else {
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+}
+
+CurlConnection::CurlConnection() : curl(curl_easy_init()), multi(curl_multi_init()) {
+  if (!curl || !multi) {
+    if (curl) curl_easy_cleanup(curl);
+    if (multi) curl_multi_cleanup(multi);
+    throw LarkError("The network library could not make a connection handle.");
+  }
+}
+
+CurlConnection::~CurlConnection() {
+  curl_easy_cleanup(curl);
+  curl_multi_cleanup(multi);
+}
+
+CURLcode CurlConnection::perform() {
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  int running = 1;
+  while (running) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running && curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
+  curl_multi_remove_handle(multi, curl);
+  return result;
+}
+
+size_t CurlConnection::ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
+  FILE* f = static_cast<FILE*>(file);
+  size_t n = std::fread(buffer, size, count, f);
+  if (n == 0 && std::ferror(f)) return CURL_READFUNC_ABORT;
+  return n;
+}
+
+}  // namespace lark

@@ -1,0 +1,45 @@
+// What the protocol clients of publishing share of libcurl: starting the library once,
+// one easy handle kept in a multi handle of its own (so the connection stays cached
+// between requests), the wait loop that drives it, and reading the file being sent.
+#pragma once
+#include <curl/curl.h>
+
+#include <string>
+
+namespace lark {
+
+// Starts libcurl once for the process; throws LarkError when it cannot.
+void InitCurlOnce();
+
+// Whether a value holds a byte below 0x20 or DEL: such a value would end a protocol
+// line early and send the rest as a command of its own.
+bool HasControlCharacter(const std::string& text);
+
+bool IsAsciiAlnum(unsigned char c);
+
+// Appends one byte of a URL path: letters, digits, '-', '_', '~' (and '/' when
+// `keepSlash`) as they are, every other byte percent-encoded. Dots are encoded too, so
+// that no ".." segment is ever folded away by the URL parser.
+void AppendUrlPathByte(std::string& out, unsigned char c, bool keepSlash);
+
+struct CurlConnection {
+  // Makes both handles; throws LarkError when libcurl cannot.
+  CurlConnection();
+  ~CurlConnection();
+  CurlConnection(const CurlConnection&) = delete;
+  CurlConnection& operator=(const CurlConnection&) = delete;
+
+  // Like curl_easy_perform, but never waits long for an event libcurl does not ask
+  // for: this libcurl can miss the moment a data connection is made and would otherwise
+  // sleep a whole second before it notices.
+  CURLcode perform();
+
+  // CURLOPT_READFUNCTION over a FILE* given as CURLOPT_READDATA.
+  static size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file);
+
+  CURL* curl = nullptr;
+  CURLM* multi = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace lark
