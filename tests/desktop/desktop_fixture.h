@@ -1,6 +1,7 @@
 // A main window over a temporary program folder, whose questions are answered by a
 // scripted prompt and whose file dialogs and shell are replaced by recorded answers.
 #pragma once
+#include <chrono>
 #include <QCoreApplication>
 #include <QTest>
 #include <QPushButton>
@@ -69,10 +70,12 @@ struct DesktopFixture {
   }
 };
 
-// Processes window events until the condition holds or about five seconds pass.
+// Processes window events until the condition holds; the minute is only a bound for a
+// fault, long enough for a job on a machine that is busy with other work.
 template <typename Condition>
 bool WaitFor(Condition condition) {
-  for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition() && std::chrono::steady_clock::now() < end) QTest::qWait(10);
   return condition();
 }
 

@@ -49,7 +49,7 @@ LogLevel ERROR
 """)
         proc = subprocess.Popen(["/usr/sbin/sshd", "-D", "-e", "-f", config],
                                 stdout=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + 60
         ready = False
         while time.monotonic() < deadline and proc.poll() is None:
             try:
