@@ -1,6 +1,6 @@
 #include "store/crc32.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <fstream>
 #include <iterator>
@@ -8,19 +8,13 @@
 
 namespace lark {
 
-// zlib's crc32 pre- and post-inverts its register. Starting it from the complement of
-// 0 and complementing its result undoes both, which gives this variant at zlib's speed.
+// The register is pre- and post-inverted by the library. Starting it from the complement
+// of 0 and complementing its result undoes both, which gives this variant at the
+// library's speed (libdeflate's carry-less multiply, several times zlib's on the pages of
+// a generation run).
 int32_t CalculateCRC32Bytes(const void* data, std::size_t size) {
-  uLong reg = 0xFFFFFFFFul;
-  const auto* p = static_cast<const Bytef*>(data);
-  while (size > 0) {
-    uInt chunk = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
-    reg = crc32(reg, p, chunk);
-    p += chunk;
-    size -= chunk;
-  }
-  uint32_t result = static_cast<uint32_t>(~reg & 0xFFFFFFFFul);
-  return static_cast<int32_t>(result);
+  const uint32_t reg = libdeflate_crc32(0xFFFFFFFFu, data, size);
+  return static_cast<int32_t>(~reg);
 }
 
 int32_t CalculateCRC32String(std::string_view text) {

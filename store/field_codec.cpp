@@ -1,8 +1,11 @@
 #include "store/field_codec.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "base/errors.h"
 
@@ -61,9 +64,51 @@ class Inflater {
   z_stream zs_{};
 };
 
+// Every entry body of a generation run is inflated, and zlib's inflate was half the time
+// of the threads that unpack them: libdeflate reads a whole stream into a buffer at two
+// to three times the speed. Whatever it cannot read (damaged, cut short, a preset
+// dictionary) is read again by zlib, whose result or error is then the one given, so the
+// two can only differ in speed.
+class WholeStreamInflater {
+ public:
+  WholeStreamInflater() : decompressor_(libdeflate_alloc_decompressor()) {}
+
+  bool inflateAll(const void* data, std::size_t size, std::string& out) {
+    if (!decompressor_) return false;
+    // Texts usually shrink to a third or less; start there and double as needed. The
+    // buffer is kept for the next field, so the result is copied out at its own size.
+    std::size_t room = std::max<std::size_t>(size * 4, 256);
+    for (;;) {
+      if (buffer_.size() < room) buffer_.resize(room);
+      std::size_t made = 0;
+      const libdeflate_result rc = libdeflate_zlib_decompress(
+          decompressor_.get(), data, size, buffer_.data(), buffer_.size(), &made);
+      if (rc == LIBDEFLATE_SUCCESS) {
+        out.assign(buffer_.data(), made);
+        // A huge field does not keep its buffer on this thread for the rest of the run.
+        if (buffer_.size() > kKeptBuffer) std::vector<char>().swap(buffer_);
+        return true;
+      }
+      if (rc != LIBDEFLATE_INSUFFICIENT_SPACE) return false;
+      room = buffer_.size() * 2;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kKeptBuffer = 1 << 20;
+  struct Free {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+  };
+  std::unique_ptr<libdeflate_decompressor, Free> decompressor_;
+  std::vector<char> buffer_;
+};
+
 }  // namespace
 
 std::string ZlibInflate(const void* data, std::size_t size) {
+  thread_local WholeStreamInflater whole;
+  std::string out;
+  if (whole.inflateAll(data, size, out)) return out;
   thread_local Inflater inflater;
   return inflater.inflateAll(data, size);
 }

@@ -39,10 +39,23 @@ uint32_t ReferenceCrc(const std::string& bytes) {
   return reg;
 }
 
+// The fast form folds wide blocks and finishes the tail byte-wise: every length around
+// the block sizes, from starts that are not aligned, and one large page.
 TEST(Crc32, AgreesWithTheByteWiseDefinitionOnBinaryData) {
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919) ^ (i >> 3)));
+  for (std::size_t offset : {0, 1, 3, 7, 13}) {
+    for (std::size_t length = 1; length <= 600; ++length) {
+      const std::string part = bytes.substr(offset, length);
+      ASSERT_EQ(static_cast<uint32_t>(CalculateCRC32Bytes(bytes.data() + offset, length)),
+                ReferenceCrc(part))
+          << "offset " << offset << ", length " << length;
+    }
+  }
   EXPECT_EQ(static_cast<uint32_t>(CalculateCRC32String(bytes)), ReferenceCrc(bytes));
+  std::string page;
+  while (page.size() < (3u << 20)) page += bytes;
+  EXPECT_EQ(static_cast<uint32_t>(CalculateCRC32String(page)), ReferenceCrc(page));
 }
 
 TEST(Crc32, ValuesWithTheTopBitAreNegative) {

@@ -42,12 +42,29 @@ TEST(FieldCodec, DamagedAndShortStreamsAreRefusedAndTheNextFieldStillReads) {
   const std::string text(20000, 'z');
   const std::string packed = ZlibCompress(text + "end of the entry");
 
+  // The messages tell a damaged stream from one cut short, whichever inflater read it.
+  auto errorOf = [](const std::string& bytes) -> std::string {
+    try {
+      ZlibInflate(bytes.data(), bytes.size());
+    } catch (const LarkError& e) {
+      return e.what();
+    }
+    return "no error";
+  };
   std::string damaged = packed;
   damaged[0] = 0x00;  // no longer a zlib header
-  EXPECT_THROW(ZlibInflate(damaged.data(), damaged.size()), LarkError);
+  EXPECT_EQ(errorOf(damaged), "A compressed field of the blog file is damaged");
+  std::string badSum = packed;
+  badSum.back() = static_cast<char>(badSum.back() ^ 0x5A);  // the stream's checksum
+  EXPECT_EQ(errorOf(badSum), "A compressed field of the blog file is damaged");
 
   const std::string cut = packed.substr(0, packed.size() / 2);
-  EXPECT_THROW(ZlibInflate(cut.data(), cut.size()), LarkError);
+  EXPECT_EQ(errorOf(cut), "A compressed field of the blog file is cut short");
+  EXPECT_EQ(errorOf(packed.substr(0, 2)), "A compressed field of the blog file is cut short");
+
+  // Bytes after the end of the stream are not part of the field.
+  const std::string trailed = packed + "trailing";
+  EXPECT_EQ(ZlibInflate(trailed.data(), trailed.size()), text + "end of the entry");
 
   // The stream is kept between calls: a failure must not spoil the next one.
   EXPECT_EQ(ZlibInflate(packed.data(), packed.size()), text + "end of the entry");
