@@ -114,6 +114,7 @@ void ArchivePages::start(PeriodKind kind, const templateEntryVars& record) {
   SetListPageMetaTags(t.vars, rc_.options);
 
   t.text.clear();
+  if (t.lastSize > 0) t.text.reserve(t.lastSize + t.lastSize / 4);
   t.text.append(package_, kArchiveEntriesTemplate, kStartOfPage, record);
   if (kind != PeriodKind::Month || rc_.plan.mode() == ArchiveMode::Monthly)
     t.text.append(package_, kArchiveEntriesTemplate, kBeforeEntries, record);
@@ -156,6 +157,7 @@ void ArchivePages::close(PeriodKind kind, const templateEntryVars& record) {
     t.text.append(package_, kArchiveEntriesTemplate, kAfterEntries, record);
   }
   t.text.append(package_, kArchiveEntriesTemplate, kEndOfPage, record);
+  t.lastSize = t.text.text().size();
   sink_.writeTemplatePage(rc_.plan.periodPage(kind, t.current.number), std::move(t.text), t.vars,
                           site_);
   t.text.clear();

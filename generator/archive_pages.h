@@ -44,6 +44,9 @@ class ArchivePages {
     std::optional<Period> next;
     templatePageVars vars;
     PageText text;
+    // The size of the last page of this kind: the next one is made in room for about as
+    // much, instead of growing by doubling (which copies every page about twice).
+    std::size_t lastSize = 0;
   };
 
   bool hasPages(PeriodKind kind) const;

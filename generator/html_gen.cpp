@@ -206,9 +206,8 @@ class GenerationRun final : public PageSink {
   struct PreparedArticle final : PageLeftovers {
     templateEntryVars record;
     PageText archivePart;  // see ArchivePages::EntryPart
-    PageText page;
-    templatePageVars vars;
-    std::string name;
+    // The article's page, to be handed over (its leftovers are this object).
+    std::unique_ptr<PageJob> job;
     PageTracker::Found found;  // the page's row, looked up ahead (see PageTracker::Frozen)
     std::string text;  // the entry's, kept with the rest to be let go together
   };
@@ -317,7 +316,6 @@ bool GenerationRun::generate() {
 
   LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
   reading.wait();
-  ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
 
   plan_.emplace(PagePlan::FromOptions(o_));
   rc_.emplace(RenderContext{o_, *plan_, names_});
@@ -331,21 +329,27 @@ bool GenerationRun::generate() {
   for (std::size_t i = 0; i < categories_.size(); ++i)
     categoryIndex_.emplace(categories_[i].CategoryKey, i);
 
-  // The page table is frozen for the walk on another thread while the lists are made,
-  // which leave the tracker alone.
+  // The lists are made on another thread while this one extracts the package's files
+  // and the page table is frozen for the walk: the lists read only the entries, the
+  // categories and the options, write only the site record, and log nothing, and
+  // nothing else touches those meanwhile.
+  SiteLists lists(rc(), site_);
+  std::future<void> listing = std::async(std::launch::async, [this, &lists] {
+    for (const BlogRec& e : entries_) {
+      // Of the texts, the lists only look at those of static pages (a page without text
+      // can be a menu entry that leads to another site).
+      std::optional<TextInUse> text;
+      if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
+      lists.addEntry(e);
+    }
+    lists.finish(categories_);
+  });
+  ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
   tracker_->loadAndList();
   std::future<std::unique_ptr<PageTracker::Frozen>> freezing =
       std::async(std::launch::async, [this] { return tracker_->freeze(); });
   startPipeline();
-  SiteLists lists(rc(), site_);
-  for (const BlogRec& e : entries_) {
-    // Of the texts, the lists only look at those of static pages (a page without text
-    // can be a menu entry that leads to another site).
-    std::optional<TextInUse> text;
-    if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
-    lists.addEntry(e);
-  }
-  lists.finish(categories_);
+  listing.get();
   frozen_ = freezing.get();
   checkCancel();
   // The index pages are made while the first texts are unpacked.
@@ -490,17 +494,12 @@ void GenerationRun::writeArchiveAndEntryPages() {
     switch (e.BlogPageType) {
       case kArticlePage:
         if (prepared) {
-          // As writeArticlePage and writeTemplatePage do it, without copying.
+          // As writeArticlePage and writeTemplatePage do it, with the job made ahead.
           PreparedArticle& made = *prepared;
           made.text = text.release();
-          clashesWithIndex(e, made.vars);
+          std::unique_ptr<PageJob> job = std::move(made.job);
+          clashesWithIndex(e, job->page);
           checkCancel();
-          auto job = std::make_unique<PageJob>();
-          job->name = std::move(made.name);
-          job->templated = true;
-          job->text = std::move(made.page);
-          job->page = std::move(made.vars);
-          job->site = &site_;
           nextFound_ = &made.found;
           job->leftovers = std::move(prepared);
           handOver(std::move(job));
@@ -579,10 +578,15 @@ void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
   auto prepared = std::make_unique<PreparedArticle>();
   prepared->record = FillEntryRecord(e, text, rc());
   prepared->archivePart = ArchivePages::EntryPart(package_, e, prepared->record);
-  prepared->page = articlePageText(e, text, prepared->record);
-  prepared->vars = articlePageVars(e);
-  prepared->name = plan_->entryPage(e);
-  prepared->found = frozen_->find(prepared->name);
+  // The page's job is made here whole, so that the walk only hands it over.
+  auto job = std::make_unique<PageJob>();
+  job->templated = true;
+  job->text = articlePageText(e, text, prepared->record);
+  job->page = articlePageVars(e);
+  job->name = plan_->entryPage(e);
+  job->site = &site_;
+  prepared->found = frozen_->find(job->name);
+  prepared->job = std::move(job);
   prepared_[i] = std::move(prepared);
 }
 

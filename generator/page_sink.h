@@ -1,5 +1,6 @@
 // Where finished pages go: the run hands them to the tracked writer, tests collect them.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ class PageText {
   bool appendMadeApart(const PageText& part);
   // Starts a new page and gives the memory back.
   void clear();
+  // Room for a page of about this many bytes (see CompiledPage::reserve).
+  void reserve(std::size_t bytes) {
+    if (!tooLarge_) page_.reserve(std::min(bytes, kMaxPageBytes));
+  }
 
   bool tooLarge() const { return tooLarge_; }
   const std::string& text() const { return page_.text(); }

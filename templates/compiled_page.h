@@ -50,6 +50,8 @@ class CompiledPage {
   bool appendMadeApart(const CompiledPage& part);
   // Starts a new page, keeping the memory for it.
   void clear();
+  // Room for a page of about this many bytes, so that growing it copies nothing.
+  void reserve(std::size_t bytes) { text_.reserve(bytes); }
 
   // The page after the entry passes.
   const std::string& text() const { return text_; }
