@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/file_io.h"
+#include "generator/texts_ahead.h"
 #include "store/crc32.h"
 #include "templates/expand.h"
 
@@ -60,7 +61,8 @@ void FinishPageJob(PageJob& job) {
 unsigned PagePipeline::WorkersForThisMachine() {
   const unsigned cores = std::thread::hardware_concurrency();
   if (cores <= 1) return 0;
-  return std::min(cores - 1, 8u);
+  const unsigned taken = 1 + TextsAhead::ThreadsForThisMachine();
+  return cores > taken ? std::min(cores - taken, 8u) : 1u;
 }
 
 PagePipeline::PagePipeline(unsigned workers, Take take)
@@ -81,6 +83,7 @@ void PagePipeline::stop() {
   for (std::thread& t : workers_) t.join();
   workers_.clear();
   spent_.clear();
+  spentHere_.clear();
   order_.clear();
   filling_.reset();
   names_.clear();
@@ -104,7 +107,7 @@ void PagePipeline::work() {
     spent.clear();
     for (auto& job : batch->jobs) FinishPageJob(*job);
     lock.lock();
-    batch->done = true;
+    batch->done.store(true, std::memory_order_release);
     if (waitingFor_ == batch) batchDone_.notify_one();
   }
 }
@@ -124,11 +127,13 @@ void PagePipeline::send() {
   if (!filling_ || filling_->jobs.empty()) return;
   if (workers_.empty()) {
     for (auto& job : filling_->jobs) FinishPageJob(*job);
-    filling_->done = true;
+    filling_->done.store(true, std::memory_order_relaxed);
   }
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& spent : spentHere_) spent_.push_back(std::move(spent));
+    spentHere_.clear();
     if (!workers_.empty()) todo_.push_back(filling_.get());
     order_.push_back(std::move(filling_));
     // A worker awake takes this batch and wakes another for the next.
@@ -142,8 +147,7 @@ void PagePipeline::drain() {
   // The last jobs are finished here rather than waiting for a worker to wake for them.
   if (filling_ && !filling_->jobs.empty()) {
     for (auto& job : filling_->jobs) FinishPageJob(*job);
-    filling_->done = true;
-    std::lock_guard<std::mutex> lock(mutex_);
+    filling_->done.store(true, std::memory_order_relaxed);
     order_.push_back(std::move(filling_));
   }
   takeBack(true);
@@ -154,24 +158,20 @@ void PagePipeline::takeBack(bool all) {
   if (taking_) return;
   taking_ = true;
   try {
-    std::unique_ptr<Batch> batch;  // the one just taken back
-    for (;;) {
-      {
+    // The lock is taken only to wait: a page handed over usually finds nothing to take
+    // back, and locking for each cost the run's thread more than the rest of it.
+    while (!order_.empty()) {
+      Batch* front = order_.front().get();
+      if (!front->done.load(std::memory_order_acquire)) {
+        if (!all && order_.size() <= window_) break;
         std::unique_lock<std::mutex> lock(mutex_);
-        // What is left of its pages is let go on a worker: freeing what other threads
-        // allocated costs the run's thread more than the rest of taking a page back.
-        if (batch) spent_.push_back(std::move(batch));
-        if (order_.empty()) break;
-        if (!order_.front()->done) {
-          if (!all && order_.size() <= window_) break;
-          waitingFor_ = order_.front().get();
-          batchDone_.wait(lock, [this] { return stopping_ || order_.front()->done; });
-          waitingFor_ = nullptr;
-          if (stopping_) break;
-        }
-        batch = std::move(order_.front());
-        order_.pop_front();
+        waitingFor_ = front;
+        batchDone_.wait(lock, [&] { return stopping_ || front->done.load(std::memory_order_relaxed); });
+        waitingFor_ = nullptr;
+        if (stopping_) break;
       }
+      std::unique_ptr<Batch> batch = std::move(order_.front());
+      order_.pop_front();
       for (auto& job : batch->jobs) {
         if (auto key = names_.find(job->nameKey); key != names_.end() && --key->second == 0)
           names_.erase(key);
@@ -179,7 +179,9 @@ void PagePipeline::takeBack(bool all) {
         // A text still held had to be written here; it goes back at once.
         if (!job->finished.empty()) std::string().swap(job->finished);
       }
-      if (workers_.empty()) batch.reset();
+      // What is left of its pages is let go on a worker: freeing what other threads
+      // allocated costs the run's thread more than the rest of taking a page back.
+      if (!workers_.empty()) spentHere_.push_back(std::move(batch));
     }
   } catch (...) {
     taking_ = false;

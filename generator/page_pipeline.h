@@ -7,6 +7,7 @@
 // blog file sees: the log lines, the progress, the rows. So the log, the files and the rows
 // are those of a run on one thread; only the time differs.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -72,14 +73,18 @@ class PagePipeline {
   void stop();
   bool underWay(const std::string& name) const { return names_.count(NameKey(name)) != 0; }
 
-  // The workers a run uses on this machine: the cores but one, at most eight.
+  // The workers a run uses on this machine: the cores that neither the run's thread nor
+  // the threads that prepare the articles (TextsAhead::ThreadsForThisMachine) take, at
+  // least one, at most eight; none on a single core.
   static unsigned WorkersForThisMachine();
 
  private:
   // Jobs go to the workers in batches: waking a thread costs more than finishing a page.
   struct Batch {
     std::vector<std::unique_ptr<PageJob>> jobs;
-    bool done = false;  // under the lock
+    // Set under the lock; read without it by the run's thread, which takes a batch back
+    // as soon as it sees it done and only locks to wait.
+    std::atomic<bool> done{false};
   };
   void work();
   void send();
@@ -90,10 +95,12 @@ class PagePipeline {
   std::mutex mutex_;
   std::condition_variable workReady_, batchDone_;
   std::unique_ptr<Batch> filling_;            // the run's thread only
-  std::deque<std::unique_ptr<Batch>> order_;  // sent, not yet taken back
+  std::deque<std::unique_ptr<Batch>> order_;  // sent, not yet taken back (the run's thread)
   std::deque<Batch*> todo_;                   // not yet begun by a worker
-  // Taken back, to be let go by the next worker that takes a batch.
+  // Taken back, to be let go by the next worker that takes a batch: gathered by the run's
+  // thread in spentHere_ and passed on with the next batch sent.
   std::vector<std::unique_ptr<Batch>> spent_;
+  std::vector<std::unique_ptr<Batch>> spentHere_;
   // The jobs not taken back, by their name's hash (the run's thread). Two names of one
   // hash only cost a wait that was not needed.
   static std::size_t NameKey(const std::string& name) { return std::hash<std::string>{}(name); }

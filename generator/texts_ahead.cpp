@@ -13,9 +13,15 @@ TextsAhead::TextsAhead(const std::vector<std::string>& packed, const std::vector
       blocks_((walk.size() + kBlock - 1) / kBlock) {
   for (std::size_t p = 0; p < walk.size(); ++p) position_.at(walk[p]) = p;
   allowed_ = std::min(blocks_.size(), kAhead + 1);
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kThreads, blocks_.size()));
+  const unsigned threads =
+      static_cast<unsigned>(std::min<std::size_t>(ThreadsForThisMachine(), blocks_.size()));
   threads_.reserve(threads);
   for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { unpackBlocks(); });
+}
+
+unsigned TextsAhead::ThreadsForThisMachine() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores * 3 / 5, 2u, kMaxThreads);
 }
 
 TextsAhead::~TextsAhead() {
