@@ -44,7 +44,7 @@ void TextsAhead::unpackBlocks() {
     lock.unlock();
     unpack(b);
     lock.lock();
-    blocks_[b].ready = true;
+    blocks_[b].ready.store(true, std::memory_order_release);
     if (waitingFor_ == b) ready_.notify_one();
   }
 }
@@ -90,18 +90,16 @@ std::string TextsAhead::take(std::size_t i) {
   // A few blocks at a time, so that the threads that wait are woken seldom.
   if (b + kAhead / 2 >= allowed_) allow(b + kAhead);
   Block& block = blocks_[b];
-  std::size_t behind = freed_;
-  {
+  if (!block.ready.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!block.ready) {
-      waitingFor_ = b;
-      ready_.wait(lock, [&] { return block.ready; });
-      waitingFor_ = static_cast<std::size_t>(-1);
-    }
-    // The blocks behind are done with once unpacked (a block of texts that were not
-    // packed is never asked for, and may still be under way).
-    while (behind < b && blocks_[behind].ready) ++behind;
+    waitingFor_ = b;
+    ready_.wait(lock, [&] { return block.ready.load(std::memory_order_relaxed); });
+    waitingFor_ = static_cast<std::size_t>(-1);
   }
+  // The blocks behind are done with once unpacked (a block of texts that were not
+  // packed is never asked for, and may still be under way).
+  std::size_t behind = freed_;
+  while (behind < b && blocks_[behind].ready.load(std::memory_order_acquire)) ++behind;
   for (; freed_ < behind; ++freed_) {
     std::vector<std::string>().swap(blocks_[freed_].texts);
     std::vector<Slot>().swap(blocks_[freed_].slots);

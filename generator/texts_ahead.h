@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -52,7 +53,8 @@ class TextsAhead {
   struct Block {
     std::vector<std::string> texts;
     std::vector<Slot> slots;
-    bool ready = false;  // under the lock until taken over by the walk
+    // Set under the lock; read without it by the walk, which locks only to wait.
+    std::atomic<bool> ready{false};
   };
   void unpackBlocks();
   void unpack(std::size_t b);
