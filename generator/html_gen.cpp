@@ -403,20 +403,32 @@ void GenerationRun::writeIndexPage(const std::string& name, const std::string& t
                     site);
 }
 
+namespace {
+// A site record of one page's own, let go with the page by the worker that finishes it
+// (instead of the run waiting for the page before letting it go).
+struct SiteOfOnePage final : PageLeftovers {
+  templateGlobalVars site;
+};
+}  // namespace
+
 void GenerationRun::writeIndexPages(const SiteLists& lists) {
   {
-    templateGlobalVars site = site_;
-    site.monthLinksColumn.clear();
-    site.monthLinksRow.clear();
+    auto own = std::make_unique<SiteOfOnePage>();
+    own->site = site_;
+    own->site.monthLinksColumn.clear();
+    own->site.monthLinksRow.clear();
+    const templateGlobalVars& site = own->site;
+    leftovers_ = std::move(own);
     writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, site_.monthLinksColumn, site);
-    takeBackAll();  // the page reads site until it is taken back
   }
   {
-    templateGlobalVars site = site_;
-    site.articleLinksColumn.clear();
-    site.articleLinksRow.clear();
+    auto own = std::make_unique<SiteOfOnePage>();
+    own->site = site_;
+    own->site.articleLinksColumn.clear();
+    own->site.articleLinksRow.clear();
+    const templateGlobalVars& site = own->site;
+    leftovers_ = std::move(own);
     writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site);
-    takeBackAll();  // the page reads site until it is taken back
   }
   if (o_.ArchiveByCategory == 3) return;
   for (const CategoryRow& c : categories_) writeCategoryPage(c, lists);
