@@ -78,19 +78,15 @@ void ArchivePages::end(const templateEntryVars& newest) {
 
 void ArchivePages::advance(PeriodKind kind, const BlogRec& entry,
                            const templateEntryVars& record) {
+  // A kind of period without pages of its own is never shown nor linked to: nothing
+  // reads where it stands, so it is not followed (a week's number costs a date sum).
+  if (!hasPages(kind)) return;
   Track& t = track(kind);
   // Labels only change with the number, so the cheap number decides.
   int32_t number = kind == PeriodKind::Month  ? MonthNumber(entry.BlogDateTime)
                    : kind == PeriodKind::Week ? WeekNumber(entry.BlogDateTime)
                                               : DayNumber(entry.BlogDateTime);
   if (number == t.current.number) return;
-  if (!hasPages(kind)) {
-    // Without pages of its own a period is only told from the next by its number; its
-    // label (dates put into words) would never be shown.
-    t.prior = std::move(t.current);
-    t.current = Period{number, {}};
-    return;
-  }
   Period p = PeriodOf(kind, entry.BlogDateTime, rc_.names);
   t.next = p;
   close(kind, record);

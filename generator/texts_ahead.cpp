@@ -72,15 +72,16 @@ void TextsAhead::unpack(std::size_t b) {
 }
 
 void TextsAhead::allow(std::size_t upTo) {
-  bool wake = false;
+  std::size_t wake = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::size_t limit = std::min(upTo + 1, blocks_.size());
     if (limit <= allowed_) return;
+    // As many threads as there are new blocks, not all of them to fight for the lock.
+    wake = std::min(idle_, limit - allowed_);
     allowed_ = limit;
-    wake = idle_ > 0;
   }
-  if (wake) more_.notify_all();
+  for (; wake > 0; --wake) more_.notify_one();
 }
 
 std::string TextsAhead::take(std::size_t i) {
