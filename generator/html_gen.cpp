@@ -187,6 +187,14 @@ class GenerationRun final : public PageSink {
   PageText templatePage(int templateNo, const templateEntryVars& entry) const;
   void writeIndexPage(const std::string& name, const std::string& title, const std::string& body,
                       const templateGlobalVars& site);
+  // A site record of one page's own, let go with the page by the worker that finishes it
+  // (instead of the run waiting for the page before letting it go).
+  struct SiteOfOnePage final : PageLeftovers {
+    templateGlobalVars site;
+  };
+  // The records of the archive index and the article index: each without its own list.
+  void makeIndexSites();
+  std::unique_ptr<SiteOfOnePage> archiveIndexSite_, articleIndexSite_;
   void writeIndexPages(const SiteLists& lists);
   void writeCategoryPage(const CategoryRow& c, const SiteLists& lists);
 
@@ -331,8 +339,8 @@ bool GenerationRun::generate() {
 
   // The lists are made on another thread while this one extracts the package's files
   // and the page table is frozen for the walk: the lists read only the entries, the
-  // categories and the options, write only the site record, and log nothing, and
-  // nothing else touches those meanwhile.
+  // categories and the options, write only the site record (and the index pages' copies
+  // of it), and log nothing, and nothing else touches those meanwhile.
   SiteLists lists(rc(), site_);
   std::future<void> listing = std::async(std::launch::async, [this, &lists] {
     for (const BlogRec& e : entries_) {
@@ -343,6 +351,7 @@ bool GenerationRun::generate() {
       lists.addEntry(e);
     }
     lists.finish(categories_);
+    makeIndexSites();
   });
   ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
   tracker_->loadAndList();
@@ -403,31 +412,28 @@ void GenerationRun::writeIndexPage(const std::string& name, const std::string& t
                     site);
 }
 
-namespace {
-// A site record of one page's own, let go with the page by the worker that finishes it
-// (instead of the run waiting for the page before letting it go).
-struct SiteOfOnePage final : PageLeftovers {
-  templateGlobalVars site;
-};
-}  // namespace
+void GenerationRun::makeIndexSites() {
+  // Copies of the whole record (the lists in it are large), made on the thread of the
+  // lists while the run's thread extracts the package's files.
+  archiveIndexSite_ = std::make_unique<SiteOfOnePage>();
+  archiveIndexSite_->site = site_;
+  archiveIndexSite_->site.monthLinksColumn.clear();
+  archiveIndexSite_->site.monthLinksRow.clear();
+  articleIndexSite_ = std::make_unique<SiteOfOnePage>();
+  articleIndexSite_->site = site_;
+  articleIndexSite_->site.articleLinksColumn.clear();
+  articleIndexSite_->site.articleLinksRow.clear();
+}
 
 void GenerationRun::writeIndexPages(const SiteLists& lists) {
   {
-    auto own = std::make_unique<SiteOfOnePage>();
-    own->site = site_;
-    own->site.monthLinksColumn.clear();
-    own->site.monthLinksRow.clear();
-    const templateGlobalVars& site = own->site;
-    leftovers_ = std::move(own);
+    const templateGlobalVars& site = archiveIndexSite_->site;
+    leftovers_ = std::move(archiveIndexSite_);
     writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, site_.monthLinksColumn, site);
   }
   {
-    auto own = std::make_unique<SiteOfOnePage>();
-    own->site = site_;
-    own->site.articleLinksColumn.clear();
-    own->site.articleLinksRow.clear();
-    const templateGlobalVars& site = own->site;
-    leftovers_ = std::move(own);
+    const templateGlobalVars& site = articleIndexSite_->site;
+    leftovers_ = std::move(articleIndexSite_);
     writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site);
   }
   if (o_.ArchiveByCategory == 3) return;
