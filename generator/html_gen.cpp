@@ -187,14 +187,6 @@ class GenerationRun final : public PageSink {
   PageText templatePage(int templateNo, const templateEntryVars& entry) const;
   void writeIndexPage(const std::string& name, const std::string& title, const std::string& body,
                       const templateGlobalVars& site);
-  // A site record of one page's own, let go with the page by the worker that finishes it
-  // (instead of the run waiting for the page before letting it go).
-  struct SiteOfOnePage final : PageLeftovers {
-    templateGlobalVars site;
-  };
-  // The records of the archive index and the article index: each without its own list.
-  void makeIndexSites();
-  std::unique_ptr<SiteOfOnePage> archiveIndexSite_, articleIndexSite_;
   void writeIndexPages(const SiteLists& lists);
   void writeCategoryPage(const CategoryRow& c, const SiteLists& lists);
 
@@ -339,8 +331,8 @@ bool GenerationRun::generate() {
 
   // The lists are made on another thread while this one extracts the package's files
   // and the page table is frozen for the walk: the lists read only the entries, the
-  // categories and the options, write only the site record (and the index pages' copies
-  // of it), and log nothing, and nothing else touches those meanwhile.
+  // categories and the options, write only the site record, and log nothing, and
+  // nothing else touches those meanwhile.
   SiteLists lists(rc(), site_);
   std::future<void> listing = std::async(std::launch::async, [this, &lists] {
     for (const BlogRec& e : entries_) {
@@ -351,7 +343,6 @@ bool GenerationRun::generate() {
       lists.addEntry(e);
     }
     lists.finish(categories_);
-    makeIndexSites();
   });
   ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
   tracker_->loadAndList();
@@ -412,29 +403,20 @@ void GenerationRun::writeIndexPage(const std::string& name, const std::string& t
                     site);
 }
 
-void GenerationRun::makeIndexSites() {
-  // Copies of the whole record (the lists in it are large), made on the thread of the
-  // lists while the run's thread extracts the package's files.
-  archiveIndexSite_ = std::make_unique<SiteOfOnePage>();
-  archiveIndexSite_->site = site_;
-  archiveIndexSite_->site.monthLinksColumn.clear();
-  archiveIndexSite_->site.monthLinksRow.clear();
-  articleIndexSite_ = std::make_unique<SiteOfOnePage>();
-  articleIndexSite_->site = site_;
-  articleIndexSite_->site.articleLinksColumn.clear();
-  articleIndexSite_->site.articleLinksRow.clear();
-}
-
 void GenerationRun::writeIndexPages(const SiteLists& lists) {
   {
-    const templateGlobalVars& site = archiveIndexSite_->site;
-    leftovers_ = std::move(archiveIndexSite_);
+    templateGlobalVars site = site_;
+    site.monthLinksColumn.clear();
+    site.monthLinksRow.clear();
     writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, site_.monthLinksColumn, site);
+    takeBackAll();  // the page reads site until it is taken back
   }
   {
-    const templateGlobalVars& site = articleIndexSite_->site;
-    leftovers_ = std::move(articleIndexSite_);
+    templateGlobalVars site = site_;
+    site.articleLinksColumn.clear();
+    site.articleLinksRow.clear();
     writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site);
+    takeBackAll();  // the page reads site until it is taken back
   }
   if (o_.ArchiveByCategory == 3) return;
   for (const CategoryRow& c : categories_) writeCategoryPage(c, lists);
