@@ -335,13 +335,18 @@ bool GenerationRun::generate() {
   // nothing else touches those meanwhile.
   SiteLists lists(rc(), site_);
   std::future<void> listing = std::async(std::launch::async, [this, &lists] {
+    // The categories' lists on a thread of their own (see SiteLists::addToCategories).
+    std::future<void> categoryListing = std::async(std::launch::async, [this, &lists] {
+      for (const BlogRec& e : entries_) lists.addToCategories(e);
+    });
     for (const BlogRec& e : entries_) {
       // Of the texts, the lists only look at those of static pages (a page without text
       // can be a menu entry that leads to another site).
       std::optional<TextInUse> text;
       if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
-      lists.addEntry(e);
+      lists.addToSiteLists(e);
     }
+    categoryListing.get();
     lists.finish(categories_);
   });
   ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);

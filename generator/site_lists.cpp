@@ -45,6 +45,11 @@ std::string ApplyCategoryListStyle(const std::string& list, int style, bool entr
 SiteLists::SiteLists(const RenderContext& rc, templateGlobalVars& site) : rc_(rc), site_(site) {}
 
 void SiteLists::addEntry(const BlogRec& e) {
+  addToSiteLists(e);
+  addToCategories(e);
+}
+
+void SiteLists::addToSiteLists(const BlogRec& e) {
   if (e.BlogPageType == kStaticPage) addStatic(e);
   if (e.BlogPageType == kArticlePage) addArticle(e);
   if (IsListedEntry(e.BlogPageType)) {
@@ -59,6 +64,9 @@ void SiteLists::addEntry(const BlogRec& e) {
       site_.monthLinksRow += "<A HREF=\"" + address + "\" class=\"entrylink\">" + label + "</A> ";
     }
   }
+}
+
+void SiteLists::addToCategories(const BlogRec& e) {
   if (CategoryListsEntryType(rc_.options.ArchiveByCategory, e.BlogPageType)) {
     if (e.BlogCategory >= 0) addToCategory(e.BlogCategory, e);
     if (e.BlogCategory2 > 0) addToCategory(e.BlogCategory2, e);
@@ -82,8 +90,12 @@ void SiteLists::addStatic(const BlogRec& e) {
 }
 
 void SiteLists::addArticle(const BlogRec& e) {
-  const std::string item = "<A HREF=\"" + rc_.plan.entryPage(e) + "\" class=\"entrylink\">" +
-                           Trim(e.BlogTitle) + "</A>";
+  // Appended piece by piece: ten thousand articles made a temporary string per piece.
+  std::string item = "<A HREF=\"";
+  item += rc_.plan.entryPage(e);
+  item += "\" class=\"entrylink\">";
+  item += TrimView(e.BlogTitle);
+  item += "</A>";
   if (site_.articleLinksColumn.size() > 1) site_.articleLinksColumn += "<br>";
   site_.articleLinksColumn += item;
   if (site_.articleLinksRow.size() > 1) site_.articleLinksRow += " | ";
@@ -128,14 +140,20 @@ void SiteLists::addArticle(const BlogRec& e) {
 }
 
 void SiteLists::addToCategory(int32_t key, const BlogRec& e) {
-  std::string item = "<a href=\"" + rc_.plan.categoryListAddress(e) + "\" class=\"entrylink\">" +
-                     e.BlogTitle + "</a>";
+  std::string& list = categoryEntries_[key];
+  list += "<a href=\"";
+  list += rc_.plan.categoryListAddress(e);
+  list += "\" class=\"entrylink\">";
+  list += e.BlogTitle;
+  list += "</a>";
   if (rc_.options.CategoryIndexTeasers == 1) {
-    std::string teaser = Trim(e.BlogTeaser);
-    if (!teaser.empty()) item += " - " + teaser;
+    const std::string_view teaser = TrimView(e.BlogTeaser);
+    if (!teaser.empty()) {
+      list += " - ";
+      list += teaser;
+    }
   }
-  item += "<br>\n";
-  categoryEntries_[key] += item;
+  list += "<br>\n";
 }
 
 void SiteLists::finish(const std::vector<CategoryRow>& categories) {

@@ -27,8 +27,14 @@ class SiteLists {
   // The lists are written into site, which must outlive this object.
   SiteLists(const RenderContext& rc, templateGlobalVars& site);
 
-  // One entry of the first pass, newest first.
+  // One entry of the first pass, newest first: both halves below.
   void addEntry(const BlogRec& entry);
+  // The two halves of addEntry, which touch nothing in common: the site record's lists
+  // (static pages, articles, months) and the categories' entry lists. Each half takes the
+  // entries newest first; the two may run on two threads at once over the same entries,
+  // and only the first reads an entry's text.
+  void addToSiteLists(const BlogRec& entry);
+  void addToCategories(const BlogRec& entry);
   // After the walk: closes an open article index list and, unless categories are
   // ignored, builds the category index link and the category links.
   void finish(const std::vector<CategoryRow>& categories);
