@@ -58,6 +58,28 @@ TEST(EntryDatesTest, EveryFormat) {
   }
 }
 
+// The letters of a pattern are read longest first, and whatever is not a letter is kept.
+TEST(EntryDatesTest, PatternLettersAndTheTextAroundThem) {
+  struct Case {
+    const char* pattern;
+    const char* expected;
+  };
+  const DateTime when{2008, 3, 7, 9, 4, 0};
+  const Case cases[] = {
+      {"yyyy", "2008"},          {"mmmm", "March"},          {"mmm", "03m"},
+      {"mm/dd", "03/07"},        {"d.m", "7.m"},             {"ddd", "077"},
+      {"hh:nn", "09:04"},        {"h:nn am/pm", "9:04 am"},  {"hhh", "099"},
+      {"yyyyy", "2008y"},        {"on d mmmm, at hh", "on 7 March, at 09"},
+      {"", ""},                  {"am/p", "am/p"},           {"nnn", "04n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDatePattern(c.pattern, when, Names()), c.expected) << c.pattern;
+  // Past noon "h" is the 12-hour clock only with "am/pm" in the pattern.
+  const DateTime evening{2008, 3, 7, 21, 4, 0};
+  EXPECT_EQ(FormatDatePattern("h am/pm", evening, Names()), "9 pm");
+  EXPECT_EQ(FormatDatePattern("h", evening, Names()), "21");
+}
+
 TEST(PeriodsTest, NumbersAndLabelsFollowTheThursdayRule) {
   struct Case {
     DateTime when;
