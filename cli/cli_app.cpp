@@ -1,9 +1,14 @@
 #include "cli/cli_app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <iostream>
 
 #include "base/errors.h"
+#include "base/heap_tuning.h"
 #include "base/program_folder.h"
+#include "store/sqlite_setup.h"
 #include "templates/builtin_package.h"
 
 namespace lark::cli {
@@ -31,27 +36,28 @@ bool CliContext::takeAcceptedHostKey() {
   return true;
 }
 
-const std::vector<CliCommand>& Commands() {
-  static const std::vector<CliCommand> all = [] {
-    std::vector<CliCommand> list;
-    for (auto group : {BlogFileCommands, TemplateCommands, GenerateCommands, MarkCommands,
-                       PublishCommands, CheckServerCommands, RecordCommands, MaintenanceCommands,
-                       ExportCommands, HelpCommands})
-      for (auto& c : group()) list.push_back(c);
-    return list;
-  }();
-  return all;
+std::vector<CliCommand> CommandTable(HeavyCommands heavy) {
+  std::vector<CliCommand> list;
+  for (auto* group : {BlogFileCommands, TemplateCommands, GenerateCommands, MarkCommands})
+    for (auto& c : group()) list.push_back(c);
+  for (auto& c : heavy.publish) list.push_back(c);
+  for (auto& c : heavy.checkServer) list.push_back(c);
+  for (auto* group : {RecordCommands, MaintenanceCommands})
+    for (auto& c : group()) list.push_back(c);
+  for (auto& c : heavy.exportBlog) list.push_back(c);
+  for (auto& c : HelpCommands()) list.push_back(c);
+  return list;
 }
 
 namespace {
-void PrintUsage(std::ostream& err) {
+void PrintUsage(const std::vector<CliCommand>& commands, std::ostream& err) {
   err << "usage: wrenpost-cli [--home DIR] COMMAND ARGS...\n";
-  for (const CliCommand& c : Commands()) err << "  " << c.usage << '\n';
+  for (const CliCommand& c : commands) err << "  " << c.usage << '\n';
 }
 }  // namespace
 
-int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
-           bool colour) {
+int RunCli(const std::vector<CliCommand>& commands, const std::vector<std::string>& argv,
+           std::ostream& out, std::ostream& err, bool colour) {
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   std::filesystem::path home;
   if (args.size() >= 2 && args[0] == "--home") {
@@ -59,16 +65,16 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    PrintUsage(err);
+    PrintUsage(commands, err);
     return args.empty() ? kUsage : kOk;
   }
   std::string name = args[0];
   args.erase(args.begin());
-  auto it = std::find_if(Commands().begin(), Commands().end(),
+  auto it = std::find_if(commands.begin(), commands.end(),
                          [&](const CliCommand& c) { return c.name == name; });
-  if (it == Commands().end()) {
+  if (it == commands.end()) {
     err << "wrenpost-cli: unknown command \"" << name << "\"\n";
-    PrintUsage(err);
+    PrintUsage(commands, err);
     return kUsage;
   }
   if (home.empty()) home = DefaultProgramFolder();
@@ -82,7 +88,7 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
   ConsoleLog log(out, colour);
   ConsoleStatus status(out);
   ConsolePrompt prompt(out);
-  CliContext ctx{home, args, out, err, log, status, prompt};
+  CliContext ctx{home, args, out, err, log, status, prompt, argv};
   try {
     int rc = it->run(ctx);
     if (rc == kUsage) err << "usage: wrenpost-cli [--home DIR] " << it->usage << '\n';
@@ -92,6 +98,13 @@ int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     err << "wrenpost-cli: " << e.what() << '\n';
     return kFailed;
   }
+}
+
+int CliMain(const std::vector<CliCommand>& commands, int argc, char** argv) {
+  KeepFreedHeapForReuse();
+  SetUpSqliteForThreads();
+  std::vector<std::string> args(argv, argv + argc);
+  return RunCli(commands, args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
 }
 
 }  // namespace lark::cli

@@ -20,6 +20,8 @@ struct CliContext {
   ConsoleLog& log;
   ConsoleStatus& status;
   ConsolePrompt& prompt;
+  // The whole command line as the program was started with it, program name first.
+  const std::vector<std::string>& commandLine;
 
   // Takes "--name VALUE" out of args; returns false when absent.
   bool takeOption(const std::string& name, std::string& value);
@@ -38,19 +40,40 @@ struct CliCommand {
   bool usesProgramFolder = true;
 };
 
-// Every command; each job's file adds its own.
-const std::vector<CliCommand>& Commands();
+// A command's name and usage line, for the commands both command-line programs list.
+struct CommandHead {
+  const char* name;
+  const char* usage;
+};
+
 std::vector<CliCommand> BlogFileCommands();   // cmd_blog_file.cpp
 std::vector<CliCommand> TemplateCommands();   // cmd_templates.cpp
 std::vector<CliCommand> GenerateCommands();   // cmd_generate.cpp
 std::vector<CliCommand> MarkCommands();       // cmd_marks.cpp
-std::vector<CliCommand> PublishCommands();    // cmd_publish.cpp
-std::vector<CliCommand> CheckServerCommands();  // cmd_check_server.cpp
 std::vector<CliCommand> RecordCommands();     // cmd_records.cpp
 std::vector<CliCommand> MaintenanceCommands();  // cmd_maintenance.cpp
-std::vector<CliCommand> ExportCommands();     // cmd_export.cpp
 std::vector<CliCommand> HelpCommands();       // cmd_help.cpp
 
+// The commands whose jobs need libcurl, libgsf or libxlsxwriter: run in this process by
+// wrenpost-cli-full, handed over to it by wrenpost-cli (cli/companion.h).
+struct HeavyCommands {
+  std::vector<CliCommand> publish;
+  std::vector<CliCommand> checkServer;
+  std::vector<CliCommand> exportBlog;
+};
+// Every command in the order the usage lists them.
+std::vector<CliCommand> CommandTable(HeavyCommands heavy);
+
+// Runs one command line with the given commands.
+int RunCli(const std::vector<CliCommand>& commands, const std::vector<std::string>& argv,
+           std::ostream& out, std::ostream& err, bool colour);
+// The programs' main: the process set up for a generation run, then RunCli on the
+// standard streams.
+int CliMain(const std::vector<CliCommand>& commands, int argc, char** argv);
+
+// Every command run in this process, and RunCli with them: wrenpost-cli-full's and the
+// tests' (cli/full_commands.cpp, in larkclifull).
+const std::vector<CliCommand>& Commands();
 int RunCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
            bool colour);
 

@@ -2,6 +2,8 @@
 #include "base/clock.h"
 #include "base/job_context.h"
 #include "cli/cli_app.h"
+#include "cli/companion.h"
+#include "cli/full_commands.h"
 #include "publish/check_server.h"
 #include "store/blog_db.h"
 
@@ -27,8 +29,7 @@ int RunCheckServer(CliContext& c) {
 }  // namespace
 
 std::vector<CliCommand> CheckServerCommands() {
-  return {{"check-server", "check-server BLOG.zdb [--repair] [--accept-host-key SHA256:...]",
-           RunCheckServer}};
+  return {{kCheckServerHead.name, kCheckServerHead.usage, RunCheckServer}};
 }
 
 }  // namespace lark::cli

@@ -4,6 +4,8 @@
 #include "base/clock.h"
 #include "base/job_context.h"
 #include "cli/cli_app.h"
+#include "cli/companion.h"
+#include "cli/full_commands.h"
 #include "export/export_blog.h"
 
 namespace lark::cli {
@@ -38,7 +40,7 @@ int RunExport(CliContext& c) {
 }  // namespace
 
 std::vector<CliCommand> ExportCommands() {
-  return {{"export", "export BLOG.zdb --type xml|xls|xlsx [--dir DIR]", RunExport}};
+  return {{kExportHead.name, kExportHead.usage, RunExport}};
 }
 
 }  // namespace lark::cli

@@ -2,6 +2,8 @@
 #include "base/clock.h"
 #include "base/job_context.h"
 #include "cli/cli_app.h"
+#include "cli/companion.h"
+#include "cli/full_commands.h"
 #include "publish/ftp_blog.h"
 #include "publish/publish_preview.h"
 #include "store/blog_db.h"
@@ -53,9 +55,7 @@ int RunPublish(CliContext& c) {
 }  // namespace
 
 std::vector<CliCommand> PublishCommands() {
-  return {{"publish",
-           "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N] [--accept-host-key SHA256:...]",
-           RunPublish}};
+  return {{kPublishHead.name, kPublishHead.usage, RunPublish}};
 }
 
 }  // namespace lark::cli

@@ -1,14 +1,5 @@
-#include <unistd.h>
+// wrenpost-cli: every command; publish, check-server and export are run by
+// wrenpost-cli-full beside it (cli/companion.h).
+#include "cli/companion.h"
 
-#include <iostream>
-
-#include "base/heap_tuning.h"
-#include "store/sqlite_setup.h"
-#include "cli/cli_app.h"
-
-int main(int argc, char** argv) {
-  lark::KeepFreedHeapForReuse();
-  lark::SetUpSqliteForThreads();
-  std::vector<std::string> args(argv, argv + argc);
-  return lark::cli::RunCli(args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
-}
+int main(int argc, char** argv) { return lark::cli::CliMain(lark::cli::LeanCommands(), argc, argv); }
