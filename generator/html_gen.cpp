@@ -409,19 +409,25 @@ void GenerationRun::writeIndexPage(const std::string& name, const std::string& t
 }
 
 void GenerationRun::writeIndexPages(const SiteLists& lists) {
+  // These two pages show the site record without their own list. The list is set aside
+  // from the record for the time of its page (which reads the record until it is taken
+  // back) rather than the whole record copied: the other lists in it are large. The
+  // threads ahead read none of the lists.
   {
-    templateGlobalVars site = site_;
-    site.monthLinksColumn.clear();
-    site.monthLinksRow.clear();
-    writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, site_.monthLinksColumn, site);
-    takeBackAll();  // the page reads site until it is taken back
+    std::string column = std::exchange(site_.monthLinksColumn, {});
+    std::string row = std::exchange(site_.monthLinksRow, {});
+    writeIndexPage(o_.ArchiveIndexPageName, o_.TitleArchiveByMonth, column, site_);
+    takeBackAll();
+    site_.monthLinksColumn = std::move(column);
+    site_.monthLinksRow = std::move(row);
   }
   {
-    templateGlobalVars site = site_;
-    site.articleLinksColumn.clear();
-    site.articleLinksRow.clear();
-    writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site);
-    takeBackAll();  // the page reads site until it is taken back
+    std::string column = std::exchange(site_.articleLinksColumn, {});
+    std::string row = std::exchange(site_.articleLinksRow, {});
+    writeIndexPage(o_.ArticleIndexPageName, o_.TitleArticleIndex, site_.articleIndexBody, site_);
+    takeBackAll();
+    site_.articleLinksColumn = std::move(column);
+    site_.articleLinksRow = std::move(row);
   }
   if (o_.ArchiveByCategory == 3) return;
   for (const CategoryRow& c : categories_) writeCategoryPage(c, lists);
