@@ -417,6 +417,9 @@ void EntriesReading::State::read(bool first) {
     if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
       throw std::runtime_error("open");
+    // Each page is read once, in order: a small cache keeps reusing memory already faulted
+    // in instead of taking new pages for a copy of every page read.
+    sqlite3_exec(c.db, "PRAGMA cache_size = 16", nullptr, nullptr, nullptr);
     const std::string sql = std::string("SELECT ") + kEntryColumns +
                             " FROM tblBlog WHERE BlogKey BETWEEN ? AND ? ORDER BY BlogKey";
     if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &c.q, nullptr) != SQLITE_OK)
@@ -523,7 +526,10 @@ EntriesReading::EntriesReading(StoreHandle db, bool leavePacked)
     if (sqlite3_get_autocommit(main.getHandle()) == 0) return;
     const char* file = sqlite3_db_filename(main.getHandle(), "main");
     if (!file || !*file) return;
-    SQLite::Statement bounds(main, "SELECT min(BlogKey), max(BlogKey) FROM tblBlog");
+    // Each a look at one end of the key index: min and max in one SELECT walk the table.
+    SQLite::Statement bounds(main,
+                             "SELECT (SELECT min(BlogKey) FROM tblBlog), "
+                             "(SELECT max(BlogKey) FROM tblBlog)");
     if (!bounds.executeStep() || bounds.getColumn(0).isNull()) return;
     s.low = bounds.getColumn(0).getInt64();
     s.high = bounds.getColumn(1).getInt64();
