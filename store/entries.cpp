@@ -250,9 +250,8 @@ DisplayPlace RawPlaceOf(sqlite3_stmt* q, std::size_t row, std::string& dates) {
   return p;
 }
 
-// ReadRow's values, from a reader's own statement.
-BlogRec RawReadRow(sqlite3_stmt* q, std::string* packedText) {
-  BlogRec e;
+// ReadRow's values, from a reader's own statement, into a new (empty) record.
+void RawReadRow(sqlite3_stmt* q, BlogRec& e, std::string* packedText) {
   e.BlogKey = RawInt(q, 0);
   e.BlogDateTime =
       DateTime::fromStorage(sqlite3_column_type(q, 1) == SQLITE_NULL ? std::string_view()
@@ -278,7 +277,6 @@ BlogRec RawReadRow(sqlite3_stmt* q, std::string* packedText) {
   e.BlogMetaDesc = RawText(q, 15);
   e.BlogCategory2 = RawCategory(q, 16);
   e.BlogCategory3 = RawCategory(q, 17);
-  return e;
 }
 
 // Faults in the pages of a block taken and not yet used: one call instead of a fault per
@@ -327,7 +325,8 @@ struct EntriesReading::State {
   std::exception_ptr error;  // of the blog's own connection, thrown by finish
   // The parallel reading, when it applies. The readers read the ranges and put each in
   // order, wait for one another, and the last of them merges the ranges' orders; then
-  // they all move the rows into the list.
+  // they all move the rows into the list. The first reader takes the list's memory
+  // meanwhile.
   std::vector<std::thread> readers;
   bool parallel = false;
   std::string file;
@@ -344,7 +343,7 @@ struct EntriesReading::State {
   bool givenUp = false;                    // under m
   std::size_t spawned = 0, closed = 0;     // under m: readers started, connections closed
   std::size_t arrived = 0, rounds = 0;     // under m
-  bool parallelOk = false;  // written by the last reader, read after all are joined
+  bool parallelOk = false;  // under m; the list is made
   std::vector<BlogRec> entries;
   std::vector<std::string> packed;
 
@@ -376,7 +375,7 @@ void EntriesReading::State::readRange(sqlite3_stmt* q, std::size_t r) {
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     out.places.push_back(RawPlaceOf(q, out.entries.size(), out.dates));
-    out.entries.push_back(RawReadRow(q, leavePacked ? &out.packed.emplace_back() : nullptr));
+    RawReadRow(q, out.entries.emplace_back(), leavePacked ? &out.packed.emplace_back() : nullptr);
   }
   if (rc != SQLITE_DONE) throw std::runtime_error("step");
   out.order.resize(out.places.size());
@@ -452,9 +451,8 @@ void EntriesReading::State::read(bool first) {
     ++closed;
     phaseChanged.notify_all();
   }
-  // The last reader of the ranges merges their orders and takes the list's memory; the
-  // pages of that memory are faulted in by all (one thread faulting in a large block
-  // costs more than the rest of the merge).
+  // The last reader of the ranges merges their orders; then the list is sized by one and
+  // the rows moved into it by all; then the ranges they came from are let go by all.
   if (!together([&] {
         if (failed) throw std::runtime_error("read");
         mergeOrders();
