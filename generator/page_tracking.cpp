@@ -92,18 +92,16 @@ void PageTracker::ClearGeneratedMarks() {
 
 void PageTracker::ensureLoaded() {
   if (loaded_) return;
-  std::vector<PageTableRow> stored = ReadWholePageTable(db_);
-  rows_.reserve(rows_.size() + stored.size());
-  for (PageTableRow& s : stored) {
+  ReadWholePageTable(db_, [&](PageTableRow& stored) {
     Row row;
-    row.existing = s.existing;
-    row.fresh = s.fresh;
-    row.local = s.local;
+    row.existing = stored.existing;
+    row.fresh = stored.fresh;
+    row.local = stored.local;
     row.savedFresh = row.fresh;
     row.savedLocal = row.local;
     row.saved = true;
-    rows_.insert_or_assign(std::move(s.key), row);
-  }
+    rows_.insert_or_assign(std::move(stored.key), row);
+  });
   loaded_ = true;
 }
 

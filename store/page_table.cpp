@@ -48,18 +48,17 @@ class RawQuery {
 
 }  // namespace
 
-std::vector<PageTableRow> ReadWholePageTable(StoreHandle db) {
-  std::vector<PageTableRow> rows;
+void ReadWholePageTable(StoreHandle db, const std::function<void(PageTableRow& row)>& each) {
   RawQuery q(db.sqlite(),
              "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
+  PageTableRow row;
   while (q.step()) {
-    PageTableRow& row = rows.emplace_back();
     row.key = q.text(0);
     row.existing = q.integer(1);
     row.fresh = q.integer(2);
     row.local = q.integer(3);
+    each(row);
   }
-  return rows;
 }
 
 PageRowBatch::PageRowBatch(StoreHandle db)
