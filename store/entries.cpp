@@ -151,17 +151,15 @@ struct DisplayPlace {
   double number = 0;
   std::size_t bytesAt = 0, bytesSize = 0;
   int64_t key = 0;
-  std::size_t row = 0;
 };
 
-// The rows with keys from..to, in the table's order, by a connection of their own.
+// One range of keys: its rows in the table's order, and where each goes.
 struct RowsRead {
   std::vector<BlogRec> entries;
   std::vector<std::string> packed;
   std::vector<DisplayPlace> places;
   std::string dates;  // the bytes of the places' dates, one after another
   std::vector<uint32_t> order;  // the rows in the display order
-  std::exception_ptr error;
 
   std::string_view bytesOf(const DisplayPlace& p) const {
     return std::string_view(dates).substr(p.bytesAt, p.bytesSize);
@@ -216,10 +214,9 @@ int32_t RawCategory(sqlite3_stmt* q, int i) {
   return v == 0 ? -1 : v;
 }
 
-DisplayPlace RawPlaceOf(sqlite3_stmt* q, std::size_t row, std::string& dates) {
+DisplayPlace RawPlaceOf(sqlite3_stmt* q, std::string& dates) {
   DisplayPlace p;
   p.key = sqlite3_column_int64(q, 0);
-  p.row = row;
   switch (sqlite3_column_type(q, 1)) {
     case SQLITE_NULL: p.storageClass = 0; break;
     case SQLITE_INTEGER:
@@ -374,7 +371,7 @@ void EntriesReading::State::readRange(sqlite3_stmt* q, std::size_t r) {
   if (leavePacked) out.packed.reserve(expected);
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-    out.places.push_back(RawPlaceOf(q, out.entries.size(), out.dates));
+    out.places.push_back(RawPlaceOf(q, out.dates));
     RawReadRow(q, out.entries.emplace_back(), leavePacked ? &out.packed.emplace_back() : nullptr);
   }
   if (rc != SQLITE_DONE) throw std::runtime_error("step");

@@ -9,9 +9,9 @@ namespace lark {
 
 namespace {
 
-// A statement read through the raw column calls, which the whole table's reading at the
-// start of every generation run is worth: SQLiteCpp's Column objects and strings cost
-// several times SQLite's own reading. Fails as SQLite::Statement does.
+// A statement read through the raw column calls: the whole table is read at the start of
+// every generation run, and a Column object per value costs something on every row.
+// Fails as SQLite::Statement does.
 class RawQuery {
  public:
   RawQuery(SQLite::Database& db, const char* sql) : db_(db.getHandle()) {
