@@ -1,5 +1,6 @@
 #include "base/date_time.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace lark {
@@ -18,10 +19,62 @@ std::string DateTime::toCompact() const {
   return buf;
 }
 
-std::optional<DateTime> DateTime::fromStorage(const std::string& text) {
+namespace {
+
+bool IsScanSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One "%d" of glibc's sscanf: white space, an optional sign, at least one digit. The
+// number is read as strtol reads it (held at the limits of long) and then cut to int.
+bool ScanNumber(const char*& p, const char* end, int& out) {
+  while (p != end && IsScanSpace(*p)) ++p;
+  const char* s = p;
+  bool negative = false;
+  if (s != end && (*s == '+' || *s == '-')) negative = *s++ == '-';
+  if (s == end || *s < '0' || *s > '9') return false;
+  constexpr unsigned long long kMost = static_cast<unsigned long long>(LONG_MAX);
+  unsigned long long magnitude = 0;
+  bool over = false;
+  for (; s != end && *s >= '0' && *s <= '9'; ++s) {
+    if (over) continue;
+    if (magnitude > kMost / 10) {
+      over = true;  // past LONG_MAX, even for a minus sign, with one more digit
+      continue;
+    }
+    magnitude = magnitude * 10 + static_cast<unsigned>(*s - '0');
+  }
+  long value;
+  if (negative)
+    value = over || magnitude > kMost ? LONG_MIN : -static_cast<long>(magnitude);
+  else
+    value = over || magnitude > kMost ? LONG_MAX : static_cast<long>(magnitude);
+  out = static_cast<int>(value);
+  p = s;
+  return true;
+}
+
+}  // namespace
+
+std::optional<DateTime> DateTime::fromStorage(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  const char* p = text.data();
+  const char* const end = p + text.size();
   DateTime t;
-  int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour,
-                      &t.minute, &t.second);
+  int* const fields[] = {&t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second};
+  // What comes before each number in "%d-%d-%d %d:%d:%d" (a space takes any white space).
+  const char before[] = {0, '-', '-', ' ', ':', ':'};
+  int n = 0;
+  for (; n < 6; ++n) {
+    if (before[n] == ' ') {
+      while (p != end && IsScanSpace(*p)) ++p;
+    } else if (before[n] != 0) {
+      if (p == end || *p != before[n]) break;
+      ++p;
+    }
+    if (!ScanNumber(p, end, *fields[n])) break;
+  }
   if (n < 3) return std::nullopt;
   if (n < 6) {
     if (n < 4) t.hour = 0;

@@ -3,6 +3,7 @@
 #include <compare>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lark {
 
@@ -16,7 +17,10 @@ struct DateTime {
   std::string toStorage() const;
   // "yyyymmddhhnnss": generated keys and page names.
   std::string toCompact() const;
-  static std::optional<DateTime> fromStorage(const std::string& text);
+  // Reads "yyyy-mm-dd[ hh[:nn[:ss]]]" as sscanf's "%d-%d-%d %d:%d:%d" does (white space
+  // before each number, a sign, text after the last number ignored, the text ending at a
+  // NUL); nullopt unless a real date and time of day.
+  static std::optional<DateTime> fromStorage(std::string_view text);
 
   // Day of the week, Monday = 1 .. Sunday = 7.
   int isoWeekday() const;

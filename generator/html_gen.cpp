@@ -303,6 +303,8 @@ bool GenerationRun::generate() {
   // The entries are read by connections of their own while this one reads the page
   // table and the package is loaded; they are done before anything is written.
   EntriesReading reading(db_, true);
+  // Nothing writes to the output folder before the package's files go through the tracker.
+  tracker_->listFolderAhead();
   tracker_->ClearGeneratedMarks();
 
   const std::string shownFolder = (outputFolder_ / "").string();

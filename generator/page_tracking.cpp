@@ -92,7 +92,7 @@ void PageTracker::ClearGeneratedMarks() {
 
 void PageTracker::ensureLoaded() {
   if (loaded_) return;
-  for (PageTableRow& stored : ReadWholePageTable(db_)) {
+  ReadWholePageTable(db_, [&](PageTableRow& stored) {
     Row row;
     row.existing = stored.existing;
     row.fresh = stored.fresh;
@@ -101,7 +101,7 @@ void PageTracker::ensureLoaded() {
     row.savedLocal = row.local;
     row.saved = true;
     rows_.insert_or_assign(std::move(stored.key), row);
-  }
+  });
   loaded_ = true;
 }
 
@@ -109,31 +109,56 @@ bool PageTracker::fileHolds(const std::string& name, int32_t crc) {
   return CalculateCRC32File(outputFolder_ / name) == crc;
 }
 
+namespace {
+
+// The plain files (not folders) directly in the folder, by leaf name; none when it cannot
+// be read. Read with readdir, which says most entries' kind itself; only links and
+// entries of an unknown kind are asked about (a link to a folder is a folder here).
+std::unordered_set<std::string> ListFolder(const fs::path& folder) {
+  std::unordered_set<std::string> files;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* d = ::readdir(dir)) {
+      const std::string_view leaf = d->d_name;
+      if (leaf == "." || leaf == "..") continue;
+      bool isFolder = d->d_type == DT_DIR;
+      if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        isFolder = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      }
+      if (!isFolder) files.emplace(leaf);
+    }
+    ::closedir(dir);
+  }
+  return files;
+}
+
+}  // namespace
+
+void PageTracker::listFolderAhead() {
+  if (listed_ || listing_.valid()) return;
+  listing_ = std::async(std::launch::async, [folder = outputFolder_] { return ListFolder(folder); });
+}
+
+void PageTracker::takeListing() {
+  if (!listing_.valid()) return;
+  onDisk_ = listing_.get();
+  listed_ = true;
+}
+
 bool PageTracker::fileExists(const std::string& name) {
+  takeListing();
   if (!listed_) {
     // One listing of the folder instead of a stat per file: an unchanged run asks about
-    // every page, and the names are all leaves of this one folder. Read with readdir,
-    // which says most entries' kind itself; only links and entries of an unknown kind
-    // are asked about (a link to a folder is a folder here).
-    if (DIR* dir = ::opendir(outputFolder_.c_str())) {
-      while (const dirent* d = ::readdir(dir)) {
-        const std::string_view leaf = d->d_name;
-        if (leaf == "." || leaf == "..") continue;
-        bool folder = d->d_type == DT_DIR;
-        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-          struct stat st {};
-          folder = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (!folder) onDisk_.emplace(leaf);
-      }
-      ::closedir(dir);
-    }
+    // every page, and the names are all leaves of this one folder.
+    onDisk_ = ListFolder(outputFolder_);
     listed_ = true;
   }
   return onDisk_.count(name) != 0;
 }
 
 void PageTracker::noteWritten(const std::string& name) {
+  // A listing under way may have been made before the file came.
+  takeListing();
   if (listed_) onDisk_.insert(name);
 }
 
@@ -410,6 +435,7 @@ void PageTracker::CopyTrackedFiles(const std::string& homePageFileName) {
 
 void PageTracker::RemoveOrphanPages() {
   ensureLoaded();
+  takeListing();  // made before the files go
   std::vector<std::string> orphans;
   for (const auto& [name, row] : rows_)
     if (row.fresh == 0) orphans.push_back(name);

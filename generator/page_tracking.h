@@ -40,6 +40,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,6 +157,11 @@ class PageTracker final : public TrackedFiles {
     };
     std::vector<Slot> slots_;  // a power of two, at most half full
   };
+  // Lists the output folder on another thread, for the first look at it to find done.
+  // Only while nothing but this tracker writes to or removes from the folder: what it
+  // writes meanwhile is noted in the listing, anything else would be missed. A folder that
+  // is not there yet is listed as empty, as it is once the run has created it.
+  void listFolderAhead();
   // Loads the table and lists the output folder (which must exist), for freeze().
   void loadAndList();
   // Only reads the tracker, so it may run on another thread as long as this one leaves
@@ -230,6 +236,7 @@ class PageTracker final : public TrackedFiles {
   void removeFilesOfTheUnfinishedRun();
   void ensureLoaded();
   bool fileExists(const std::string& name);
+  void takeListing();
   // Whether the folder's copy holds exactly the version crc.
   bool fileHolds(const std::string& name, int32_t crc);
   void noteWritten(const std::string& name);
@@ -246,6 +253,7 @@ class PageTracker final : public TrackedFiles {
   bool loaded_ = false;
   std::unordered_set<std::string> onDisk_;
   bool listed_ = false;
+  std::future<std::unordered_set<std::string>> listing_;  // see listFolderAhead
   std::size_t rowsPerBatch_;
   std::vector<RowEntry*> pending_;  // reached since the last save (rows stay put)
   std::string lastError_;

@@ -1,11 +1,17 @@
 #include "store/entries.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -138,81 +144,175 @@ namespace {
 
 // Where a row goes in the display order, "ORDER BY BlogDateTime DESC, BlogKey DESC" as
 // SQLite orders the values: NULL, then numbers, then texts (bytes compared), then blobs.
+// The bytes of a date are kept in their reader's own buffer (see RowsRead::dates): a
+// string of their own would be an allocation per row.
 struct DisplayPlace {
   int storageClass = 0;
   double number = 0;
-  std::string bytes;
+  std::size_t bytesAt = 0, bytesSize = 0;
   int64_t key = 0;
-  std::size_t row = 0;
 };
 
-DisplayPlace PlaceOf(const SQLite::Column& date, int64_t key, std::size_t row) {
-  DisplayPlace p;
-  p.key = key;
-  p.row = row;
-  switch (date.getType()) {
-    case SQLITE_NULL: p.storageClass = 0; break;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      p.storageClass = 1;
-      p.number = date.getDouble();
-      break;
-    case SQLITE_TEXT:
-      p.storageClass = 2;
-      p.bytes.assign(date.getText(), static_cast<std::size_t>(date.getBytes()));
-      break;
-    default:
-      p.storageClass = 3;
-      p.bytes.assign(static_cast<const char*>(date.getBlob()),
-                     static_cast<std::size_t>(date.getBytes()));
-      break;
+// One range of keys: its rows in the table's order, and where each goes.
+struct RowsRead {
+  std::vector<BlogRec> entries;
+  std::vector<std::string> packed;
+  std::vector<DisplayPlace> places;
+  std::string dates;  // the bytes of the places' dates, one after another
+  std::vector<uint32_t> order;  // the rows in the display order
+
+  std::string_view bytesOf(const DisplayPlace& p) const {
+    return std::string_view(dates).substr(p.bytesAt, p.bytesSize);
   }
-  return p;
-}
+};
 
 // Newest first: a before b.
-bool ShownBefore(const DisplayPlace& a, const DisplayPlace& b) {
+bool ShownBefore(const DisplayPlace& a, std::string_view aBytes, const DisplayPlace& b,
+                 std::string_view bBytes) {
   if (a.storageClass != b.storageClass) return a.storageClass > b.storageClass;
   if (a.storageClass == 1 && a.number != b.number) return a.number > b.number;
   if (a.storageClass >= 2) {
-    const int c = a.bytes.compare(b.bytes);
+    const int c = aBytes.compare(bBytes);
     if (c != 0) return c > 0;
   }
   return a.key > b.key;
 }
 
-// The rows with keys from..to, in the table's order, by a connection of their own.
-struct RowsRead {
-  std::vector<BlogRec> entries;
-  std::vector<std::string> packed;
-  std::vector<DisplayPlace> places;
-  std::exception_ptr error;
-};
-
-void ReadKeyRange(const std::string& file, int64_t from, int64_t to, bool withPacked,
-                  RowsRead& out) {
-  try {
-    // The connection is this thread's alone: it needs no lock of its own around every call.
-    SQLite::Database db(file, SQLite::OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-    SQLite::Statement q(db, std::string("SELECT ") + kEntryColumns +
-                                " FROM tblBlog WHERE BlogKey BETWEEN ? AND ? ORDER BY BlogKey");
-    q.bind(1, from);
-    q.bind(2, to);
-    while (q.executeStep()) {
-      out.places.push_back(PlaceOf(q.getColumn(1), q.getColumn(0).getInt64(), out.entries.size()));
-      out.entries.push_back(ReadRow(q, withPacked ? &out.packed.emplace_back() : nullptr));
-    }
-  } catch (...) {
-    out.error = std::current_exception();
-  }
+// The readers' statements are read through the raw column calls: a Column object and a
+// string per call cost more than the reading itself. The calls, and their order, are those
+// of field_codec's readers and SQLiteCpp's getters, so the values are the same.
+std::string_view RawBytes(sqlite3_stmt* q, int i) {
+  const void* data = sqlite3_column_blob(q, i);
+  const int size = sqlite3_column_bytes(q, i);
+  if (!data || size <= 0) return {};
+  return std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
-// A large blog is read by several connections at once, each through a range of keys in
+std::string RawText(sqlite3_stmt* q, int i) {
+  if (sqlite3_column_type(q, i) == SQLITE_NULL) return {};
+  return std::string(RawBytes(q, i));
+}
+
+std::string RawMemo(sqlite3_stmt* q, int i) {
+  const int type = sqlite3_column_type(q, i);
+  if (type == SQLITE_NULL) return {};
+  if (type == SQLITE_BLOB) {
+    const int size = sqlite3_column_bytes(q, i);
+    if (size == 0) return {};
+    return ZlibInflate(sqlite3_column_blob(q, i), static_cast<std::size_t>(size));
+  }
+  return std::string(RawBytes(q, i));
+}
+
+int RawInt(sqlite3_stmt* q, int i) {
+  return sqlite3_column_type(q, i) == SQLITE_NULL ? 0 : sqlite3_column_int(q, i);
+}
+
+int32_t RawCategory(sqlite3_stmt* q, int i) {
+  if (sqlite3_column_type(q, i) == SQLITE_NULL) return -1;
+  const int v = sqlite3_column_int(q, i);
+  return v == 0 ? -1 : v;
+}
+
+DisplayPlace RawPlaceOf(sqlite3_stmt* q, std::string& dates) {
+  DisplayPlace p;
+  p.key = sqlite3_column_int64(q, 0);
+  switch (sqlite3_column_type(q, 1)) {
+    case SQLITE_NULL: p.storageClass = 0; break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      p.storageClass = 1;
+      p.number = sqlite3_column_double(q, 1);
+      break;
+    case SQLITE_TEXT: {
+      p.storageClass = 2;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+      const int size = sqlite3_column_bytes(q, 1);
+      p.bytesAt = dates.size();
+      if (text && size > 0) {
+        p.bytesSize = static_cast<std::size_t>(size);
+        dates.append(text, p.bytesSize);
+      }
+      break;
+    }
+    default: {
+      p.storageClass = 3;
+      const std::string_view bytes = RawBytes(q, 1);
+      p.bytesAt = dates.size();
+      p.bytesSize = bytes.size();
+      dates.append(bytes);
+      break;
+    }
+  }
+  return p;
+}
+
+// ReadRow's values, from a reader's own statement, into a new (empty) record.
+void RawReadRow(sqlite3_stmt* q, BlogRec& e, std::string* packedText) {
+  e.BlogKey = RawInt(q, 0);
+  e.BlogDateTime =
+      DateTime::fromStorage(sqlite3_column_type(q, 1) == SQLITE_NULL ? std::string_view()
+                                                                     : RawBytes(q, 1))
+          .value_or(DateTime{});
+  e.BlogTitle = RawText(q, 2);
+  if (packedText && sqlite3_column_type(q, 3) == SQLITE_BLOB && sqlite3_column_bytes(q, 3) > 0)
+    packedText->assign(static_cast<const char*>(sqlite3_column_blob(q, 3)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(q, 3)));
+  else
+    e.BlogText = RawMemo(q, 3);
+  e.BlogCategory = RawCategory(q, 4);
+  e.BlogCoolURL = RawText(q, 5);
+  e.BlogPageType = RawInt(q, 6);
+  e.BlogPageName = RawText(q, 7);
+  e.BlogKeywords = RawText(q, 8);
+  e.BlogTeaser = RawMemo(q, 9);
+  e.BlogSidebar = RawMemo(q, 10);
+  e.BlogExtra1 = RawMemo(q, 11);
+  e.BlogExtra2 = RawMemo(q, 12);
+  e.BlogTitle1 = RawText(q, 13);
+  e.BlogTitle2 = RawText(q, 14);
+  e.BlogMetaDesc = RawText(q, 15);
+  e.BlogCategory2 = RawCategory(q, 16);
+  e.BlogCategory3 = RawCategory(q, 17);
+}
+
+// Faults in the pages of a block taken and not yet used: one call instead of a fault per
+// page as the block is first written. Where the system cannot, the writing does it.
+void FaultIn(const void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (bytes == 0) return;
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(data) & ~(kPage - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(data) + bytes;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+struct RawConnection {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* q = nullptr;
+  ~RawConnection() {
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+  }
+};
+
+// A large blog is read by several connections at once, each through ranges of keys in
 // the table's own order, and put in the display order afterwards: walking the date index
 // on one connection seeks each row apart and reads the rows one after another. Only for
 // a blog file on disk that no transaction of this connection holds changes of (the other
-// connections would not see them).
-constexpr std::size_t kRowsPerReader = 2500;
+// connections would not see them). The ranges are cut by the keys' span, which the key
+// index gives at once (counting the rows walks the whole table); they are many more than
+// the readers, which take the next one as they come free, so that a reader the machine
+// starts late, or keys with gaps, make no one wait for a long range.
+constexpr std::size_t kRowsPerRange = 500;
+constexpr std::size_t kMostRanges = 128;
+constexpr std::size_t kMostReaders = 8;
+// The rows are moved into the list in slices of this many, by every reader.
+constexpr std::size_t kRowsPerSlice = 512;
 
 }  // namespace
 
@@ -220,52 +320,196 @@ struct EntriesReading::State {
   StoreHandle db;
   bool leavePacked = false;
   std::exception_ptr error;  // of the blog's own connection, thrown by finish
-  std::size_t rows = 0;
-  // The parallel reading, when it applies: readers, then the merge, on one thread.
-  std::thread reading;
+  // The parallel reading, when it applies. The readers read the ranges and put each in
+  // order, wait for one another, and the last of them merges the ranges' orders; then
+  // they all move the rows into the list. The first reader takes the list's memory
+  // meanwhile.
+  std::vector<std::thread> readers;
   bool parallel = false;
-  bool parallelOk = false;  // written by reading, read after it is joined
+  std::string file;
+  int64_t low = 0, high = 0;
+  uint64_t span = 0;  // keys per range
+  std::vector<RowsRead> ranges;
+  std::atomic<std::size_t> nextRange{0};
+  std::atomic<bool> failed{false};
+  std::mutex m;
+  std::condition_variable phaseChanged;
+  std::size_t readersStarted = 0;  // set before the first starts
+  std::vector<std::pair<uint32_t, uint32_t>> order;  // by place in the list: range, row
+  std::atomic<std::size_t> nextSlice{0}, nextFree{0};
+  bool givenUp = false;                    // under m
+  std::size_t spawned = 0, closed = 0;     // under m: readers started, connections closed
+  std::size_t arrived = 0, rounds = 0;     // under m
+  bool parallelOk = false;  // under m; the list is made
   std::vector<BlogRec> entries;
   std::vector<std::string> packed;
 
   explicit State(StoreHandle handle) : db(handle) {}
-  void readAndMerge(std::string file, int64_t low, int64_t high, std::size_t readers);
+  void read(bool first);
+  void readRange(sqlite3_stmt* q, std::size_t range);
+  // Waits until every reader has come this far, the last one running last first (under
+  // the lock); false once the parallel reading is given up.
+  bool together(const std::function<void()>& last);
+  static constexpr std::size_t kRounds = 3;  // of together: merged, sized, moved
+  void mergeOrders();
+  void moveRows();
 };
 
-void EntriesReading::State::readAndMerge(std::string file, int64_t low, int64_t high,
-                                         std::size_t readers) {
-  const int64_t span = (high - low) / static_cast<int64_t>(readers) + 1;
-  std::vector<RowsRead> parts(readers);
-  {
-    std::vector<std::thread> threads;
-    threads.reserve(readers);
-    for (std::size_t r = 0; r < readers; ++r) {
-      const int64_t from = low + static_cast<int64_t>(r) * span;
-      const int64_t to = r + 1 == readers ? high : from + span - 1;
-      threads.emplace_back(ReadKeyRange, file, from, to, leavePacked, std::ref(parts[r]));
+void EntriesReading::State::readRange(sqlite3_stmt* q, std::size_t r) {
+  RowsRead& out = ranges[r];
+  const auto from = static_cast<int64_t>(static_cast<uint64_t>(low) + r * span);
+  const int64_t to =
+      r + 1 == ranges.size() ? high : static_cast<int64_t>(static_cast<uint64_t>(from) + span - 1);
+  if (sqlite3_reset(q) != SQLITE_OK || sqlite3_bind_int64(q, 1, from) != SQLITE_OK ||
+      sqlite3_bind_int64(q, 2, to) != SQLITE_OK)
+    throw std::runtime_error("bind");
+  // At most span rows (the keys are distinct); the ranges are cut so that is not many.
+  const auto expected = static_cast<std::size_t>(std::min<uint64_t>(span, 2 * kRowsPerRange));
+  out.entries.reserve(expected);
+  out.places.reserve(expected);
+  out.dates.reserve(expected * 19);
+  if (leavePacked) out.packed.reserve(expected);
+  int rc;
+  while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+    out.places.push_back(RawPlaceOf(q, out.dates));
+    RawReadRow(q, out.entries.emplace_back(), leavePacked ? &out.packed.emplace_back() : nullptr);
+  }
+  if (rc != SQLITE_DONE) throw std::runtime_error("step");
+  out.order.resize(out.places.size());
+  for (std::size_t i = 0; i < out.order.size(); ++i) out.order[i] = static_cast<uint32_t>(i);
+  std::sort(out.order.begin(), out.order.end(), [&](uint32_t x, uint32_t y) {
+    const DisplayPlace& a = out.places[x];
+    const DisplayPlace& b = out.places[y];
+    return ShownBefore(a, out.bytesOf(a), b, out.bytesOf(b));
+  });
+}
+
+bool EntriesReading::State::together(const std::function<void()>& last) {
+  std::unique_lock lock(m);
+  const std::size_t round = rounds;
+  if (++arrived == readersStarted) {
+    arrived = 0;
+    if (!givenUp) {
+      try {
+        last();
+      } catch (...) {
+        givenUp = true;  // no memory for the list: as any other failure
+      }
     }
-    for (std::thread& t : threads) t.join();
+    ++rounds;
+    phaseChanged.notify_all();
+  } else {
+    phaseChanged.wait(lock, [&] { return rounds != round || givenUp; });
   }
-  std::vector<std::pair<DisplayPlace*, std::size_t>> order;  // place, part
+  return !givenUp;
+}
+
+void EntriesReading::State::read(bool first) {
+  try {
+    // The connection is this thread's alone: it needs no lock of its own around every call.
+    // Any failure only sends the reading back to the blog's own connection, which meets a
+    // real error itself: what failed need not be said here.
+    RawConnection c;
+    if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      throw std::runtime_error("open");
+    // Each page is read once, in order: a small cache keeps reusing memory already faulted
+    // in instead of taking new pages for a copy of every page read.
+    sqlite3_exec(c.db, "PRAGMA cache_size = 16", nullptr, nullptr, nullptr);
+    const std::string sql = std::string("SELECT ") + kEntryColumns +
+                            " FROM tblBlog WHERE BlogKey BETWEEN ? AND ? ORDER BY BlogKey";
+    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &c.q, nullptr) != SQLITE_OK)
+      throw std::runtime_error("prepare");
+    if (first) {
+      // The list's memory is taken, and its pages faulted in, while the others read: in
+      // the merge it would cost as much as the rest of the merge. Counting walks the
+      // whole table, but on this connection only, and only for the room: a list that
+      // comes out longer is taken again.
+      sqlite3_stmt* count = nullptr;
+      if (sqlite3_prepare_v2(c.db, "SELECT count(*) FROM tblBlog", -1, &count, nullptr) ==
+              SQLITE_OK &&
+          sqlite3_step(count) == SQLITE_ROW) {
+        const auto rows = static_cast<std::size_t>(sqlite3_column_int64(count, 0));
+        entries.reserve(rows);
+        if (leavePacked) packed.reserve(rows);
+      }
+      sqlite3_finalize(count);
+      FaultIn(entries.data(), entries.capacity() * sizeof(BlogRec));
+      FaultIn(packed.data(), packed.capacity() * sizeof(std::string));
+    }
+    for (std::size_t r; !failed.load(std::memory_order_relaxed) &&
+                        (r = nextRange.fetch_add(1, std::memory_order_relaxed)) < ranges.size();)
+      readRange(c.q, r);
+  } catch (...) {
+    failed = true;
+  }
+  {
+    std::lock_guard lock(m);
+    ++closed;
+    phaseChanged.notify_all();
+  }
+  // The last reader of the ranges merges their orders; then the list is sized by one and
+  // the rows moved into it by all; then the ranges they came from are let go by all.
+  if (!together([&] {
+        if (failed) throw std::runtime_error("read");
+        mergeOrders();
+      }))
+    return;
+  if (!together([&] {
+        entries.resize(order.size());
+        if (leavePacked) packed.resize(order.size());
+      }))
+    return;
+  moveRows();
+  if (!together([&] {
+        parallelOk = true;
+      }))
+    return;
+  // What the rows were moved out of goes now, not at the end of the run.
+  for (std::size_t r; (r = nextFree.fetch_add(1, std::memory_order_relaxed)) < ranges.size();)
+    ranges[r] = RowsRead();
+}
+
+void EntriesReading::State::mergeOrders() {
   std::size_t total = 0;
-  for (const RowsRead& part : parts) {
-    // Whatever kept a connection of its own from reading (a lock, no file handle left):
-    // the blog's own connection reads it all, and meets a real error itself.
-    if (part.error) return;
-    total += part.entries.size();
-  }
+  for (const RowsRead& range : ranges) total += range.entries.size();
+  // A heap of the ranges by the row each has next in line; the first in line on top.
+  std::vector<std::size_t> next(ranges.size(), 0);
+  auto after = [&](std::size_t x, std::size_t y) {
+    const RowsRead& a = ranges[x];
+    const RowsRead& b = ranges[y];
+    const DisplayPlace& p = a.places[a.order[next[x]]];
+    const DisplayPlace& q = b.places[b.order[next[y]]];
+    return ShownBefore(q, b.bytesOf(q), p, a.bytesOf(p));
+  };
+  std::vector<std::size_t> heap;
+  for (std::size_t r = 0; r < ranges.size(); ++r)
+    if (!ranges[r].order.empty()) heap.push_back(r);
+  std::make_heap(heap.begin(), heap.end(), after);
   order.reserve(total);
-  for (std::size_t r = 0; r < parts.size(); ++r)
-    for (DisplayPlace& p : parts[r].places) order.emplace_back(&p, r);
-  std::sort(order.begin(), order.end(),
-            [](const auto& a, const auto& b) { return ShownBefore(*a.first, *b.first); });
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), after);
+    const std::size_t r = heap.back();
+    order.emplace_back(static_cast<uint32_t>(r), ranges[r].order[next[r]]);
+    if (++next[r] < ranges[r].order.size())
+      std::push_heap(heap.begin(), heap.end(), after);
+    else
+      heap.pop_back();
+  }
   entries.reserve(total);
   if (leavePacked) packed.reserve(total);
-  for (const auto& [place, r] : order) {
-    entries.push_back(std::move(parts[r].entries[place->row]));
-    if (leavePacked) packed.push_back(std::move(parts[r].packed[place->row]));
+}
+
+void EntriesReading::State::moveRows() {
+  const std::size_t slices = (order.size() + kRowsPerSlice - 1) / kRowsPerSlice;
+  for (std::size_t s; (s = nextSlice.fetch_add(1, std::memory_order_relaxed)) < slices;) {
+    const std::size_t end = std::min(order.size(), (s + 1) * kRowsPerSlice);
+    for (std::size_t i = s * kRowsPerSlice; i < end; ++i) {
+      const auto [r, row] = order[i];
+      entries[i] = std::move(ranges[r].entries[row]);
+      if (leavePacked) packed[i] = std::move(ranges[r].packed[row]);
+    }
   }
-  parallelOk = true;
 }
 
 EntriesReading::EntriesReading(StoreHandle db, bool leavePacked)
@@ -273,29 +517,64 @@ EntriesReading::EntriesReading(StoreHandle db, bool leavePacked)
   State& s = *state_;
   s.leavePacked = leavePacked;
   try {
-    // Reserved up front: growing by doubling would touch twice the memory of the list,
-    // which on a large blog costs more than counting the rows.
     SQLite::Database& main = db.sqlite();
-    s.rows = static_cast<std::size_t>(main.execAndGet("SELECT count(*) FROM tblBlog").getInt64());
-    const unsigned cores = std::thread::hardware_concurrency();
-    const std::size_t readers = std::min<std::size_t>({s.rows / kRowsPerReader, cores, 6});
-    if (readers < 2 || sqlite3_get_autocommit(main.getHandle()) == 0) return;
+    if (sqlite3_get_autocommit(main.getHandle()) == 0) return;
     const char* file = sqlite3_db_filename(main.getHandle(), "main");
     if (!file || !*file) return;
-    SQLite::Statement bounds(main, "SELECT min(BlogKey), max(BlogKey) FROM tblBlog");
+    // Each a look at one end of the key index: min and max in one SELECT walk the table.
+    SQLite::Statement bounds(main,
+                             "SELECT (SELECT min(BlogKey) FROM tblBlog), "
+                             "(SELECT max(BlogKey) FROM tblBlog)");
     if (!bounds.executeStep() || bounds.getColumn(0).isNull()) return;
-    const int64_t low = bounds.getColumn(0).getInt64(), high = bounds.getColumn(1).getInt64();
-    s.reading = std::thread(&State::readAndMerge, &s, std::string(file), low, high, readers);
+    s.low = bounds.getColumn(0).getInt64();
+    s.high = bounds.getColumn(1).getInt64();
+    // At most this many rows (the keys are distinct); 0 when every key is used.
+    const uint64_t keys = static_cast<uint64_t>(s.high) - static_cast<uint64_t>(s.low) + 1;
+    if (keys == 0) return;
+    const auto ranges = static_cast<std::size_t>(std::min<uint64_t>(keys / kRowsPerRange, kMostRanges));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t readers = std::min<std::size_t>({ranges, cores, kMostReaders});
+    if (readers < 2) return;
+    s.span = (keys - 1) / ranges + 1;
+    s.ranges.resize(ranges);
+    s.file = file;
     s.parallel = true;
+    s.readers.reserve(readers);
+    s.readersStarted = readers;  // no reader runs yet
+    for (std::size_t r = 0; r < readers; ++r) {
+      try {
+        s.readers.emplace_back(&State::read, &s, r == 0);
+        std::lock_guard lock(s.m);
+        ++s.spawned;
+      } catch (...) {
+        // The readers started wait for one that never comes: they are let go, and the
+        // error is thrown by finish.
+        std::lock_guard lock(s.m);
+        s.givenUp = true;
+        s.phaseChanged.notify_all();
+        throw;
+      }
+    }
   } catch (...) {
     s.error = std::current_exception();
   }
 }
 
-EntriesReading::~EntriesReading() { wait(); }
+
+EntriesReading::~EntriesReading() {
+  for (std::thread& t : state_->readers)
+    if (t.joinable()) t.join();
+}
 
 void EntriesReading::wait() {
-  if (state_->reading.joinable()) state_->reading.join();
+  // Until the connections are closed and the list is made or given up; the readers are
+  // joined later, so that their threads end while the run goes on.
+  State& s = *state_;
+  if (s.readers.empty()) return;
+  std::unique_lock lock(s.m);
+  s.phaseChanged.wait(lock, [&] {
+    return s.closed == s.spawned && (s.givenUp || s.rounds >= State::kRounds);
+  });
 }
 
 std::vector<BlogRec> EntriesReading::finish(std::vector<std::string>* packedTexts) {
@@ -306,11 +585,15 @@ std::vector<BlogRec> EntriesReading::finish(std::vector<std::string>* packedText
     if (packedTexts) *packedTexts = std::move(s.packed);
     return std::move(s.entries);
   }
+  // Reserved up front: growing by doubling would touch twice the memory of the list,
+  // which on a large blog costs more than counting the rows.
+  const auto rows =
+      static_cast<std::size_t>(s.db.sqlite().execAndGet("SELECT count(*) FROM tblBlog").getInt64());
   std::vector<BlogRec> all;
-  all.reserve(s.rows);
+  all.reserve(rows);
   if (packedTexts) {
     packedTexts->clear();
-    packedTexts->reserve(s.rows);
+    packedTexts->reserve(rows);
   }
   SQLite::Statement q(s.db, std::string("SELECT ") + kEntryColumns +
                                 " FROM tblBlog ORDER BY BlogDateTime DESC, BlogKey DESC");

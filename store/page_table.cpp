@@ -1,22 +1,64 @@
 #include "store/page_table.h"
 
+#include <sqlite3.h>
+
 #include "store/field_codec.h"
 #include "store/step_transaction.h"
 
 namespace lark {
 
-std::vector<PageTableRow> ReadWholePageTable(StoreHandle db) {
-  std::vector<PageTableRow> rows;
-  SQLite::Statement q(db, "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
-  while (q.executeStep()) {
-    PageTableRow row;
-    row.key = ReadText(q.getColumn(0));
-    row.existing = ReadInt(q.getColumn(1));
-    row.fresh = ReadInt(q.getColumn(2));
-    row.local = ReadInt(q.getColumn(3));
-    rows.push_back(std::move(row));
+namespace {
+
+// A statement read through the raw column calls: the whole table is read at the start of
+// every generation run, and a Column object per value costs something on every row.
+// Fails as SQLite::Statement does.
+class RawQuery {
+ public:
+  RawQuery(SQLite::Database& db, const char* sql) : db_(db.getHandle()) {
+    const int rc = sqlite3_prepare_v2(db_, sql, -1, &q_, nullptr);
+    if (rc != SQLITE_OK) throw SQLite::Exception(db_, rc);
   }
-  return rows;
+  ~RawQuery() { sqlite3_finalize(q_); }
+  RawQuery(const RawQuery&) = delete;
+  RawQuery& operator=(const RawQuery&) = delete;
+
+  bool step() {
+    const int rc = sqlite3_step(q_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    if (rc == sqlite3_errcode(db_)) throw SQLite::Exception(db_, rc);
+    throw SQLite::Exception("Statement needs to be reseted", rc);
+  }
+  // As ReadText and ReadInt read a column.
+  std::string text(int i) const {
+    if (sqlite3_column_type(q_, i) == SQLITE_NULL) return {};
+    const void* data = sqlite3_column_blob(q_, i);
+    const int size = sqlite3_column_bytes(q_, i);
+    if (!data || size <= 0) return {};
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  }
+  int32_t integer(int i) const {
+    return sqlite3_column_type(q_, i) == SQLITE_NULL ? 0 : sqlite3_column_int(q_, i);
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* q_ = nullptr;
+};
+
+}  // namespace
+
+void ReadWholePageTable(StoreHandle db, const std::function<void(PageTableRow& row)>& each) {
+  RawQuery q(db.sqlite(),
+             "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal FROM tblPages");
+  PageTableRow row;
+  while (q.step()) {
+    row.key = q.text(0);
+    row.existing = q.integer(1);
+    row.fresh = q.integer(2);
+    row.local = q.integer(3);
+    each(row);
+  }
 }
 
 PageRowBatch::PageRowBatch(StoreHandle db)

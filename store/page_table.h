@@ -41,8 +41,8 @@ struct PageTableRow {
   int32_t local = 0;     // PageCRCLocal
 };
 
-// Every row, in no particular order.
-std::vector<PageTableRow> ReadWholePageTable(StoreHandle db);
+// Every row, in no particular order, one at a time; each may take what the row holds.
+void ReadWholePageTable(StoreHandle db, const std::function<void(PageTableRow& row)>& each);
 
 // Saves generation's rows as one transaction, with the statements prepared once for the
 // batch. A row that exists gets the new PageCRCNew and PageCRCLocal; a row that does not

@@ -210,6 +210,38 @@ TEST_F(TrackingTest, TheFrozenTableAgreesWithTheTableItself) {
   EXPECT_EQ(ReadPageRows(blog())["new.html"], (PageRow{0, Crc("new"), Crc("new")}));
 }
 
+// The folder listed on another thread from before the table is read: it holds what was
+// in the folder then and what the tracker wrote while the listing was under way, and a
+// folder that was not there yet is listed as the empty folder the run then creates.
+TEST_F(TrackingTest, AFolderListedAheadHoldsWhatTheTrackerWroteMeanwhile) {
+  run({{"kept.html", "kept"}, {"gone.html", "gone"}});
+  publishAll();
+  fs::remove(out_ / "gone.html");
+  const ino_t keptInode = Inode(out_ / "kept.html");
+  for (bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "the folder was there" : "the folder came after");
+    const fs::path folder = existed ? out_ : dir_ / "HTML" / "later";
+    SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
+    test::RecordingLog log;
+    PageTracker tracker(db, folder, log);
+    tracker.listFolderAhead();
+    tracker.ClearGeneratedMarks();
+    fs::create_directories(folder);
+    tracker.WriteTrackedPage("new.html", "new");
+    struct Case {
+      const char* name;
+      bool onDisk;
+    };
+    const Case cases[] = {{"kept.html", existed}, {"gone.html", false}, {"new.html", true}};
+    for (const Case& c : cases)
+      EXPECT_EQ(tracker.writeAheadFor(c.name).onDisk, c.onDisk) << c.name;
+    tracker.WriteTrackedPage("kept.html", "kept");
+    EXPECT_EQ(fs::exists(folder / "kept.html"), true);
+    tracker.FinishRun();
+  }
+  EXPECT_EQ(Inode(out_ / "kept.html"), keptInode);  // unchanged and there: not written
+}
+
 TEST_F(TrackingTest, AFileMissingOrWrittenFromAnotherVersionComesBackUncounted) {
   run({{"index.html", "home"}, {"a.html", "A"}});
   publishAll();
