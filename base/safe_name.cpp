@@ -16,10 +16,16 @@ bool IsSafeLeafName(const std::string& name) {
 }
 
 std::string PrintableName(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (IsControl(c)) c = '?';
+  std::string out;
+  AppendPrintableName(out, name);
   return out;
+}
+
+void AppendPrintableName(std::string& out, const std::string& name) {
+  const std::size_t from = out.size();
+  out += name;
+  for (std::size_t i = from; i < out.size(); ++i)
+    if (IsControl(out[i])) out[i] = '?';
 }
 
 }  // namespace lark

@@ -18,5 +18,7 @@ bool IsSafeLeafName(const std::string& name);
 // The name as a log line can show it: control characters become '?', so a hostile name
 // can neither break the line nor pass for another one.
 std::string PrintableName(const std::string& name);
+// The same, appended to out.
+void AppendPrintableName(std::string& out, const std::string& name);
 
 }  // namespace lark

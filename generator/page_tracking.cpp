@@ -323,7 +323,10 @@ void PageTracker::WriteTrackedPage(const std::string& name, std::string_view tex
 
 void PageTracker::WriteTrackedPage(const std::string& name, std::string_view text, int32_t crc,
                                    const WrittenAhead& ahead, const WriteAhead* found) {
-  log_.plain("...building page " + PrintableName(name));
+  // One line per page of the run: made in a buffer kept for the next.
+  logLine_.assign("...building page ");
+  AppendPrintableName(logLine_, name);
+  log_.plain(logLine_);
   // Written straight from the caller's text: pages can be large, and most are not copied.
   TrackOutcome outcome = track(name, crc, TrackCounter::Pages, [&](const fs::path& target) {
     if (ahead.error) std::rethrow_exception(ahead.error);

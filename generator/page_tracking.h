@@ -257,6 +257,7 @@ class PageTracker final : public TrackedFiles {
   std::size_t rowsPerBatch_;
   std::vector<RowEntry*> pending_;  // reached since the last save (rows stay put)
   std::string lastError_;
+  std::string logLine_;  // the buffer of the "building page" lines
   PageCounts counts_;
   Progress* progress_ = nullptr;
   int reached_ = 0;
