@@ -598,6 +598,10 @@ std::string ResolveCommandsWith(std::string_view text, int randomNumber) {
 }
 
 std::string ResolveCommands(std::string text) {
+  // Every step of the pass looks for "[%" (a command, RANDOM among them) or "**" (the
+  // escapes): a page with neither, as most are, comes back as it is after two looks
+  // instead of five.
+  if (text.find("[%") == std::string::npos && text.find("**") == std::string::npos) return text;
   // Draw only when a page asks for it: the draw itself is the costly part.
   const bool random = text.find("[%RANDOM%]") != std::string::npos;
   return ResolveCommandsIn(std::move(text), random ? DrawRandomNumber() : 0);

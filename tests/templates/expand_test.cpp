@@ -196,8 +196,18 @@ TEST(Commands, TheCasesOfTheLanguage) {
       {"abc [%IFBLANK~~~~yes", "abc yes"},
       {"no command %] here", "no command %] here"},
       {"[%IFNOTBLANK~~1~~[%RANDOM%]%]", "7"},
+      {"a page ** with stars * and [ brackets ]", "a page ** with stars * and [ brackets ]"},
+      {"**", "**"},
+      {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ResolveCommandsWith(c.in, 7), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolveCommandsWith(c.in, 7), c.out) << c.in;
+    // The pass a run uses, which draws its own number and skips texts without a command
+    // or an escape, gives the same wherever no number is drawn.
+    if (std::string_view(c.in).find("RANDOM") == std::string_view::npos) {
+      EXPECT_EQ(ResolveCommands(c.in), c.out) << c.in;
+    }
+  }
 }
 
 TEST(Commands, EvaluateCommandTrimsOnlyWithAText) {
