@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,6 +66,25 @@ class GenerationRun final : public PageSink {
   GenerationRun(BlogDb& blog, JobContext& job)
       : blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
         programFolder_(blog.programFolder()), job_(job), inTurnLog_(job.log), log_(inTurnLog_) {}
+
+  ~GenerationRun() {
+    // Whatever still reads the entries is gone first (a run that ended has stopped them).
+    ahead_.reset();
+    stopPipeline();
+    // The entries and their texts were made on the reading threads, and letting them go
+    // is tens of thousands of frees of other threads' memory: a thread of its own does it
+    // while this one lets go of the page table.
+    try {
+      std::thread letGo([entries = std::move(entries_), texts = std::move(packedTexts_)]() mutable {
+        std::vector<BlogRec>().swap(entries);
+        std::vector<std::string>().swap(texts);
+      });
+      tracker_.reset();
+      letGo.join();
+    } catch (...) {
+      // No thread to be had: the members go as they would have.
+    }
+  }
 
   GenerationResult run();
 
