@@ -1,6 +1,10 @@
 #include "publish/curl_connection.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "base/errors.h"
@@ -53,6 +57,47 @@ CurlConnection::CurlConnection() : curl(curl_easy_init()), multi(curl_multi_init
 CurlConnection::~CurlConnection() {
   curl_easy_cleanup(curl);
   curl_multi_cleanup(multi);
+}
+
+bool IsPortNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 5 &&
+         text.find_first_not_of("0123456789") == std::string::npos && std::stoi(text) > 0 &&
+         std::stoi(text) <= 65535;
+}
+
+std::string UrlHost(const std::string& host) {
+  if (host.find(':') != std::string::npos && host.front() != '[') return "[" + host + "]";
+  return host;
+}
+
+std::string ServerUrl(const char* scheme, const std::string& urlHost, const std::string& port) {
+  CURLU* url = curl_url();
+  char* text = nullptr;
+  const bool ok = url && curl_url_set(url, CURLUPART_SCHEME, scheme, 0) == CURLUE_OK &&
+                  curl_url_set(url, CURLUPART_HOST, urlHost.c_str(), 0) == CURLUE_OK &&
+                  curl_url_set(url, CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
+                  curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
+  std::string made = ok && text ? text : "";
+  if (!made.empty() && made.back() == '/') made.pop_back();
+  curl_free(text);
+  curl_url_cleanup(url);
+  return made;
+}
+
+FILE* OpenFileToSend(const std::filesystem::path& file, curl_off_t& size, std::string& error) {
+  FILE* open = std::fopen(file.c_str(), "rb");
+  if (!open) {
+    error = "Cannot open " + file.string() + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fileno(open), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(open);
+    error = "Cannot read " + file.string() + ": not a regular file";
+    return nullptr;
+  }
+  size = static_cast<curl_off_t>(st.st_size);
+  return open;
 }
 
 CURLcode CurlConnection::perform() {

@@ -4,6 +4,8 @@
 #pragma once
 #include <curl/curl.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace lark {
@@ -21,6 +23,18 @@ bool IsAsciiAlnum(unsigned char c);
 // `keepSlash`) as they are, every other byte percent-encoded. Dots are encoded too, so
 // that no ".." segment is ever folded away by the URL parser.
 void AppendUrlPathByte(std::string& out, unsigned char c, bool keepSlash);
+
+// Whether text is a TCP port number: digits only, 1 to 65535.
+bool IsPortNumber(const std::string& text);
+// The host as a URL names it: an IPv6 address in brackets.
+std::string UrlHost(const std::string& host);
+// "scheme://host:port" as libcurl makes it, without a closing '/'; empty when libcurl
+// refuses the host (urlHost as UrlHost gives it) or the port.
+std::string ServerUrl(const char* scheme, const std::string& urlHost, const std::string& port);
+
+// The local file of an upload, open for reading, and its size; null with the reason in
+// `error` when it cannot be opened or is not a regular file.
+FILE* OpenFileToSend(const std::filesystem::path& file, curl_off_t& size, std::string& error);
 
 struct CurlConnection {
   // Makes both handles; throws LarkError when libcurl cannot.

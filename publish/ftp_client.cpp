@@ -164,29 +164,12 @@ bool FtpClient::logon() {
     return false;
   }
   std::string port = settings_.port.empty() ? DefaultPort(settings_.security) : settings_.port;
-  bool portOk = !port.empty() && port.size() <= 5 &&
-                port.find_first_not_of("0123456789") == std::string::npos &&
-                std::stoi(port) > 0 && std::stoi(port) <= 65535;
-  if (!portOk) {
+  if (!IsPortNumber(port)) {
     fullResult_ = {"\"" + port + "\" is not a port number."};
     return false;
   }
-  std::string host = settings_.host;
-  if (!host.empty() && host.find(':') != std::string::npos && host.front() != '[')
-    host = "[" + host + "]";
-  CURLU* url = curl_url();
-  char* text = nullptr;
-  bool urlOk = url && curl_url_set(url, CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK &&
-               curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
-               curl_url_set(url, CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
-               curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
-  if (urlOk) {
-    baseUrl_ = text;
-    if (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
-  }
-  curl_free(text);
-  curl_url_cleanup(url);
-  if (!urlOk) {
+  baseUrl_ = ServerUrl("ftp", UrlHost(settings_.host), port);
+  if (baseUrl_.empty()) {
     fullResult_ = {"\"" + settings_.host + "\" is not a host name or address."};
     return false;
   }
@@ -315,15 +298,11 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
     fullResult_ = {"A name with a line break was not sent."};
     return false;
   }
-  FILE* file = std::fopen(localFile.c_str(), "rb");
+  std::string error;
+  curl_off_t size = 0;
+  FILE* file = OpenFileToSend(localFile, size, error);
   if (!file) {
-    fullResult_ = {"Cannot open " + localFile.string() + ": " + std::strerror(errno)};
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(file);
-    fullResult_ = {"Cannot read " + localFile.string() + ": not a regular file"};
+    fullResult_ = {error};
     return false;
   }
   CURL* c = handle_->curl;
@@ -332,7 +311,7 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, size);
   bool ok = perform(AbsoluteUrlPath(remotePath));
   std::fclose(file);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
@@ -342,9 +321,9 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
     // that the whole file went, even if it changed while it was read.
     curl_off_t sent = -1;
     curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
-    if (sent != static_cast<curl_off_t>(st.st_size)) {
+    if (sent != size) {
       ok = false;
-      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(st.st_size) +
+      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(size) +
                    " bytes.";
     }
   }

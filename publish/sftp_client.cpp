@@ -280,28 +280,13 @@ bool SftpClient::logon() {
     fullResult_ = {"A log-on value with a control character was not sent."};
     return false;
   }
-  bool portOk = !port_.empty() && port_.size() <= 5 &&
-                port_.find_first_not_of("0123456789") == std::string::npos &&
-                std::stoi(port_) > 0 && std::stoi(port_) <= 65535;
-  if (!portOk) {
+  if (!IsPortNumber(port_)) {
     fullResult_ = {"\"" + port_ + "\" is not a port number."};
     return false;
   }
-  std::string host = settings_.host;
-  if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-  CURLU* url = curl_url();
-  char* text = nullptr;
-  bool urlOk = url && curl_url_set(url, CURLUPART_SCHEME, "sftp", 0) == CURLUE_OK &&
-               curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
-               curl_url_set(url, CURLUPART_PORT, port_.c_str(), 0) == CURLUE_OK &&
-               curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
-  if (urlOk) {
-    baseUrl_ = text;
-    if (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
-  }
-  curl_free(text);
-  curl_url_cleanup(url);
-  if (!urlOk) {
+  const std::string host = UrlHost(settings_.host);
+  baseUrl_ = ServerUrl("sftp", host, port_);
+  if (baseUrl_.empty()) {
     fullResult_ = {"\"" + settings_.host + "\" is not a host name or address."};
     return false;
   }
@@ -420,15 +405,11 @@ bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem:
     fullResult_ = {"A name with a control character was not sent."};
     return false;
   }
-  FILE* file = std::fopen(localFile.c_str(), "rb");
+  std::string error;
+  curl_off_t size = 0;
+  FILE* file = OpenFileToSend(localFile, size, error);
   if (!file) {
-    fullResult_ = {"Cannot open " + localFile.string() + ": " + std::strerror(errno)};
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(file);
-    fullResult_ = {"Cannot read " + localFile.string() + ": not a regular file"};
+    fullResult_ = {error};
     return false;
   }
   const std::string path = resolve(remotePath);
@@ -437,7 +418,7 @@ bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem:
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, size);
   bool ok = perform(path, {}, false);
   std::fclose(file);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
@@ -445,14 +426,14 @@ bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem:
   if (ok) {
     curl_off_t sent = -1;
     curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
-    if (sent != static_cast<curl_off_t>(st.st_size)) {
+    if (sent != size) {
       ok = false;
-      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(st.st_size) +
+      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(size) +
                    " bytes.";
     }
   }
   finish(ok);
-  if (ok) say(true, std::to_string(st.st_size) + " bytes sent");
+  if (ok) say(true, std::to_string(size) + " bytes sent");
   return ok;
 }
 
