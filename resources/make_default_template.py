@@ -53,7 +53,7 @@ START_OF_PAGE = """<!DOCTYPE html>
 <meta name="generator" content="Larkpage">
 <link rel="stylesheet" href="default.css">
 <link rel="alternate" type="application/rss+xml" title="[%mainpage.title%]" href="[%linkto.rss20.href%]">
-</head>
+[%linkto.feeds.head%][%thispage.head.tags%]</head>
 <body>
 <table class="layout">
 <tr>
