@@ -22,6 +22,7 @@
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
 #include "generator/site_lists.h"
+#include "generator/site_search.h"
 #include "generator/sitemap.h"
 #include "generator/texts_ahead.h"
 #include "store/category_rows.h"
@@ -247,6 +248,7 @@ class GenerationRun final : public PageSink {
                    bool article) const;
   void setFeedLinks();
   void writeSitemap();
+  void writeSearch();
   bool clashesWithIndex(const BlogRec& e, templatePageVars& page);
 
   void writeHomeFeedsAndRecentPage();
@@ -287,6 +289,9 @@ class GenerationRun final : public PageSink {
   bool homeOverwritten_ = false;
   const BlogRec* homeHead_ = nullptr;
   const BlogRec* recentHead_ = nullptr;
+  // The entries the site's search finds, gathered on the archive walk (which has every
+  // text unpacked in turn); only when the blog asks for a search.
+  std::optional<SiteSearch> search_;
 
   GenerationResult result_;
   // While the archive and entry pages are written; after everything its threads read,
@@ -358,6 +363,10 @@ bool GenerationRun::generate() {
 
   site_ = BuildSiteRecord(o_, *plan_);
   setFeedLinks();
+  if (o_.SiteSearch == 1) {
+    search_.emplace();
+    site_.searchHref = plan_->pageName(SiteSearch::kPageName);
+  }
   entries_ = reading.finish(&packedTexts_);
   categories_ = ReadCategoryRows(db_);
   for (std::size_t i = 0; i < categories_.size(); ++i)
@@ -398,6 +407,7 @@ bool GenerationRun::generate() {
   writeArchiveAndEntryPages();
   writeHomeFeedsAndRecentPage();
   writeSitemap();
+  writeSearch();
   takeBackAll();
   stopPipeline();
 
@@ -528,6 +538,9 @@ void GenerationRun::writeArchiveAndEntryPages() {
     const BlogRec& e = *it;
     checkCancel();
     TextInUse text(*this, e);
+    if (search_ && SiteSearch::Indexes(e.BlogPageType))
+      search_->add(e.BlogTitle, e.BlogPageType == kBlogEntry ? plan_->entryAddress(e) : plan_->entryPage(e),
+                   e.BlogDateTime, e.BlogText);
     std::unique_ptr<PreparedArticle> prepared;
     if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
@@ -615,6 +628,24 @@ void GenerationRun::setFeedLinks() {
   site_.feedHeadLinks = FeedHeadLinks(
       o_.RssChannelTitle.empty() ? o_.BlogTitle : o_.RssChannelTitle, site_.atomHref,
       site_.jsonFeedHref);
+}
+
+void GenerationRun::writeSearch() {
+  if (!search_) return;
+  const std::string index = plan_->feedName(SiteSearch::kIndexName);
+  writePage(index, search_->indexScript());
+  writePage(SiteSearch::kLunrName, LunrScript());
+  templateEntryVars pseudo;
+  pseudo.title = "Search";
+  pseudo.text = SiteSearch::PageBody(index);
+  templatePageVars page;
+  page.title = pseudo.title;
+  page.pageKind = kPageKindStatic;
+  page.menuTree = MenuTreeTop(site_);
+  page.parentLink = site_.indexLink;
+  page.parentHref = site_.indexHref;
+  SetListPageMetaTags(page, o_);
+  writeTemplatePage(site_.searchHref, templatePage(kStaticPagesTemplate, pseudo), page, site_);
 }
 
 void GenerationRun::writeSitemap() {

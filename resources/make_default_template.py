@@ -62,7 +62,7 @@ START_OF_PAGE = """<!DOCTYPE html>
 <tr>
 <td class="side">
 <nav class="navbar">
-[%links.navbar.column%]
+[%links.navbar.column%][%IFNOTBLANK~~[%linkto.search.href%]~~<BR><A HREF="[%linkto.search.href%]" class="navbtn">Search</A>%]
 </nav>
 [%IFNOTBLANK~~[%links.by.category.column%]~~<h4>Categories</h4><div class="sidelist">[%links.by.category.column.css%]</div>%]
 [%IFNOTBLANK~~[%ISHOMEPAGE%]~~<p class="feed"><a href="[%linkto.rss20.href%]"><img src="xml.gif" width="36" height="14" alt="RSS 2.0 feed"></a></p>%]

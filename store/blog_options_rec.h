@@ -58,6 +58,7 @@ struct BlogOptionsRec {
   int32_t JsonFeed = 0;     // feed.json beside the RSS feeds
   int32_t SitemapFile = 0;  // sitemap.xml and robots.txt
   int32_t HeadTags = 0;     // canonical address, description and sharing tags in pages
+  int32_t SiteSearch = 0;   // a search page, its index and lunr.js
   std::string BackupLocation;
   int32_t BackupsToKeep = 0;
   std::string DefaultKeywords;

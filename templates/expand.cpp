@@ -200,7 +200,7 @@ const std::vector<std::string>& PageNames() {
                           "[%linkto.index.recententries.href%]",
                           "[%thispage.head.tags%]", "[%thispage.canonical.href%]",
                           "[%linkto.feeds.head%]", "[%linkto.atom.href%]",
-                          "[%linkto.jsonfeed.href%]"})
+                          "[%linkto.jsonfeed.href%]", "[%linkto.search.href%]"})
       n.push_back(s);
     return n;
   }();
@@ -291,6 +291,7 @@ ValueParts PageParts(std::size_t i, const templatePageVars& p, const templateGlo
     case 84: return Plain(g.feedHeadLinks);
     case 85: return Plain(g.atomHref);
     case 86: return Plain(g.jsonFeedHref);
+    case 87: return Plain(g.searchHref);
     default: return {};
   }
 }

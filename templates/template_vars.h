@@ -74,6 +74,7 @@ struct templateGlobalVars {
   // The newer feeds' addresses and the head's links to every feed; empty unless made.
   std::string atomHref, jsonFeedHref;
   std::string feedHeadLinks;
+  std::string searchHref;  // the search page, when the site has one
 };
 
 }  // namespace lark
