@@ -39,6 +39,8 @@ TOptRSSForm::TOptRSSForm(const OptionDialogEnv& env, QWidget* parent)
       CheckRow(QString(), "cbHeadTags", &O::HeadTags,
                tr("Add canonical address, description and sharing tags to every page"),
                &cbHeadTags),
+      CheckRow(QString(), "cbSiteSearch", &O::SiteSearch,
+               tr("Make the site searchable (search page, no server needed)"), &cbSiteSearch),
   });
 }
 

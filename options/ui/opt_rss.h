@@ -26,6 +26,7 @@ class TOptRSSForm : public OptionsFrame {
   QCheckBox* cbJsonFeed = nullptr;
   QCheckBox* cbSitemap = nullptr;
   QCheckBox* cbHeadTags = nullptr;
+  QCheckBox* cbSiteSearch = nullptr;
 };
 
 }  // namespace lark::desk
