@@ -7,7 +7,10 @@
 #include <set>
 #include <sstream>
 
+#include <SQLiteCpp/Database.h>
+
 #include "generator/head_tags.h"
+#include "generator/page_tracking.h"
 #include "generator/sitemap.h"
 #include "store/output_folder.h"
 #include "templates/builtin_package.h"
@@ -333,6 +336,34 @@ TEST(SearchAndFeedOptions, OffTheyChangeNothingAndOnEachAddsItsOwnPart) {
     const ShellRun tidy = Shell("tidy -q -e '" + (dir / page).string() + "'");
     EXPECT_EQ(tidy.status, 0) << page << "\n" << tidy.output;
   }
+}
+
+// The new files are tracked like pages: published, then generated again unchanged, the
+// run reports and writes nothing (no date of the run, no random number in any of them).
+TEST(SearchAndFeedOptions, AnUnchangedRunAfterPublishingSendsNothingNew) {
+  Site site;
+  ASSERT_TRUE(EnsureDefaultTemplateFile(site.home));
+  site.blog.options([](BlogOptionsRec& o) {
+    o.BlogUrl = "http://example.com/blog/";
+    o.AtomFeed = o.JsonFeed = o.SitemapFile = o.HeadTags = o.SiteSearch = 1;
+  });
+  FillBlog(site.blog);
+  Generation& first = site.run();
+  for (const char* name : {"atom.xml", "feed.json", "sitemap.xml", "robots.txt", "search.html",
+                           "search-index.js", "lunr.min.js"})
+    EXPECT_TRUE(first.log.contains("..." + std::string(name) + " is new.")) << name;
+  {
+    SQLite::Database db(site.blogFile.string(), SQLite::OPEN_READWRITE);
+    ScriptedPrompt yes;
+    RecordingStatus status;
+    ASSERT_TRUE(MarkAllAsPublished(db, yes, status));
+  }
+  Generation& again = site.run();
+  for (const std::string& line : again.log.texts()) {
+    EXPECT_FALSE(Contains(line, " is new.")) << line;
+    EXPECT_FALSE(Contains(line, " has changes.")) << line;
+  }
+  EXPECT_TRUE(again.log.contains("Added or Changed: 0 pages, 0 files and pictures "));
 }
 
 }  // namespace
