@@ -540,7 +540,7 @@ void GenerationRun::writeArchiveAndEntryPages() {
     TextInUse text(*this, e);
     if (search_ && SiteSearch::Indexes(e.BlogPageType))
       search_->add(e.BlogTitle, e.BlogPageType == kBlogEntry ? plan_->entryAddress(e) : plan_->entryPage(e),
-                   e.BlogDateTime, e.BlogText);
+                   e.BlogDateTime, FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting)));
     std::unique_ptr<PreparedArticle> prepared;
     if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
@@ -599,7 +599,8 @@ void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e,
   // With the search and sharing tags, a page without a description of its own is
   // described by its entry's first lines: its title alone tells a search engine nothing.
   std::string summary;
-  if (o_.HeadTags == 1 && e.BlogMetaDesc.empty()) summary = SummarizeText(text);
+  if (o_.HeadTags == 1 && e.BlogMetaDesc.empty())
+    summary = SummarizeText(FormatEntryText(text, EntryFormatOf(o_.HtmlFormatting)));
   page.metaDescription = !e.BlogMetaDesc.empty() ? e.BlogMetaDesc
                          : !summary.empty()       ? summary
                          : !page.title.empty()    ? page.title

@@ -24,7 +24,8 @@ class SiteSearch {
   // Blog entries, articles and static pages: what a reader reaches through the lists.
   static bool Indexes(int32_t entryType);
 
-  // text is the entry's as stored; its summary is what the search reads besides the title.
+  // text is the entry's as its page shows it (formatted); its summary is what the search
+  // reads besides the title.
   void add(std::string_view title, std::string address, const DateTime& date,
            std::string_view text);
 

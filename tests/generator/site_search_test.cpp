@@ -113,5 +113,19 @@ TEST(SiteSearch, FilesOnlyWhenChosenAndTheBrowserFindsAnEntryByAWordOfItsText) {
   }
 }
 
+TEST(SiteSearch, SummariesAreOfTheTextAsItsPageShowsIt) {
+  Site site;
+  WriteTestPackage(site.home / "@default.tem");
+  site.blog.options([](BlogOptionsRec& o) {
+    o.SiteSearch = 1;
+    o.HtmlFormatting = 2;  // Markdown
+  });
+  site.blog.entry(Entry("Marsh").at(2008, 4, 10).text("**Reed** warbler\r\n\r\n# Later\r\n\r\ncuckoo"));
+  site.run();
+  const std::string index = ReadFileBytes(site.folder() / "search-index.js");
+  // md4c's markup gone, its line breaks between blocks kept as the spaces they read as.
+  EXPECT_TRUE(Contains(index, "\"s\":\"Reed warbler\\nLater\\ncuckoo\\n\"")) << index;
+}
+
 }  // namespace
 }  // namespace lark::test
