@@ -41,3 +41,17 @@ add_custom_command(
   COMMENT "Embedding lunr.js"
   VERBATIM)
 target_sources(larkcore PRIVATE ${LARK_LUNR_CPP})
+
+# The template packages shipped beside the built-in one, compiled into the core too and
+# written into a program folder that lacks them (templates/builtin_package.h).
+set(LARK_JOURNAL_TEM ${CMAKE_SOURCE_DIR}/resources/journal.tem)
+set(LARK_JOURNAL_CPP ${LARK_GENERATED_DIR}/journal_tem.cpp)
+add_custom_command(
+  OUTPUT ${LARK_JOURNAL_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LARK_GENERATED_DIR}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${LARK_JOURNAL_TEM} -DOUTPUT=${LARK_JOURNAL_CPP}
+          -DFUNCTION=JournalTemplateData -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  DEPENDS ${LARK_JOURNAL_TEM} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMENT "Embedding the Journal template package"
+  VERBATIM)
+target_sources(larkcore PRIVATE ${LARK_JOURNAL_CPP})

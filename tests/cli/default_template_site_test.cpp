@@ -34,11 +34,14 @@ bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A generated site of the built-in package; returns its output folder.
-fs::path MakeSite(const test::TempDir& home) {
+// A generated site of the built-in package, or of another package the program ships;
+// returns its output folder.
+fs::path MakeSite(const test::TempDir& home, const std::string& templateFile = "@default.tem") {
   EXPECT_TRUE(EnsureDefaultTemplateFile(home.path()));
+  EXPECT_TRUE(EnsureShippedTemplateFiles(home.path()));
   test::BlogBuilder b(home / "site.zdb", home.path());
-  b.options([](BlogOptionsRec& o) {
+  b.options([&templateFile](BlogOptionsRec& o) {
+    o.TemplateFile = templateFile;
     o.BlogTitle = "Marsh Notes";
     o.BlogUrl = "https://example.com/blog/";
     o.About = "<p>Notes from the marsh.</p><p>Written at dawn.</p>";
@@ -149,11 +152,9 @@ TEST(DefaultTemplateSite, PagesFitDesktopAndPhoneWidthsWithTheCategoriesReachabl
 // What readers with weak sight, a finger for a pointer or a phone need, measured by
 // Chromium on the laid-out pages at a desktop's and a phone's width: text of 4.5:1 contrast
 // and more against what is behind it, links that are underlined, targets of 24 pixels and
-// more outside running text, and an entry's table that keeps its rows and scrolls.
-TEST(DefaultTemplateSite, ContrastLinksTargetsAndTablesServeEveryReader) {
-  if (!test::ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed";
-  test::TempDir home;
-  const fs::path site = MakeSite(home);
+// more outside running text, and an entry's table that keeps its rows and scrolls. One
+// line per fault found, and per page its tables and whether it fits.
+std::string ReadersReport(const fs::path& site, const test::TempDir& home) {
   std::string frames;
   for (int width : {1280, 390})
     for (const char* page : {"index.html", "long-walk.html", "birds.html"})
@@ -183,24 +184,36 @@ TEST(DefaultTemplateSite, ContrastLinksTargetsAndTablesServeEveryReader) {
           "  for (const a of d.querySelectorAll('a[href]')) {"
           "    if (!a.offsetHeight || a.querySelector('img')) continue;"
           "    var s = w.getComputedStyle(a);"
-          "    if (!a.classList.contains('navbtn') && !a.closest('h2') && !a.closest('td.header') && s.textDecorationLine.indexOf('underline') < 0)"
+          "    if (!a.classList.contains('navbtn') && !a.closest('h2') && !a.closest('td.header, p.site-title') && s.textDecorationLine.indexOf('underline') < 0)"
           "      o.textContent += tag + 'not underlined ' + a.textContent.trim().slice(0, 20) + '\\n';"
           "    var h = Math.max.apply(null, [a].concat(Array.from(a.children)).map(function (x) { return x.getBoundingClientRect().height; }));"
-          "    if (!a.closest('div.body, aside, section.about, h2') && h < 24)"
+          "    if (!a.closest('div.body, div.text, aside, section.about, h2') && h < 24)"
           "      o.textContent += tag + 'small target ' + h.toFixed(1) + ' ' + a.textContent.trim().slice(0, 20) + '\\n';"
           "  }"
-          "  for (const t of d.querySelectorAll('div.body table')) {"
+          "  for (const t of d.querySelectorAll('div.body table, div.text table')) {"
           "    var cell = t.querySelector('td'), row = t.querySelector('tr');"
           "    o.textContent += tag + 'table cells ' + w.getComputedStyle(cell).display + ' row ' + Math.round(row.getBoundingClientRect().height < 80) +"
           "      ' scrolls ' + (t.scrollWidth > t.clientWidth ? w.getComputedStyle(t).overflowX : 'no') + '\\n';"
           "  }"
+          "  var h1 = d.querySelectorAll('h1');"
+          "  if (h1.length !== 1) o.textContent += tag + 'headings: ' + h1.length + ' h1\\n';"
+          "  for (const h of d.querySelectorAll('h2')) if (h1.length && h.textContent.trim() === h1[0].textContent.trim())"
+          "    o.textContent += tag + 'doubled heading ' + h.textContent.trim() + '\\n';"
           "  o.textContent += tag + 'page ' + (d.documentElement.scrollWidth > d.documentElement.clientWidth ? 'too wide' : 'fits') + '\\n';"
           "}});</script></body></html>");
   const test::BrowserRun run = test::DumpDom(site / "readers.html", home.path());
-  ASSERT_TRUE(run.started) << run.console;
+  EXPECT_TRUE(run.started) << run.console;
   const std::size_t from = run.dom.find("<pre id=\"out\">");
-  ASSERT_NE(from, std::string::npos) << run.dom;
+  EXPECT_NE(from, std::string::npos) << run.dom;
+  if (from == std::string::npos) return "no report";
   const std::string report = run.dom.substr(from, run.dom.find("</pre>", from) - from);
+  return report;
+}
+
+TEST(DefaultTemplateSite, ContrastLinksTargetsAndTablesServeEveryReader) {
+  if (!test::ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir home;
+  const std::string report = ReadersReport(MakeSite(home), home);
   for (const char* fault : {"contrast", "not underlined", "small target", "too wide"})
     EXPECT_EQ(report.find(fault), std::string::npos) << report;
   // The Herons entry's table is on the home page (the Birds page lists the entry's title).
@@ -210,6 +223,37 @@ TEST(DefaultTemplateSite, ContrastLinksTargetsAndTablesServeEveryReader) {
   EXPECT_NE(report.find("[390 index.html] table cells table-cell row 1 scrolls auto"), std::string::npos)
       << report;
   for (const char* page : {"[1280 index.html]", "[390 long-walk.html]"})
+    EXPECT_NE(report.find(std::string(page) + " page fits"), std::string::npos) << report;
+}
+
+// The Journal package the program ships: offered in every program folder, and as sound
+// for readers as the built-in one, with one heading per page and per entry.
+TEST(JournalTemplateSite, SoundHtmlEveryReaderServedAndNoHeadingTwice) {
+  test::TempDir home;
+  const fs::path site = MakeSite(home, kJournalTemplateFileName);
+  EXPECT_EQ(test::ReadFileBytes(home / kJournalTemplateFileName),
+            std::string(JournalTemplatePackageBytes()));
+  ASSERT_TRUE(fs::exists(site / "journal.css"));
+  EXPECT_NE(test::ReadFileBytes(site / "index.html").find("href=\"journal.css\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(site / "default.css"));
+  if (Installed("tidy")) {
+    const std::vector<std::string> pages = HtmlPages(site);
+    ASSERT_GE(pages.size(), 5u);
+    for (const std::string& page : pages) {
+      const fs::path report = home / "tidy.txt";
+      std::system(("tidy -q -e '" + (site / page).string() + "' >/dev/null 2>'" +
+                   report.string() + "'").c_str());
+      EXPECT_EQ(test::ReadFileBytes(report), "") << page;
+    }
+  }
+  if (!test::ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed";
+  const std::string report = ReadersReport(site, home);
+  for (const char* fault : {"contrast", "not underlined", "small target", "too wide", "headings:",
+                            "doubled heading"})
+    EXPECT_EQ(report.find(fault), std::string::npos) << report;
+  EXPECT_NE(report.find("[390 index.html] table cells table-cell row 1 scrolls auto"), std::string::npos)
+      << report;
+  for (const char* page : {"[1280 index.html]", "[390 index.html]", "[390 long-walk.html]", "[390 birds.html]"})
     EXPECT_NE(report.find(std::string(page) + " page fits"), std::string::npos) << report;
 }
 
