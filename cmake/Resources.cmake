@@ -55,3 +55,14 @@ add_custom_command(
   COMMENT "Embedding the Journal template package"
   VERBATIM)
 target_sources(larkcore PRIVATE ${LARK_JOURNAL_CPP})
+set(LARK_MAGAZINE_TEM ${CMAKE_SOURCE_DIR}/resources/magazine.tem)
+set(LARK_MAGAZINE_CPP ${LARK_GENERATED_DIR}/magazine_tem.cpp)
+add_custom_command(
+  OUTPUT ${LARK_MAGAZINE_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LARK_GENERATED_DIR}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${LARK_MAGAZINE_TEM} -DOUTPUT=${LARK_MAGAZINE_CPP}
+          -DFUNCTION=MagazineTemplateData -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  DEPENDS ${LARK_MAGAZINE_TEM} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMENT "Embedding the Magazine template package"
+  VERBATIM)
+target_sources(larkcore PRIVATE ${LARK_MAGAZINE_CPP})

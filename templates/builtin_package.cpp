@@ -12,9 +12,11 @@ namespace lark {
 // Defined in the generated source of the build.
 std::string_view BuiltInTemplateData();
 std::string_view JournalTemplateData();
+std::string_view MagazineTemplateData();
 
 std::string_view BuiltInTemplatePackageBytes() { return BuiltInTemplateData(); }
 std::string_view JournalTemplatePackageBytes() { return JournalTemplateData(); }
+std::string_view MagazineTemplatePackageBytes() { return MagazineTemplateData(); }
 
 namespace {
 
@@ -36,7 +38,11 @@ bool EnsureDefaultTemplateFile(const std::filesystem::path& programFolder) {
 }
 
 bool EnsureShippedTemplateFiles(const std::filesystem::path& programFolder) {
-  return EnsureFile(programFolder / kJournalTemplateFileName, JournalTemplatePackageBytes());
+  const bool journal =
+      EnsureFile(programFolder / kJournalTemplateFileName, JournalTemplatePackageBytes());
+  const bool magazine =
+      EnsureFile(programFolder / kMagazineTemplateFileName, MagazineTemplatePackageBytes());
+  return journal && magazine;
 }
 
 }  // namespace lark

@@ -17,7 +17,9 @@ bool EnsureDefaultTemplateFile(const std::filesystem::path& programFolder);
 
 // The other packages that ship with the program, offered beside the default one.
 inline constexpr const char* kJournalTemplateFileName = "journal.tem";
+inline constexpr const char* kMagazineTemplateFileName = "magazine.tem";
 std::string_view JournalTemplatePackageBytes();
+std::string_view MagazineTemplatePackageBytes();
 
 // Writes each shipped package into the program folder when it is missing, so that the
 // template options offer it; one that is there (perhaps changed by its owner) is left

@@ -226,35 +226,48 @@ TEST(DefaultTemplateSite, ContrastLinksTargetsAndTablesServeEveryReader) {
     EXPECT_NE(report.find(std::string(page) + " page fits"), std::string::npos) << report;
 }
 
-// The Journal package the program ships: offered in every program folder, and as sound
-// for readers as the built-in one, with one heading per page and per entry.
-TEST(JournalTemplateSite, SoundHtmlEveryReaderServedAndNoHeadingTwice) {
-  test::TempDir home;
-  const fs::path site = MakeSite(home, kJournalTemplateFileName);
-  EXPECT_EQ(test::ReadFileBytes(home / kJournalTemplateFileName),
-            std::string(JournalTemplatePackageBytes()));
-  ASSERT_TRUE(fs::exists(site / "journal.css"));
-  EXPECT_NE(test::ReadFileBytes(site / "index.html").find("href=\"journal.css\""), std::string::npos);
-  EXPECT_FALSE(fs::exists(site / "default.css"));
-  if (Installed("tidy")) {
-    const std::vector<std::string> pages = HtmlPages(site);
-    ASSERT_GE(pages.size(), 5u);
-    for (const std::string& page : pages) {
-      const fs::path report = home / "tidy.txt";
-      std::system(("tidy -q -e '" + (site / page).string() + "' >/dev/null 2>'" +
-                   report.string() + "'").c_str());
-      EXPECT_EQ(test::ReadFileBytes(report), "") << page;
+// The packages the program ships beside the built-in one: offered in every program
+// folder, and as sound for readers as the built-in one, with one heading per page and per
+// entry, at a desktop's and a phone's width.
+TEST(ShippedTemplateSites, SoundHtmlEveryReaderServedAndNoHeadingTwice) {
+  struct Case {
+    const char* file;
+    std::string_view bytes;
+    const char* styleSheet;
+  };
+  const Case cases[] = {{kJournalTemplateFileName, JournalTemplatePackageBytes(), "journal.css"},
+                        {kMagazineTemplateFileName, MagazineTemplatePackageBytes(), "magazine.css"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TempDir home;
+    const fs::path site = MakeSite(home, c.file);
+    EXPECT_EQ(test::ReadFileBytes(home / c.file), std::string(c.bytes));
+    ASSERT_TRUE(fs::exists(site / c.styleSheet));
+    EXPECT_NE(test::ReadFileBytes(site / "index.html").find("href=\"" + std::string(c.styleSheet) + "\""),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(site / "default.css"));
+    if (Installed("tidy")) {
+      const std::vector<std::string> pages = HtmlPages(site);
+      ASSERT_GE(pages.size(), 5u);
+      for (const std::string& page : pages) {
+        const fs::path report = home / "tidy.txt";
+        std::system(("tidy -q -e '" + (site / page).string() + "' >/dev/null 2>'" +
+                     report.string() + "'").c_str());
+        EXPECT_EQ(test::ReadFileBytes(report), "") << page;
+      }
     }
+    if (!test::ChromiumInstalled()) continue;
+    const std::string report = ReadersReport(site, home);
+    for (const char* fault : {"contrast", "not underlined", "small target", "too wide", "headings:",
+                              "doubled heading"})
+      EXPECT_EQ(report.find(fault), std::string::npos) << report;
+    EXPECT_NE(report.find("[390 index.html] table cells table-cell row 1 scrolls auto"),
+              std::string::npos)
+        << report;
+    for (const char* page :
+         {"[1280 index.html]", "[390 index.html]", "[390 long-walk.html]", "[390 birds.html]"})
+      EXPECT_NE(report.find(std::string(page) + " page fits"), std::string::npos) << report;
   }
-  if (!test::ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed";
-  const std::string report = ReadersReport(site, home);
-  for (const char* fault : {"contrast", "not underlined", "small target", "too wide", "headings:",
-                            "doubled heading"})
-    EXPECT_EQ(report.find(fault), std::string::npos) << report;
-  EXPECT_NE(report.find("[390 index.html] table cells table-cell row 1 scrolls auto"), std::string::npos)
-      << report;
-  for (const char* page : {"[1280 index.html]", "[390 index.html]", "[390 long-walk.html]", "[390 birds.html]"})
-    EXPECT_NE(report.find(std::string(page) + " page fits"), std::string::npos) << report;
 }
 
 }  // namespace
