@@ -195,6 +195,8 @@ std::string ReadersReport(const fs::path& site, const test::TempDir& home) {
           "    o.textContent += tag + 'table cells ' + w.getComputedStyle(cell).display + ' row ' + Math.round(row.getBoundingClientRect().height < 80) +"
           "      ' scrolls ' + (t.scrollWidth > t.clientWidth ? w.getComputedStyle(t).overflowX : 'no') + '\\n';"
           "  }"
+          "  var rail = d.querySelector('div.rail'), main = d.querySelector('main');"
+          "  if (rail && main) o.textContent += tag + 'rail ' + (rail.getBoundingClientRect().top < main.getBoundingClientRect().bottom - 1 ? 'beside' : 'below') + '\\n';"
           "  var h1 = d.querySelectorAll('h1');"
           "  if (h1.length !== 1) o.textContent += tag + 'headings: ' + h1.length + ' h1\\n';"
           "  for (const h of d.querySelectorAll('h2')) if (h1.length && h.textContent.trim() === h1[0].textContent.trim())"
@@ -267,6 +269,10 @@ TEST(ShippedTemplateSites, SoundHtmlEveryReaderServedAndNoHeadingTwice) {
     for (const char* page :
          {"[1280 index.html]", "[390 index.html]", "[390 long-walk.html]", "[390 birds.html]"})
       EXPECT_NE(report.find(std::string(page) + " page fits"), std::string::npos) << report;
+    if (c.file == std::string(kMagazineTemplateFileName)) {
+      EXPECT_NE(report.find("[1280 long-walk.html] rail beside"), std::string::npos) << report;
+      EXPECT_NE(report.find("[390 long-walk.html] rail below"), std::string::npos) << report;
+    }
   }
 }
 
