@@ -3,7 +3,8 @@
 //
 //   wrenpost-sign keygen KEYFILE            writes a new private key, prints the public key
 //   wrenpost-sign public KEYFILE            prints the public key of a private key
-//   wrenpost-sign sign KEYFILE ARCHIVE SIG  writes the archive's signature
+//   wrenpost-sign sign KEYFILE ARCHIVE LEVEL SIG  writes the signature of the archive as
+//                                         the release of that update level
 //   wrenpost-sign version ARCHIVE LEVEL     prints the version file for the archive
 #include <sys/stat.h>
 
@@ -21,7 +22,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: wrenpost-sign keygen KEYFILE | public KEYFILE | sign KEYFILE ARCHIVE SIGFILE |"
+  std::cerr << "usage: wrenpost-sign keygen KEYFILE | public KEYFILE | sign KEYFILE ARCHIVE LEVEL SIGFILE |"
                " version ARCHIVE LEVEL\n";
   return 2;
 }
@@ -37,9 +38,10 @@ int Run(int argc, char** argv) {
     std::cout << pair.publicKey << "\n";
   } else if (command == "public" && argc == 3) {
     std::cout << PublicKeyOf(ReadWholeFile(argv[2]).substr(0, 64)) << "\n";
-  } else if (command == "sign" && argc == 5) {
+  } else if (command == "sign" && argc == 6) {
     const std::string privateKey = ReadWholeFile(argv[2]).substr(0, 64);
-    WriteFileAtomically(argv[4], SignBytes(privateKey, ReadWholeFile(argv[3])) + "\n");
+    const long long level = WholeNumber(argv[4]);
+    WriteFileAtomically(argv[5], SignBytes(privateKey, SignedUpdateBytes(level, ReadWholeFile(argv[3]))) + "\n");
   } else if (command == "version" && argc == 4) {
     // Field 5: the checksum made positive; field 6: the MD5 digest; no line break after
     // "eof", or the program would not take the file as complete.

@@ -1,5 +1,6 @@
 #include "update/update_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/file_io.h"
@@ -17,6 +18,10 @@ namespace {
 
 // Anything shorter is not a file the site meant to send.
 constexpr std::size_t kShortestFile = 10;
+// The version file is a line of a few hundred bytes and the signature 128 digits; a
+// site that sends more is not answering the question asked.
+constexpr std::size_t kLargestVersionFile = 4096;
+constexpr std::size_t kLargestSignatureFile = 1024;
 
 std::string Url(std::string site, const char* name) {
   while (!site.empty() && site.back() == '/') site.pop_back();
@@ -32,6 +37,19 @@ bool SameDigest(const std::string& a, const std::string& b) {
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
 
+bool IsPlainHttp(const std::string& site) {
+  static constexpr char kPlain[] = "http://";
+  if (site.size() < sizeof kPlain - 1) return false;
+  for (std::size_t i = 0; i + 1 < sizeof kPlain; ++i)
+    if ((site[i] | 0x20) != kPlain[i]) return false;
+  return true;
+}
+
+FetchLimits WithLargest(FetchLimits limits, std::size_t largest) {
+  limits.largestBody = std::min(limits.largestBody, largest);
+  return limits;
+}
+
 }  // namespace
 
 UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::path& programFolder, Log& log,
@@ -39,17 +57,30 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
   const FetchProgress showBlocks = [&](int64_t total, int64_t announced) {
     if (progress) progress(total, ProgressPercent(total, announced));
   };
+  // A whole answer fills the bar, whatever size the server announced.
+  const auto showComplete = [&](const FetchResult& fetched) {
+    if (fetched.ok && progress) progress(static_cast<int64_t>(fetched.body.size()), 100);
+  };
   log.plain("Checking for Updates...");
+  if (IsPlainHttp(source.site) && !source.allowPlainHttp) {
+    log.plain("Error. The update site " + source.site +
+              " is not an https:// address; updates are fetched over https only ([Update] AllowPlainHttp=1 in "
+              "the settings file allows it).");
+    return UpdateOutcome::Ended;
+  }
 
-  const FetchResult version = HttpFetch(Url(source.site, kVersionFileName), showBlocks, cancel, source.limits);
+  const FetchResult version = HttpFetch(Url(source.site, kVersionFileName), showBlocks, cancel,
+                                        WithLargest(source.limits, kLargestVersionFile));
   if (Cancelled(cancel)) return UpdateOutcome::Ended;
+  showComplete(version);
   const std::string versionText = version.ok ? version.body : std::string();
   const VersionFields fields = ReadVersionFile(versionText);
   if (versionText.size() < kShortestFile || !VersionFileComplete(fields)) {
     log.plain("Error. Failed to retrieve version file information from " + source.site);
     return UpdateOutcome::Ended;
   }
-  if (WholeNumber(fields[1]) <= kOwnUpdateLevel) {
+  const long long level = WholeNumber(fields[1]);
+  if (level <= kOwnUpdateLevel) {
     log.plain("You are running the newest version of Larkpage.");
     return UpdateOutcome::Ended;
   }
@@ -62,28 +93,31 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
     log.plain("Error. Failed to retrieve update file from " + source.site);
     return UpdateOutcome::Ended;
   }
+  showComplete(archive);
   // The checksum and digest come from the same site as the archive, so whoever can
-  // change the one can change the others; only the release key's signature says that
-  // the archive is ours. An archive that fails it is not even saved.
-  const FetchResult signature = HttpFetch(Url(source.site, kSignatureFileName), {}, cancel, source.limits);
+  // change the one can change the others; only the release key's signature over the
+  // level and the archive says that this archive is ours and is that release.
+  const FetchResult signature = HttpFetch(Url(source.site, kSignatureFileName), {}, cancel,
+                                          WithLargest(source.limits, kLargestSignatureFile));
   if (Cancelled(cancel)) return UpdateOutcome::Ended;
   const std::string key = source.publicKey.empty() ? std::string(kBuiltInUpdateKey) : source.publicKey;
-  if (!signature.ok || !VerifySignature(key, archive.body, signature.body)) {
+  if (!signature.ok || !VerifySignature(key, SignedUpdateBytes(level, archive.body), signature.body)) {
     log.plain("Error downloading updates. Sorry.");
     log.plain("The signature of the update did not verify.");
     return UpdateOutcome::Ended;
   }
 
-  const std::filesystem::path saved = programFolder / kUpdateArchiveName;
-  WriteFileAtomically(saved, archive.body);
-  if (Cancelled(cancel)) return UpdateOutcome::Ended;
-
+  // Checked before saving: an archive that does not match its listing is never left
+  // where the updater would install it.
   const long long checksum = WholeNumber(fields[4]);
-  const long long crc = std::llabs(static_cast<long long>(CalculateCRC32File(saved)));
-  if (crc == checksum && SameDigest(Md5Hex(ReadWholeFile(saved)), fields[5]))
-    return prompt.confirmYesNo("Install Updates?") ? UpdateOutcome::Install : UpdateOutcome::Ended;
-  log.plain("Error downloading updates. Sorry.");
-  return UpdateOutcome::Ended;
+  const long long crc = std::llabs(static_cast<long long>(CalculateCRC32String(archive.body)));
+  if (crc != checksum || !SameDigest(Md5Hex(archive.body), fields[5])) {
+    log.plain("Error downloading updates. Sorry.");
+    return UpdateOutcome::Ended;
+  }
+  WriteFileAtomically(programFolder / kUpdateArchiveName, archive.body);
+  if (Cancelled(cancel)) return UpdateOutcome::Ended;
+  return prompt.confirmYesNo("Install Updates?") ? UpdateOutcome::Install : UpdateOutcome::Ended;
 }
 
 }  // namespace lark

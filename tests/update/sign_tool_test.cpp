@@ -37,9 +37,13 @@ TEST(SignTool, KeyPairSignatureAndVersionFile) {
   const auto [keygen, publicKey] = Sign("keygen " + key);
   ASSERT_EQ(keygen, 0);
   EXPECT_EQ(Sign("public " + key).second, publicKey);
-  ASSERT_EQ(Sign("sign " + key + " " + (dir / "u.dat").string() + " " + (dir / "u.sig").string()).first, 0);
-  EXPECT_TRUE(VerifySignature(publicKey, archive, test::ReadFileBytes(dir / "u.sig")));
-  EXPECT_FALSE(VerifySignature(publicKey, archive + "x", test::ReadFileBytes(dir / "u.sig")));
+  ASSERT_EQ(Sign("sign " + key + " " + (dir / "u.dat").string() + " 10 " + (dir / "u.sig").string()).first, 0);
+  const std::string signature = test::ReadFileBytes(dir / "u.sig");
+  EXPECT_TRUE(VerifySignature(publicKey, SignedUpdateBytes(10, archive), signature));
+  // The signature is of this archive as the release of level 10, nothing else.
+  EXPECT_FALSE(VerifySignature(publicKey, SignedUpdateBytes(10, archive + "x"), signature));
+  EXPECT_FALSE(VerifySignature(publicKey, SignedUpdateBytes(11, archive), signature));
+  EXPECT_FALSE(VerifySignature(publicKey, archive, signature));
 
   const auto [version, text] = Sign("version " + (dir / "u.dat").string() + " 10");
   ASSERT_EQ(version, 0);
@@ -49,7 +53,7 @@ TEST(SignTool, KeyPairSignatureAndVersionFile) {
   EXPECT_EQ(fields[4], std::to_string(std::llabs(static_cast<long long>(CalculateCRC32String(archive)))));
   EXPECT_EQ(fields[5], Md5Hex(archive));
 
-  for (const std::string& bad : std::vector<std::string>{"", "sign " + key, "keygen", "version " + (dir / "u.dat").string()})
+  for (const std::string& bad : std::vector<std::string>{"", "sign " + key, "sign " + key + " " + (dir / "u.dat").string() + " " + (dir / "u.sig").string(), "keygen", "version " + (dir / "u.dat").string()})
     EXPECT_EQ(Sign(bad + " 2>/dev/null").first, 2) << bad;
   EXPECT_EQ(Sign("public " + (dir / "missing.key").string() + " 2>/dev/null").first, 1);
 }
