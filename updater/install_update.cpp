@@ -274,7 +274,8 @@ std::string DescribeInterruptedInstall(const InterruptedInstall& found) {
     case InterruptedInstall::Outcome::None: return {};
     case InterruptedInstall::Outcome::Finished:
       return "An update of Larkpage was interrupted while it replaced files. It has now been completed (" +
-             std::to_string(found.files) + " files). Please start Larkpage again to use the new version.";
+             std::to_string(found.files) + (found.files == 1 ? " file" : " files") +
+             "). Please start Larkpage again to use the new version.";
     case InterruptedInstall::Outcome::Undone:
       return "An update of Larkpage was interrupted before it replaced any file. Nothing was changed; the update "
              "can be installed again with \"Check for Updates\".";
