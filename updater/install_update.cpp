@@ -58,6 +58,18 @@ bool IsInstallTemporary(const std::string& leaf) {
   return dot >= 6 && (leaf.compare(dot - 4, 4, ".new") == 0 || leaf.compare(dot - 4, 4, ".old") == 0);
 }
 
+// Names the installer keeps for itself: temporaries and kept files (".~" parts) and the
+// journal. A member of such a name could pass for one of them, or be taken for one.
+bool IsInstallerName(const std::string& name) {
+  if (name.compare(0, std::strlen(install::kJournalName), install::kJournalName) == 0) return true;
+  for (std::size_t start = 0;;) {
+    if (name.compare(start, 2, ".~") == 0) return true;
+    const std::size_t slash = name.find('/', start);
+    if (slash == std::string::npos) return false;
+    start = slash + 1;
+  }
+}
+
 int LinkStatus(const fs::path& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 ? 0 : errno; }
 
 // Where every member goes, judged against the folder as it is now.
@@ -76,12 +88,11 @@ class Plan {
     const uint32_t mode = archive.UnixMode(index);
     if (archive.IsFolder(index)) {
       name.pop_back();
-      if (!IsSafeMemberName(name)) refuse(archive.Name(index));
+      if (!IsSafeMemberName(name) || IsInstallerName(name)) refuse(archive.Name(index));
       needFolder(name, archive.Name(index));
       return;
     }
-    if (!IsSafeMemberName(name) || LeafOf(name).compare(0, 2, ".~") == 0 || name == install::kJournalName)
-      refuse(name);
+    if (!IsSafeMemberName(name) || IsInstallerName(name)) refuse(name);
     if (S_ISLNK(mode))
       throw InstallError("The update member " + Quoted(name) + " is a symbolic link; the updater writes no links.");
     if (!names_.insert(name).second) throw InstallError("The update holds " + Quoted(name) + " twice.");

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "store/crc32.h"
@@ -11,6 +12,8 @@
 #include "update/digest.h"
 #include "update/signature.h"
 #include "update/version_file.h"
+#include "tests/support/update_archive.h"
+#include "updater/zip_file.h"
 
 namespace lark {
 namespace {
@@ -56,6 +59,28 @@ TEST(SignTool, KeyPairSignatureAndVersionFile) {
   for (const std::string& bad : std::vector<std::string>{"", "sign " + key, "sign " + key + " " + (dir / "u.dat").string() + " " + (dir / "u.sig").string(), "keygen", "version " + (dir / "u.dat").string()})
     EXPECT_EQ(Sign(bad + " 2>/dev/null").first, 2) << bad;
   EXPECT_EQ(Sign("public " + (dir / "missing.key").string() + " 2>/dev/null").first, 1);
+}
+
+// The release road of the README, one command per step: zip -r, patch, sign, version;
+// the program's own reader then finds every file with its mode.
+TEST(SignTool, PatchTurnsAZipFileIntoAnUpdateArchive) {
+  if (!test::HaveZipTool()) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  test::TempDir dir;
+  const std::string zip = test::ZipFilesWith(test::ZipTool::InfoZip, dir.path(),
+                                             {{"wrenpost", std::string(500, 'p')}, {"help/topic.txt", "help"}},
+                                             {{"wrenpost", 0755}, {"help/topic.txt", 0644}});
+  test::WriteFileBytes(dir / "release.zip", zip);
+  ASSERT_EQ(Sign("patch " + (dir / "release.zip").string() + " " + (dir / "u.dat").string()).first, 0);
+  TZipFile archive;
+  archive.LoadFromFile(dir / "u.dat");
+  std::map<std::string, uint32_t> modes;
+  for (int i = 0; i < archive.Count(); ++i) modes[archive.Name(i)] = archive.UnixMode(i) & 0777;
+  EXPECT_EQ(modes, (std::map<std::string, uint32_t>{{"help/", 0755}, {"help/topic.txt", 0644}, {"wrenpost", 0755}}));
+  // Not a ZIP file, or one patched already: refused, nothing written.
+  for (const std::string& input : {(dir / "u.dat").string(), (dir / "release.key.missing").string()}) {
+    EXPECT_NE(Sign("patch " + input + " " + (dir / "again.dat").string() + " 2>/dev/null").first, 0) << input;
+    EXPECT_FALSE(std::filesystem::exists(dir / "again.dat"));
+  }
 }
 
 }  // namespace

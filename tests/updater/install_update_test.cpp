@@ -87,6 +87,9 @@ TEST_F(InstallUpdateTest, RefusedArchivesChangeNothing) {
       {"an absolute name", renamed("tmpx/evil.txt", "/tmp/evil.txt"), "\"/tmp/evil.txt\""},
       {"an empty folder name", renamed("help/x", "help//"), "\"help//\""},
       {"a temporary's name", renamed("xxtopic.txt", ".~topic.txt"), "\".~topic.txt\""},
+      {"in a temporary's folder", renamed("xxx/a.txt", ".~x/a.txt"), "\".~x/a.txt\""},
+      {"the journal's name", renamed("xlarkpage-update.journal", ".larkpage-update.journal"),
+       "\".larkpage-update.journal\""},
       {"a backslash", renamed("help_topic", "help\\topic"), "\"help\\topic\""},
       {"a drive letter", renamed("Cxevil.txt", "C:evil.txt"), "\"C:evil.txt\""},
       {"a folder entry over a file", test::RenameMember(test::PatchToUpdateArchive(test::ZipFilesWith(
