@@ -110,7 +110,8 @@ int UpdaterFaults::holdFolder() const {
 
 void CheckAfterKill(UpdaterFaults& f, const std::string& what, bool nextIsUpdater) {
   SCOPED_TRACE(what);
-  if (nextIsUpdater) {
+  // A run killed after it deleted the archive has nothing left for a next updater.
+  if (nextIsUpdater && fs::exists(f.program() / kUpdateArchiveName)) {
     UpdaterProcess next(f.program());
     const UpdaterOutcome outcome = next.follow(std::nullopt);
     EXPECT_TRUE(outcome.installed) << outcome.summary();

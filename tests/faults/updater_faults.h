@@ -40,7 +40,8 @@ class UpdaterFaults {
 
 // After a kill: the main program's start finishes or undoes what the run began and says
 // so when there was something (the folder is then "old" or "new"); or, with
-// `nextIsUpdater`, the next updater runs to its end (the folder is then "new").
+// `nextIsUpdater` and the archive still there, the next updater runs to its end (the
+// folder is then "new").
 // Failures are reported through GoogleTest.
 void CheckAfterKill(UpdaterFaults& f, const std::string& what, bool nextIsUpdater);
 
