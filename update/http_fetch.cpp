@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/errors.h"
+#include "base/program_version.h"
 
 namespace lark {
 
@@ -56,7 +57,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-std::string UserAgent() { return std::string("Larkpage/") + LARK_VERSION; }
+std::string UserAgent() { return std::string("Larkpage/") + kProgramVersion; }
 
 int ProgressPercent(int64_t total, int64_t announced) {
   const int64_t percent = total * 100 / (std::max<int64_t>(announced, 0) + 100);

@@ -28,6 +28,9 @@ struct UpdateSource {
   // used only when the settings file says so ([Update] AllowPlainHttp=1).
   bool allowPlainHttp = false;
   FetchLimits limits{};
+  // Installed by a package: the package manager owns the program's files, so the check
+  // only says whether a newer release exists and downloads nothing.
+  bool installedByPackage = false;
 };
 
 // What the bytes label and the progress bar show, after every block received.
