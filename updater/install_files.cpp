@@ -52,7 +52,8 @@ void SyncFolder(const std::filesystem::path& folder) {
   const int result = ::fsync(fd);
   const int error = errno;
   ::close(fd);
-  if (result != 0) throw InstallError("Cannot sync the folder " + Quoted(folder.string()) + ": " + std::strerror(error));
+  if (result != 0)
+    throw InstallError("Cannot sync the folder " + Quoted(folder.string()) + ": " + std::strerror(error));
 }
 
 }  // namespace lark::install

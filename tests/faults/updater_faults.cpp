@@ -31,20 +31,17 @@ std::string Noise(std::mt19937& rng, std::size_t size) {
 
 UpdaterFaults::UpdaterFaults() {
   std::mt19937 rng(7);
-  old_ = {{"wrenpost", {Noise(rng, 300000), 0755}},
-          {"wrenpost-cli", {Noise(rng, 200000), 0755}},
-          {"updater", {Noise(rng, 100000), 0700}},
-          {"help/topic.txt", {"old help", 0644}},
-          {"@default.tem", {"old package", 0640}},
-          {"wrenpost.ini", {"[Form]\n", 0600}}};
+  old_ = {{"wrenpost", {Noise(rng, 300000), 0755}}, {"wrenpost-cli", {Noise(rng, 200000), 0755}},
+          {"updater", {Noise(rng, 100000), 0700}},  {"help/topic.txt", {"old help", 0644}},
+          {"@default.tem", {"old package", 0640}},  {"wrenpost.ini", {"[Form]\n", 0600}}};
   const std::map<std::string, std::string> files = {
-      {"wrenpost", Noise(rng, 300000)},   {"wrenpost-cli", Noise(rng, 200000)}, {"updater", Noise(rng, 100000)},
-      {"help/topic.txt", "new help"},     {"help/new.txt", "a new topic"},      {"newtool", Noise(rng, 50000)},
+      {"wrenpost", Noise(rng, 300000)},  {"wrenpost-cli", Noise(rng, 200000)}, {"updater", Noise(rng, 100000)},
+      {"help/topic.txt", "new help"},    {"help/new.txt", "a new topic"},      {"newtool", Noise(rng, 50000)},
       {"HTML/added/page.html", "<p>new"}};
   // The archive records other modes for the files it replaces: they keep theirs.
-  const std::map<std::string, mode_t> modes = {{"wrenpost", 0644}, {"updater", 0755}, {"help/topic.txt", 0666},
-                                               {"help/new.txt", 0644}, {"newtool", 0755},
-                                               {"HTML/added/page.html", 0644}};
+  const std::map<std::string, mode_t> modes = {{"wrenpost", 0644},       {"updater", 0755},
+                                               {"help/topic.txt", 0666}, {"help/new.txt", 0644},
+                                               {"newtool", 0755},        {"HTML/added/page.html", 0644}};
   archive_ = PatchToUpdateArchive(ZipFilesWith(ZipTool::InfoZip, work_.path(), files, modes));
   fresh();
   oldTree_ = tree();
@@ -58,9 +55,9 @@ UpdaterFaults::UpdaterFaults() {
   }
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  newTree_["HTML/"] = newTree_["HTML/added/"] =
-      "<folder " + std::string(1, '0') + std::to_string((0755 & ~mask) >> 6) + std::to_string(((0755 & ~mask) >> 3) & 7) +
-      std::to_string((0755 & ~mask) & 7) + ">";
+  newTree_["HTML/"] = newTree_["HTML/added/"] = "<folder " + std::string(1, '0') + std::to_string((0755 & ~mask) >> 6) +
+                                                std::to_string(((0755 & ~mask) >> 3) & 7) +
+                                                std::to_string((0755 & ~mask) & 7) + ">";
 }
 
 void UpdaterFaults::fresh() {

@@ -50,7 +50,8 @@ TEST(KilledUpdater, AtEachRenameAndAtRandomMomentsTheInstallationIsAllOldOrAllNe
     }
     ++kills;
     landed += outcome.killed;
-    if (settings.verbose) std::printf("[faults] updater: %s: %s\n", moment.describe().c_str(), outcome.summary().c_str());
+    if (settings.verbose)
+      std::printf("[faults] updater: %s: %s\n", moment.describe().c_str(), outcome.summary().c_str());
     CheckAfterKill(f, moment.describe() + ": " + outcome.summary(), kills % 2 == 0);
     return !::testing::Test::HasFailure();
   };

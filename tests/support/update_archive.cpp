@@ -19,7 +19,8 @@ namespace {
 
 uint64_t ReadLe(const std::string& b, std::size_t at, int bytes) {
   uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
+  for (int i = bytes - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
   return v;
 }
 
@@ -34,13 +35,20 @@ struct Command {
 Command CommandFor(ZipTool tool, const fs::path& archive) {
   const std::string a = archive.string();
   switch (tool) {
-    case ZipTool::InfoZipNoFolders: return {{"/usr/bin/zip", "-q", "-X", "-D", "-r", "-Z", "deflate", a, "."}};
-    case ZipTool::InfoZip: return {{"/usr/bin/zip", "-q", "-r", a, "."}};
-    case ZipTool::InfoZipStreamed: return {{"/usr/bin/zip", "-q", "-r", "-", "."}, true};
-    case ZipTool::InfoZipZip64: return {{"/usr/bin/zip", "-q", "-r", "-fz", a, "."}};
-    case ZipTool::InfoZipBzip2: return {{"/usr/bin/zip", "-q", "-r", "-Z", "bzip2", a, "."}};
-    case ZipTool::SevenZip: return {{"/usr/bin/7z", "a", "-bd", "-bso0", "-tzip", "-r", a, "."}};
-    case ZipTool::SevenZipDeflate64: return {{"/usr/bin/7z", "a", "-bd", "-bso0", "-tzip", "-mm=Deflate64", "-r", a, "."}};
+    case ZipTool::InfoZipNoFolders:
+      return {{"/usr/bin/zip", "-q", "-X", "-D", "-r", "-Z", "deflate", a, "."}};
+    case ZipTool::InfoZip:
+      return {{"/usr/bin/zip", "-q", "-r", a, "."}};
+    case ZipTool::InfoZipStreamed:
+      return {{"/usr/bin/zip", "-q", "-r", "-", "."}, true};
+    case ZipTool::InfoZipZip64:
+      return {{"/usr/bin/zip", "-q", "-r", "-fz", a, "."}};
+    case ZipTool::InfoZipBzip2:
+      return {{"/usr/bin/zip", "-q", "-r", "-Z", "bzip2", a, "."}};
+    case ZipTool::SevenZip:
+      return {{"/usr/bin/7z", "a", "-bd", "-bso0", "-tzip", "-r", a, "."}};
+    case ZipTool::SevenZipDeflate64:
+      return {{"/usr/bin/7z", "a", "-bd", "-bso0", "-tzip", "-mm=Deflate64", "-r", a, "."}};
   }
   throw std::logic_error("unknown tool");
 }
@@ -122,13 +130,20 @@ bool HaveZipTool() { return fs::exists("/usr/bin/zip"); }
 
 const char* ToolName(ZipTool tool) {
   switch (tool) {
-    case ZipTool::InfoZipNoFolders: return "zip -D";
-    case ZipTool::InfoZip: return "zip -r";
-    case ZipTool::InfoZipStreamed: return "zip -r - . | (streamed)";
-    case ZipTool::InfoZipZip64: return "zip -fz (Zip64)";
-    case ZipTool::InfoZipBzip2: return "zip -Z bzip2";
-    case ZipTool::SevenZip: return "7z a -tzip";
-    case ZipTool::SevenZipDeflate64: return "7z a -tzip -mm=Deflate64";
+    case ZipTool::InfoZipNoFolders:
+      return "zip -D";
+    case ZipTool::InfoZip:
+      return "zip -r";
+    case ZipTool::InfoZipStreamed:
+      return "zip -r - . | (streamed)";
+    case ZipTool::InfoZipZip64:
+      return "zip -fz (Zip64)";
+    case ZipTool::InfoZipBzip2:
+      return "zip -Z bzip2";
+    case ZipTool::SevenZip:
+      return "7z a -tzip";
+    case ZipTool::SevenZipDeflate64:
+      return "7z a -tzip -mm=Deflate64";
   }
   return "?";
 }

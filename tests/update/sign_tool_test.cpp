@@ -9,10 +9,10 @@
 
 #include "store/crc32.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/update_archive.h"
 #include "update/digest.h"
 #include "update/signature.h"
 #include "update/version_file.h"
-#include "tests/support/update_archive.h"
 #include "updater/zip_file.h"
 
 namespace lark {
@@ -56,7 +56,9 @@ TEST(SignTool, KeyPairSignatureAndVersionFile) {
   EXPECT_EQ(fields[4], std::to_string(std::llabs(static_cast<long long>(CalculateCRC32String(archive)))));
   EXPECT_EQ(fields[5], Md5Hex(archive));
 
-  for (const std::string& bad : std::vector<std::string>{"", "sign " + key, "sign " + key + " " + (dir / "u.dat").string() + " " + (dir / "u.sig").string(), "keygen", "version " + (dir / "u.dat").string()})
+  for (const std::string& bad : std::vector<std::string>{
+           "", "sign " + key, "sign " + key + " " + (dir / "u.dat").string() + " " + (dir / "u.sig").string(), "keygen",
+           "version " + (dir / "u.dat").string()})
     EXPECT_EQ(Sign(bad + " 2>/dev/null").first, 2) << bad;
   EXPECT_EQ(Sign("public " + (dir / "missing.key").string() + " 2>/dev/null").first, 1);
 }

@@ -1,4 +1,6 @@
 // The update archive reader against archives made by Info-ZIP and patched to "WQ".
+#include "updater/zip_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/update_archive.h"
-#include "updater/zip_file.h"
 
 namespace lark {
 namespace {
@@ -159,8 +160,8 @@ TEST_F(ZipFileTest, ArchivesOfTheUsualToolsReadAlike) {
     }
     EXPECT_EQ(read, files);
     EXPECT_EQ(readModes, modes);
-    EXPECT_EQ(folders, tool == test::ZipTool::InfoZipNoFolders ? std::vector<std::string>{}
-                                                                : std::vector<std::string>{"sub/"});
+    EXPECT_EQ(folders,
+              tool == test::ZipTool::InfoZipNoFolders ? std::vector<std::string>{} : std::vector<std::string>{"sub/"});
   }
 }
 
@@ -170,7 +171,8 @@ TEST_F(ZipFileTest, AMethodOtherThanDeflateOrStoredIsNamed) {
     test::ZipTool tool;
     const char* method;
   };
-  for (const Case& c : {Case{test::ZipTool::SevenZipDeflate64, "Deflate64"}, Case{test::ZipTool::InfoZipBzip2, "BZIP2"}}) {
+  for (const Case& c :
+       {Case{test::ZipTool::SevenZipDeflate64, "Deflate64"}, Case{test::ZipTool::InfoZipBzip2, "BZIP2"}}) {
     SCOPED_TRACE(test::ToolName(c.tool));
     if (!test::HaveTool(c.tool)) {
       ADD_FAILURE() << "the tool is not installed";
