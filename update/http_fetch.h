@@ -25,6 +25,7 @@ struct FetchLimits {
   // The transfer ends when nothing arrives for this long.
   long stallSeconds = 90;
   // ... and when it has not ended this long after it began, however slowly bytes come.
+  // The update check holds all its requests together to this.
   long totalSeconds = 900;
   // More than any update archive could be; a server that sends more is refused.
   std::size_t largestBody = 256u << 20;

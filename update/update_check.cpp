@@ -1,6 +1,7 @@
 #include "update/update_check.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "base/file_io.h"
@@ -45,10 +46,25 @@ bool IsPlainHttp(const std::string& site) {
   return true;
 }
 
-FetchLimits WithLargest(FetchLimits limits, std::size_t largest) {
-  limits.largestBody = std::min(limits.largestBody, largest);
-  return limits;
-}
+// The limits of one request: at most `largest` bytes, and only the time left of the
+// whole check's, so three slow answers cannot together outlast it.
+class CheckLimits {
+ public:
+  explicit CheckLimits(const FetchLimits& limits)
+      : limits_(limits), deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(limits.totalSeconds)) {}
+  FetchLimits forRequest(std::size_t largest) const {
+    FetchLimits request = limits_;
+    request.largestBody = std::min(request.largestBody, largest);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(deadline_ - std::chrono::steady_clock::now()).count();
+    request.totalSeconds = std::max<long>(1, static_cast<long>(left));
+    return request;
+  }
+
+ private:
+  FetchLimits limits_;
+  std::chrono::steady_clock::time_point deadline_;
+};
 
 }  // namespace
 
@@ -69,8 +85,9 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
     return UpdateOutcome::Ended;
   }
 
+  const CheckLimits limits(source.limits);
   const FetchResult version = HttpFetch(Url(source.site, kVersionFileName), showBlocks, cancel,
-                                        WithLargest(source.limits, kLargestVersionFile));
+                                        limits.forRequest(kLargestVersionFile));
   if (Cancelled(cancel)) return UpdateOutcome::Ended;
   showComplete(version);
   const std::string versionText = version.ok ? version.body : std::string();
@@ -91,7 +108,8 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
     return UpdateOutcome::Ended;
   }
   log.plain("A newer version of Larkpage is available. Downloading...");
-  const FetchResult archive = HttpFetch(Url(source.site, kUpdateArchiveName), showBlocks, cancel, source.limits);
+  const FetchResult archive = HttpFetch(Url(source.site, kUpdateArchiveName), showBlocks, cancel,
+                                        limits.forRequest(source.limits.largestBody));
   // A stopped download is never saved: what arrived is only part of the archive.
   if (Cancelled(cancel)) return UpdateOutcome::Ended;
   if (!archive.ok || archive.body.size() < kShortestFile) {
@@ -103,7 +121,7 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
   // change the one can change the others; only the release key's signature over the
   // level and the archive says that this archive is ours and is that release.
   const FetchResult signature = HttpFetch(Url(source.site, kSignatureFileName), {}, cancel,
-                                          WithLargest(source.limits, kLargestSignatureFile));
+                                          limits.forRequest(kLargestSignatureFile));
   if (Cancelled(cancel)) return UpdateOutcome::Ended;
   const std::string key = source.publicKey.empty() ? std::string(kBuiltInUpdateKey) : source.publicKey;
   if (!signature.ok || !VerifySignature(key, SignedUpdateBytes(level, archive.body), signature.body)) {
