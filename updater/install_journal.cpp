@@ -52,7 +52,10 @@ bool BesideTarget(const std::string& name, const std::string& target) {
 }  // namespace
 
 void WriteJournal(const fs::path& folder, const Journal& journal) {
-  std::string text = std::string(kFirstLine) + "\n" + (journal.committed ? "commit" : "prepare") + "\n";
+  const char* state = journal.state == Journal::State::Commit ? "commit"
+                      : journal.state == Journal::State::Undo ? "undo"
+                                                              : "prepare";
+  std::string text = std::string(kFirstLine) + "\n" + state + "\n";
   for (const std::string& f : journal.folders) text += "folder\t" + f + "\n";
   for (const JournalEntry& e : journal.entries) text += "file\t" + e.target + "\t" + e.temporary + "\t" + e.kept + "\n";
   text += "end\n";
@@ -79,7 +82,9 @@ std::optional<Journal> ReadJournal(const fs::path& folder) {
     NotOurs("it is not complete");
   Journal journal;
   if (lines[1] == "commit")
-    journal.committed = true;
+    journal.state = Journal::State::Commit;
+  else if (lines[1] == "undo")
+    journal.state = Journal::State::Undo;
   else if (lines[1] != "prepare")
     NotOurs("its state is unknown");
   for (std::size_t i = 2; i + 2 < lines.size(); ++i) {

@@ -4,7 +4,9 @@
 //   prepare: the folders about to be made, the temporaries about to be written and the
 //            links that keep the old files; a kill now is undone;
 //   commit:  every temporary is written and synced; a kill now is finished by renaming
-//            the temporaries that are left over their targets.
+//            the temporaries that are left over their targets;
+//   undo:    a rename failed after the commit; a kill now is undone like the failure:
+//            every kept old file back under its name, every new file removed.
 // Names are relative to the program folder, judged again when read back.
 #pragma once
 #include <filesystem>
@@ -23,7 +25,8 @@ struct JournalEntry {
 };
 
 struct Journal {
-  bool committed = false;
+  enum class State { Prepare, Commit, Undo };
+  State state = State::Prepare;
   std::vector<std::string> folders;  // made by the installation, parents first
   std::vector<JournalEntry> entries;
 };

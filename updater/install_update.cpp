@@ -215,6 +215,25 @@ void Finish(const fs::path& folder, const Journal& journal) {
   install::RemoveJournal(folder);
 }
 
+// Puts the installation back as it was after the commit: each kept old file under its
+// name again (a no-op rename for one never replaced, both names being the same file),
+// each new file that was renamed in removed. Done again after a kill, it ends the same.
+void Revert(const fs::path& folder, Journal journal) {
+  journal.state = Journal::State::Undo;
+  install::WriteJournal(folder, journal);
+  for (const JournalEntry& e : journal.entries) {
+    struct stat st {};
+    if (!e.kept.empty()) {
+      if (LinkStatus(folder / e.kept, st) == 0 &&
+          std::rename((folder / e.kept).c_str(), (folder / e.target).c_str()) != 0)
+        throw InstallError("Cannot put back the old " + Quoted(e.target) + ": " + std::strerror(errno));
+    } else if (LinkStatus(folder / e.temporary, st) != 0) {
+      ::unlink((folder / e.target).c_str());
+    }
+  }
+  Undo(folder, journal);
+}
+
 // A second name for the old file, so that it can be put back; a copy where the file
 // system has no hard links.
 void KeepOld(const fs::path& folder, const Planned& p) {
@@ -265,12 +284,19 @@ InterruptedInstall FinishInterruptedInstallLocked(const fs::path& folder) {
   InterruptedInstall found;
   if (!journal) return found;
   found.files = static_cast<int>(journal->entries.size());
-  if (journal->committed) {
-    Finish(folder, *journal);
-    found.outcome = InterruptedInstall::Outcome::Finished;
-  } else {
-    Undo(folder, *journal);
-    found.outcome = InterruptedInstall::Outcome::Undone;
+  switch (journal->state) {
+    case Journal::State::Commit:
+      Finish(folder, *journal);
+      found.outcome = InterruptedInstall::Outcome::Finished;
+      break;
+    case Journal::State::Undo:
+      Revert(folder, *journal);
+      found.outcome = InterruptedInstall::Outcome::Undone;
+      break;
+    case Journal::State::Prepare:
+      Undo(folder, *journal);
+      found.outcome = InterruptedInstall::Outcome::Undone;
+      break;
   }
   return found;
 }
@@ -323,26 +349,15 @@ void InstallArchive(const TZipFile& archive, const fs::path& folder, const Insta
     throw;
   }
 
-  journal.committed = true;
+  journal.state = Journal::State::Commit;
   install::WriteJournal(folder, journal);
   // From here on a kill is finished by the next run; a failure is undone now.
-  std::size_t renamed = 0;
   try {
-    for (; renamed < plan.files().size(); ++renamed) {
-      const Planned& p = plan.files()[renamed];
+    for (const Planned& p : plan.files())
       if (std::rename((folder / p.temporary).c_str(), (folder / p.name).c_str()) != 0)
         throw InstallError("Cannot replace " + Quoted(p.name) + ": " + std::strerror(errno));
-    }
-  } catch (...) {
-    for (std::size_t i = renamed; i-- > 0;) {
-      const Planned& p = plan.files()[i];
-      if (p.hadOld)
-        std::rename((folder / p.kept).c_str(), (folder / p.name).c_str());
-      else
-        ::unlink((folder / p.name).c_str());
-    }
-    journal.committed = false;
-    Undo(folder, journal);
+  } catch (const InstallError&) {
+    Revert(folder, journal);
     throw;
   }
   Finish(folder, journal);

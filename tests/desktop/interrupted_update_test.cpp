@@ -23,7 +23,7 @@ TEST(InterruptedUpdateAtStart, TheMainProgramCompletesItAndSaysSo) {
   lark::test::WriteFileBytes(program / "readme.txt", "old readme");
   // Killed after its commit, before the one rename.
   lark::install::Journal journal;
-  journal.committed = true;
+  journal.state = lark::install::Journal::State::Commit;
   journal.entries = {{"readme.txt", ".~readme.txt.new.9", ""}};
   lark::install::WriteJournal(program, journal);
   lark::test::WriteFileBytes(program / ".~readme.txt.new.9", "new readme");

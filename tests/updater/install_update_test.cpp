@@ -316,7 +316,7 @@ TEST_F(InterruptedInstallTest, BeforeTheCommitTheRunIsUndone) {
 
 TEST_F(InterruptedInstallTest, AfterTheCommitTheRunIsFinished) {
   install::Journal journal;
-  journal.committed = true;
+  journal.state = install::Journal::State::Commit;
   journal.folders = {"newdir"};
   journal.entries = {{"wrenpost", ".~wrenpost.new.77", ".~wrenpost.old.77"},
                      {"help/topic.txt", "help/.~topic.txt.new.77", "help/.~topic.txt.old.77"},
@@ -345,6 +345,30 @@ TEST_F(InterruptedInstallTest, AfterTheCommitTheRunIsFinished) {
   EXPECT_NE(DescribeInterruptedInstall(found).find("completed (3 files)"), std::string::npos);
   // Nothing is left to do.
   EXPECT_EQ(FinishInterruptedInstall(program).outcome, InterruptedInstall::Outcome::None);
+}
+
+// A rename that failed after the commit is undone, and so is the undo a kill cut short:
+// the old files come back under their names, the new ones go.
+TEST_F(InterruptedInstallTest, AnUndoCutShortIsUndoneAgain) {
+  const auto before = SnapshotWithModes(outer.path());
+  install::Journal journal;
+  journal.state = install::Journal::State::Undo;
+  journal.folders = {"newdir"};
+  journal.entries = {{"wrenpost", ".~wrenpost.new.77", ".~wrenpost.old.77"},
+                     {"newdir/a.txt", "newdir/.~a.txt.new.77", ""},
+                     {"help/topic.txt", "help/.~topic.txt.new.77", "help/.~topic.txt.old.77"}};
+  install::WriteJournal(program, journal);
+  fs::create_directories(program / "newdir");
+  // wrenpost and newdir/a.txt were renamed in; help/topic.txt was not reached.
+  keptLink("wrenpost", ".~wrenpost.old.77");
+  temporary(".~wrenpost.new.77", "new program", 0755);
+  fs::rename(program / ".~wrenpost.new.77", program / "wrenpost");
+  put("newdir/a.txt", "a", 0644);
+  keptLink("help/topic.txt", "help/.~topic.txt.old.77");
+  temporary("help/.~topic.txt.new.77", "new help", 0640);
+
+  EXPECT_EQ(FinishInterruptedInstall(program).outcome, InterruptedInstall::Outcome::Undone);
+  EXPECT_EQ(SnapshotWithModes(outer.path()), before);
 }
 
 // A journal that names something outside the folder is not acted on.
