@@ -9,5 +9,6 @@ namespace lark::cli {
 std::vector<CliCommand> PublishCommands();      // cmd_publish.cpp
 std::vector<CliCommand> CheckServerCommands();  // cmd_check_server.cpp
 std::vector<CliCommand> ExportCommands();       // cmd_export.cpp
+std::vector<CliCommand> ImportCommands();       // cmd_import.cpp
 
 }  // namespace lark::cli

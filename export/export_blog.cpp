@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "export/markdown_export.h"
 #include "export/workbook.h"
 #include "export/xls_writer.h"
 #include "export/xlsx_writer.h"
@@ -57,6 +58,7 @@ const char* ExportTypeCaption(ExportType type) {
     case ExportType::Xls: return "Excel Spreadsheet - (Entries, Categories, Options)";
     case ExportType::Xml: return "XML Document - (Entries Only)";
     case ExportType::Xlsx: return "Excel Workbook - (Entries, Categories, Options) (.xlsx)";
+    case ExportType::Markdown: return "Markdown Folder for Hugo - (Entries, Pictures, Files)";
   }
   return "";
 }
@@ -66,6 +68,7 @@ const char* ExportExtension(ExportType type) {
     case ExportType::Xls: return ".xls";
     case ExportType::Xml: return ".xml";
     case ExportType::Xlsx: return ".xlsx";
+    case ExportType::Markdown: return "";
   }
   return "";
 }
@@ -87,10 +90,13 @@ std::optional<fs::path> ExportBlog(const ExportRequest& request, JobContext& job
   const fs::path file = ExportFilePath(request.folder, request.baseName, request.type);
   ExportSource source(request.blogFile);
   {
-    StatusShown shown(job.status, request.type == ExportType::Xml   ? "Exporting Blog as XML"
-                                  : request.type == ExportType::Xls ? "Exporting Blog as XLS"
-                                                                    : "Exporting Blog as XLSX");
-    if (request.type == ExportType::Xml)
+    StatusShown shown(job.status, request.type == ExportType::Xml        ? "Exporting Blog as XML"
+                                  : request.type == ExportType::Xls      ? "Exporting Blog as XLS"
+                                  : request.type == ExportType::Markdown ? "Exporting Blog as Markdown"
+                                                                         : "Exporting Blog as XLSX");
+    if (request.type == ExportType::Markdown)
+      WriteMarkdownFolder(source, file, job.status, job.log);
+    else if (request.type == ExportType::Xml)
       WriteFileAtomically(file, BuildXmlDocument(source, job.status));
     else
       ExportWorkbook(source, file, request.type, job);
