@@ -33,6 +33,10 @@ bool IsPostKind(int32_t type) { return type == kBlogEntry || type == kArticlePag
 std::string MarkdownFileName(const BlogRec& e) {
   std::string name = e.BlogPageName;
   if (name.empty() || !IsSafeLeafName(name + ".md")) name = "entry-" + std::to_string(e.BlogKey);
+  // Hugo takes a folder with an index file for one page whose other files are its
+  // attachments: every other entry of the folder would vanish from the site.
+  const std::string lower = AsciiLower(name);
+  if (lower == "index" || lower == "_index") name += "-" + std::to_string(e.BlogKey);
   return name + ".md";
 }
 

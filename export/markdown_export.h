@@ -22,7 +22,8 @@ class ExportSource;
 
 // One entry's file, front matter and text; category titles in place of keys.
 std::string MarkdownEntryFile(const BlogRec& entry, const std::vector<std::string>& categoryTitles);
-// The file name of an entry: its page name, or "entry-KEY" without one.
+// The file name of an entry: its page name, or "entry-KEY" without one (and after the
+// names "index" and "_index", which Hugo reads as a bundle of the whole folder).
 std::string MarkdownFileName(const BlogRec& entry);
 
 void WriteMarkdownFolder(ExportSource& source, const std::filesystem::path& folder, Status& status,
