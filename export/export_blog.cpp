@@ -97,7 +97,7 @@ std::optional<fs::path> ExportBlog(const ExportRequest& request, JobContext& job
     if (request.type == ExportType::Markdown)
       WriteMarkdownFolder(source, file, job.status, job.log);
     else if (request.type == ExportType::Xml)
-      WriteFileAtomically(file, BuildXmlDocument(source, job.status));
+      WriteFileAtomically(file, BuildXmlDocument(source, job.status, job.log));
     else
       ExportWorkbook(source, file, request.type, job);
     job.status.message("Complete...");

@@ -1,5 +1,7 @@
 #include "export/workbook.h"
 
+#include "export/holdable_text.h"
+
 namespace lark {
 
 int DisplayWidth(const ExportField& field) {
@@ -36,6 +38,27 @@ std::string CutToUtf16Units(const std::string& text, std::size_t maxUnits, bool*
   return text;
 }
 
+namespace {
+
+// " (BlogKey 12, "Title")": the record as a person finds it again in the blog.
+std::string RecordName(const std::vector<ExportValue>& row, const std::vector<ExportField>& fields) {
+  std::string key, title;
+  for (std::size_t c = 0; c < row.size() && c < fields.size(); ++c) {
+    if (key.empty() && fields[c].type == FieldType::AutoInc)
+      if (auto* n = std::get_if<int64_t>(&row[c])) key = fields[c].name + " " + std::to_string(*n);
+    if (title.empty() && (fields[c].name == "BlogTitle" || fields[c].name == "CategoryTitle" ||
+                          fields[c].name == "OptionName"))
+      if (auto* t = std::get_if<std::string>(&row[c])) {
+        bool ignored = false;
+        title = "\"" + HoldableText(*t, &ignored) + "\"";
+      }
+  }
+  if (key.empty() && title.empty()) return {};
+  return " (" + key + (key.empty() || title.empty() ? "" : ", ") + title + ")";
+}
+
+}  // namespace
+
 WorkbookSheet ReadSheet(ExportSource& source, ExportedTable table, const std::string& name,
                         std::size_t rowLimit, Log& log) {
   WorkbookSheet sheet;
@@ -51,6 +74,17 @@ WorkbookSheet ReadSheet(ExportSource& source, ExportedTable table, const std::st
     for (std::size_t c = 0; c < row.size(); ++c) {
       auto* text = std::get_if<std::string>(&sheet.rows.back()[c]);
       if (!text) continue;
+      // Excel keeps a cell's line breaks as LF; a CR shows in other readers as "_x000D_".
+      if (text->find('\r') != std::string::npos) *text = LineBreaksAsLf(*text);
+      bool replaced = false;
+      std::string held = HoldableText(*text, &replaced);
+      if (replaced) {
+        *text = std::move(held);
+        log.red(name + ": row " + std::to_string(seen + 1) + RecordName(row, fields) + ", field " +
+                fields[c].name +
+                ": characters a spreadsheet cannot hold (control characters, U+FFFE, U+FFFF or "
+                "bytes that are not UTF-8) were replaced by U+FFFD.");
+      }
       bool cut = false;
       std::string kept = CutToUtf16Units(*text, kMaxCellChars, &cut);
       if (!cut) continue;
