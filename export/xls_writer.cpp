@@ -375,7 +375,8 @@ namespace {
 
 // The globals and each sheet's records, in stream order, with every BOUNDSHEET offset
 // filled in.
-std::vector<std::string> BuildWorkbookParts(const std::vector<WorkbookSheet>& sheets) {
+std::vector<std::string> BuildWorkbookParts(const std::vector<WorkbookSheet>& sheets,
+                                            const SheetDateFormats& dates) {
   // The sheets first, so that the shared string table is complete when the globals
   // that hold it are written.
   StringTable strings;
@@ -388,8 +389,8 @@ std::vector<std::string> BuildWorkbookParts(const std::vector<WorkbookSheet>& sh
   WriteWindow1(globals);
   for (int i = 0; i < 4; ++i) WriteFont(globals, false);
   WriteFont(globals, true);  // index 5: the format never uses 4
-  WriteFormat(globals, kFormatDate, "yyyy\\-mm\\-dd");
-  WriteFormat(globals, kFormatDateTime, "yyyy\\-mm\\-dd\\ hh:mm:ss");
+  WriteFormat(globals, kFormatDate, dates.date);
+  WriteFormat(globals, kFormatDateTime, dates.dateTime);
   for (int i = 0; i < 15; ++i) WriteXf(globals, true, kFontNormal, 0, 0, 2);
   WriteXf(globals, false, kFontNormal, 0, 0, 2);                   // 15 default
   WriteXf(globals, false, kFontBold, 0, 2, 1);                     // 16 header
@@ -413,14 +414,15 @@ std::vector<std::string> BuildWorkbookParts(const std::vector<WorkbookSheet>& sh
 
 }  // namespace
 
-std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets) {
+std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets, const SheetDateFormats& dates) {
   std::string stream;
-  for (const std::string& part : BuildWorkbookParts(sheets)) stream += part;
+  for (const std::string& part : BuildWorkbookParts(sheets, dates)) stream += part;
   return stream;
 }
 
-void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets) {
-  std::vector<std::string> parts = BuildWorkbookParts(sheets);
+void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets,
+                  const SheetDateFormats& dates) {
+  std::vector<std::string> parts = BuildWorkbookParts(sheets, dates);
   std::filesystem::path temporary = target;
   temporary += ".tmp";
   std::error_code ec;

@@ -26,14 +26,17 @@
 #include <string>
 #include <vector>
 
+#include "export/sheet_date_formats.h"
 #include "export/workbook.h"
 
 namespace lark {
 
 // The BIFF8 "Workbook" stream of the sheets.
-std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets);
+std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets,
+                                const SheetDateFormats& dates = SystemSheetDateFormats());
 // Writes the compound document through a temporary name; throws LarkError.
-void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets);
+void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets,
+                  const SheetDateFormats& dates = SystemSheetDateFormats());
 
 // The day number Excel gives a date and time (days since 1899-12-30, time as fraction).
 double ExcelSerial(const DateTime& t);

@@ -28,7 +28,7 @@ lxw_format* Arial10(lxw_workbook* book, uint8_t align) {
   return f;
 }
 
-Formats MakeFormats(lxw_workbook* book) {
+Formats MakeFormats(lxw_workbook* book, const SheetDateFormats& dates) {
   Formats f{};
   f.header = Arial10(book, LXW_ALIGN_CENTER);
   format_set_align(f.header, LXW_ALIGN_VERTICAL_CENTER);
@@ -36,9 +36,9 @@ Formats MakeFormats(lxw_workbook* book) {
   f.text = Arial10(book, LXW_ALIGN_LEFT);
   f.number = Arial10(book, LXW_ALIGN_RIGHT);
   f.date = Arial10(book, LXW_ALIGN_LEFT);
-  format_set_num_format(f.date, "yyyy\\-mm\\-dd");
+  format_set_num_format(f.date, dates.date.c_str());
   f.dateTime = Arial10(book, LXW_ALIGN_LEFT);
-  format_set_num_format(f.dateTime, "yyyy\\-mm\\-dd\\ hh:mm:ss");
+  format_set_num_format(f.dateTime, dates.dateTime.c_str());
   return f;
 }
 
@@ -77,7 +77,8 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const WorkbookSheet& sheet
 
 }  // namespace
 
-void WriteXlsxFile(const fs::path& target, const std::vector<WorkbookSheet>& sheets) {
+void WriteXlsxFile(const fs::path& target, const std::vector<WorkbookSheet>& sheets,
+                   const SheetDateFormats& dates) {
   fs::path temporary = target;
   temporary += ".tmp";
   // Rows go to the file as they are written and texts inline, so a large blog is never
@@ -90,7 +91,7 @@ void WriteXlsxFile(const fs::path& target, const std::vector<WorkbookSheet>& she
   if (!book) throw LarkError("Cannot write " + target.string() + ".");
   std::error_code ec;
   try {
-    const Formats formats = MakeFormats(book);
+    const Formats formats = MakeFormats(book, dates);
     for (const WorkbookSheet& sheet : sheets) WriteSheet(book, formats, sheet, target);
   } catch (...) {
     workbook_close(book);

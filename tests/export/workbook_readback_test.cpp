@@ -108,6 +108,8 @@ void ExpectWorkbookFacts(const std::set<std::string>& facts, const Fixture& f, b
   // Data: dates as dates, numbers right, text left, in Arial 10 not bold.
   has("cell Blog Entries!1,1=date:2008-04-01 09:05:07");
   has("cell Blog Entries!2,1=date:2007-01-02 00:00:00");
+  // In the system's short date and long time formats: the C locale's under the tests.
+  has("numfmt Blog Entries!1,1=mm/dd/yy hh:mm:ss");
   has("cell Blog Entries!1,2=text:Short & sweet");
   has("cell Blog Entries!1,3=text:line one\\nline two");
   has("cell Blog Entries!1,4=number:1");
