@@ -37,18 +37,20 @@ std::string WithSeparator(const fs::path& folder) {
 
 void ExportWorkbook(ExportSource& source, const fs::path& file, ExportType type, JobContext& job) {
   const std::size_t rowLimit = type == ExportType::Xls ? kXlsRowsPerSheet : kXlsxRowsPerSheet;
+  // The rows are read while the writer walks them: each sheet says so as it begins, and
+  // the file is named when the writer puts it together.
   std::vector<WorkbookSheet> sheets;
-  job.status.message("Exporting Blog Entries");
-  sheets.push_back(ReadSheet(source, ExportedTable::Entries, "Blog Entries", rowLimit, job.log));
-  job.status.message("Exporting Blog Categories");
-  sheets.push_back(ReadSheet(source, ExportedTable::Categories, "Blog Categories", rowLimit, job.log));
-  job.status.message("Exporting Blog Options");
-  sheets.push_back(ReadSheet(source, ExportedTable::Options, "Blog Options", rowLimit, job.log));
-  job.status.message("Writing " + file.string());
+  sheets.push_back(StreamSheet(source, ExportedTable::Entries, "Blog Entries", rowLimit, job.log, &job.status,
+                               "Exporting Blog Entries"));
+  sheets.push_back(StreamSheet(source, ExportedTable::Categories, "Blog Categories", rowLimit, job.log,
+                               &job.status, "Exporting Blog Categories"));
+  sheets.push_back(StreamSheet(source, ExportedTable::Options, "Blog Options", rowLimit, job.log, &job.status,
+                               "Exporting Blog Options"));
+  const auto saving = [&] { job.status.message("Writing " + file.string()); };
   if (type == ExportType::Xls)
-    WriteXlsFile(file, sheets);
+    WriteXlsFile(file, sheets, SystemSheetDateFormats(), saving);
   else
-    WriteXlsxFile(file, sheets);
+    WriteXlsxFile(file, sheets, SystemSheetDateFormats(), saving);
 }
 
 }  // namespace

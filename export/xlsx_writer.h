@@ -2,6 +2,7 @@
 // as the .xls, written by libxlsxwriter.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "export/sheet_date_formats.h"
@@ -11,6 +12,7 @@ namespace lark {
 
 // Written under a temporary name beside the target and renamed over it; throws LarkError.
 void WriteXlsxFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets,
-                   const SheetDateFormats& dates = SystemSheetDateFormats());
+                   const SheetDateFormats& dates = SystemSheetDateFormats(),
+                   const std::function<void()>& saving = {});
 
 }  // namespace lark

@@ -168,6 +168,11 @@ TEST(WorkbookReadBack, SharedStringsAcrossContinueRecords) {
     for (std::size_t i = 0; i < len / 3; ++i) wide += "€";
     texts.push_back(wide);
   }
+  // Long texts met twice are written twice; short ones once. Both read back the same.
+  texts.push_back(texts[0]);
+  texts.push_back(texts[13]);
+  texts.push_back("short");
+  texts.push_back("short");
   for (const std::string& t : texts) sheet.rows.push_back({t});
   WriteXlsFile(dir / "s.xls", {sheet});
   const auto facts = Facts("xls", dir / "s.xls");
