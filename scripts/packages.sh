@@ -15,6 +15,8 @@ LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
 # The Markdown export is built by Hugo, and the XML export read back by xmllint.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES hugo libxml2-utils"
+# The Debian package (scripts/package) and its checks (scripts/test-package).
+LARK_PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info bash-completion"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 
