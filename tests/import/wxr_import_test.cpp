@@ -2,6 +2,8 @@
 // excerpt: and dc: namespaces), brought into a blog.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "base/errors.h"
 #include "store/entries.h"
 #include "store/entry_sources.h"
@@ -262,6 +264,20 @@ TEST_F(WxrImport, SameNameOtherBytesIsStoredBeside) {
   run(ImportFormat::Wxr, source, media);
   EXPECT_EQ(pictureNames(), (std::vector<std::string>{"photo-2.jpg", "photo.jpg"}));
   EXPECT_EQ(entryTitled("Later")->BlogText, "<img src=\"photo-2.jpg\">");
+}
+
+TEST_F(WxrImport, ACancelledImportLeavesTheBlogAsItWas) {
+  std::atomic<bool> stop{true};
+  job.cancel = &stop;
+  try {
+    run(ImportFormat::Wxr, source, media);
+    ADD_FAILURE() << "not cancelled";
+  } catch (const LarkError& e) {
+    EXPECT_EQ(std::string(e.what()), "The import was cancelled; the blog is as it was.");
+  }
+  EXPECT_TRUE(entries().empty());
+  EXPECT_TRUE(pictureNames().empty());
+  EXPECT_TRUE(categoryTitles().empty());
 }
 
 }  // namespace
