@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/safe_name.h"
 #include "base/text.h"
 #include "import/feed_reader.h"
 #include "import/markdown_folder.h"
@@ -108,7 +109,11 @@ class BlogWriter {
 
   void media(const ImportedMedia& m) {
     checkCancel();
-    std::string name = PercentDecoded(m.file.filename().string());
+    std::string name = m.file.filename().string();
+    if (!IsSafeLeafName(name)) {
+      report_.leftOut.push_back("media " + m.address + " (\"" + name + "\" cannot be a file name of the site)");
+      return;
+    }
     const std::string bytes = ReadWholeFile(m.file);
     const int32_t crc = CalculateCRC32String(bytes);
     const std::string plain = name;
