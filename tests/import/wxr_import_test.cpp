@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "store/entries.h"
 #include "store/entry_sources.h"
+#include "store/repair.h"
 #include "store/stored_files.h"
 #include "tests/import/import_fixture.h"
 
@@ -264,6 +265,23 @@ TEST_F(WxrImport, SameNameOtherBytesIsStoredBeside) {
   run(ImportFormat::Wxr, source, media);
   EXPECT_EQ(pictureNames(), (std::vector<std::string>{"photo-2.jpg", "photo.jpg"}));
   EXPECT_EQ(entryTitled("Later")->BlogText, "<img src=\"photo-2.jpg\">");
+}
+
+// Repair copies the rows of the data model into a fresh file; the identifiers of the
+// imported entries come along, or the next import would double every entry.
+TEST_F(WxrImport, RepairKeepsWhatWasImported) {
+  run(ImportFormat::Wxr, source, media);
+  blog.reset();
+  test::RecordingStatus repairStatus;
+  const RepairReport repaired = RepairDatabase(blogPath, dir / "repaired.zdb", repairStatus);
+  EXPECT_TRUE(repaired.written && repaired.complete) << repaired.log;
+  blogPath = dir / "repaired.zdb";
+  blog = std::make_unique<BlogDb>(dir.path());
+  blog->OpenBlogFile(blogPath, prompt);
+  const ImportReport again = run(ImportFormat::Wxr, source, media);
+  EXPECT_EQ(again.entries, 0);
+  EXPECT_EQ(again.alreadyImported, 3);
+  EXPECT_EQ(entries().size(), 3u);
 }
 
 TEST_F(WxrImport, ACancelledImportLeavesTheBlogAsItWas) {
