@@ -47,6 +47,7 @@ std::vector<CliCommand> CommandTable(HeavyCommands heavy) {
     for (auto& c : group()) list.push_back(c);
   for (auto& c : heavy.exportBlog) list.push_back(c);
   for (auto& c : heavy.importBlog) list.push_back(c);
+  for (auto& c : heavy.serve) list.push_back(c);
   for (auto& c : HelpCommands()) list.push_back(c);
   return list;
 }

@@ -19,6 +19,7 @@ const CommandHead kCheckServerHead{
 const CommandHead kExportHead{"export", "export BLOG.zdb --type xml|xls|xlsx|markdown [--dir DIR]"};
 const CommandHead kImportHead{
     "import", "import BLOG.zdb --from wxr|feed|markdown SOURCE [--media DIR] [--drafts]"};
+const CommandHead kServeHead{"serve", "serve BLOG.zdb [--port N] [--bind ADDRESS] [--watch]"};
 
 namespace {
 
@@ -60,7 +61,8 @@ const std::vector<CliCommand>& LeanCommands() {
   static const std::vector<CliCommand> all = CommandTable({{HandedOverCommand(kPublishHead)},
                                                            {HandedOverCommand(kCheckServerHead)},
                                                            {HandedOverCommand(kExportHead)},
-                                                           {HandedOverCommand(kImportHead)}});
+                                                           {HandedOverCommand(kImportHead)},
+                                                           {HandedOverCommand(kServeHead)}});
   return all;
 }
 

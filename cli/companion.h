@@ -17,6 +17,7 @@ extern const CommandHead kPublishHead;
 extern const CommandHead kCheckServerHead;
 extern const CommandHead kExportHead;
 extern const CommandHead kImportHead;
+extern const CommandHead kServeHead;
 
 // A stand-in whose run starts wrenpost-cli-full with this process's command line as it
 // came, so that output and exit status are that program's. Returns only when it cannot
