@@ -476,7 +476,7 @@ void TBlogEntryForm::showEvent(QShowEvent* event) {
 
 void TBlogEntryForm::reject() {
   if (myBlogRec() != initial_ &&
-      !env_.records.prompt.confirmYesNo("Discard the changes to this entry?"))
+      !env_.records.prompt.confirmYesNoDefaultNo("Discard the changes to this entry?"))
     return;
   QDialog::reject();
 }
