@@ -53,6 +53,10 @@ class TBackupBlogForm;
 class TiledTitleBar;
 class TsplashForm;
 
+// What Compact Blog and Repair Blog say they will do before they start.
+std::string CompactQuestion(const std::filesystem::path& blog);
+std::string RepairQuestion(const std::filesystem::path& blog);
+
 class TtheMainForm : public QMainWindow {
   Q_OBJECT
  public:
