@@ -108,6 +108,11 @@ class TtheMainForm : public QMainWindow {
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
+  // At start: opens the blog opened last when "Larkpage Options" says so and its
+  // file is still there. Returns whether a blog was opened.
+  bool reopenLastBlog();
+  // The width at which every column of the entry list shows beside the buttons.
+  int widthForEntryColumns() const;
 
   bool blogOpen() const;
   bool busy() const;
@@ -191,8 +196,10 @@ class TtheMainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void focusPageList();
   void buildWindow();
   QWidget* buildSideBar();
   QWidget* buildPage(int page, QWidget* content);
@@ -205,6 +212,10 @@ class TtheMainForm : public QMainWindow {
   void openRecentBlog(const QString& path);
   void enterNoBlog();
   void openHelpTopic(const QString& topic);
+  // The keys that reach a command from anywhere in the window.
+  void installShortcuts();
+  // Runs a command's action as its button would, when the button can be used now.
+  void runCommandIfEnabled(const char* name);
   // The entry, category, picture and file commands, on the open blog when no job runs.
   void runRecordCommand(const std::function<void(RecordCommands&)>& command);
   OptionDialogEnv optionDialogEnv();

@@ -99,6 +99,7 @@ int RunProgram(QApplication& app) {
   if (!started.window) return 0;
   CloseOnTerminationSignals(started.window.get());
   started.window->showAsSettled();
+  started.window->reopenLastBlog();
   const int status = app.exec();
   started.window.reset();
   return status;
