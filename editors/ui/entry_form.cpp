@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -209,6 +210,12 @@ void TBlogEntryForm::build() {
   lblDate = new QLabel(tr("Date"), basic);
   edDate = new TwqDateEdit(basic);
   edDate->setObjectName("edDate");
+  btnDateCalendar = new QToolButton(basic);
+  btnDateCalendar->setObjectName("btnDateCalendar");
+  btnDateCalendar->setArrowType(Qt::DownArrow);
+  btnDateCalendar->setToolTip(tr("Pick the date in a calendar (Alt+Down)"));
+  btnDateCalendar->setFocusPolicy(Qt::NoFocus);
+  connect(btnDateCalendar, &QToolButton::clicked, this, [this] { edDate->showCalendar(edDate); });
   lblTime = new QLabel(tr("Time"), basic);
   edTime = new TwqTimeEdit(basic);
   edTime->setObjectName("edTime");
@@ -229,7 +236,7 @@ void TBlogEntryForm::build() {
   lblCategory3 = new QLabel("3)", basic);
   btnAlternateCategory3 =
       Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
-  for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, lblTime, edTime, lblCategory})
+  for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory})
     dateRow->addWidget(w);
   dateRow->addWidget(cbCategory, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{btnCategory, btnClearCategory, lblCategory2,
@@ -403,7 +410,7 @@ void TBlogEntryForm::setMyBlogFunction(int mode) {
   lblTitle->setText(tr("Category Entry"));
   setWindowTitle(tr("Category Entry"));  // the task bar names what is being edited
   for (QWidget* w : std::initializer_list<QWidget*>{
-           lblDate, edDate, lblTime, edTime, lblCategory, cbCategory, btnCategory,
+           lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory, cbCategory, btnCategory,
            btnClearCategory, lblCategory2, btnAlternateCategory2, lblCategory3,
            btnAlternateCategory3, lblURL, edURL, btnGoToCoolURL, lblEntryType, cbEntryType}) {
     w->hide();

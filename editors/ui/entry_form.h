@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 
 namespace lark {
 class RecoveryCopy;
@@ -110,6 +111,7 @@ class TBlogEntryForm : public QDialog {
   QPlainTextEdit* edText;
   QLabel* lblDate;
   TwqDateEdit* edDate;
+  QToolButton* btnDateCalendar;
   QLabel* lblTime;
   TwqTimeEdit* edTime;
   QLabel* lblCategory;
