@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,6 +43,7 @@
 #include "widgets/list_delegate.h"
 #include "widgets/pop_status.h"
 #include "widgets/qt_text.h"
+#include "widgets/shell_open.h"
 #include "app/ui/publish_log.h"
 #include "widgets/tiled_title_bar.h"
 #include "generator/html_gen.h"
@@ -121,7 +121,14 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
                : QString();
   };
   chooseFont = ChooseDisplayFont;
-  openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  // The opener says only afterwards that nothing could show the page: that is said,
+  // with the file, rather than nothing happening.
+  openUrl = [this](const QUrl& url) {
+    return OpenWithDesktop(url, [this, url](const QString& reason) {
+      prompt_->error("No browser or viewer could be started for\n" +
+                     FromQ(url.isLocalFile() ? url.toLocalFile() : url.toString()) + "\n\n" + FromQ(reason));
+    });
+  };
   records_ = std::make_unique<lark::RecordContext>(
       lark::RecordContext{*blog_, *prompt_, desk_->status(), clock_});
   editorEnv_ = std::make_unique<EditorEnv>(*tables_, *records_, desk_.get());
@@ -670,6 +677,8 @@ void TtheMainForm::exportBlog() {
                         : QFileDialog::getExistingDirectory(parent, caption, start);
   };
   env.openHelpTopic = [this](const QString& topic) { openHelpTopic(topic); };
+  env.prompt = prompt_;
+  env.openFolder = [this](const fs::path& folder) { return openUrl(QUrl::fromLocalFile(PathToQ(folder))); };
   TExportBlogForm1 form(QToPath(path), std::move(env), this);
   form.exec();
 }
