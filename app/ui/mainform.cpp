@@ -29,6 +29,7 @@
 #include "store/output_folder.h"
 #include "generator/entry_preview.h"
 #include "generator/picture_view.h"
+#include "templates/package_editor.h"
 #include "templates/ui/ed_template.h"
 #include "widgets/font_chooser.h"
 #include "widgets/list_columns.h"
@@ -796,6 +797,8 @@ void TtheMainForm::openTemplateEditor() {
   TTemplatePackagerForm packager(programFolder_, *prompt_, desk_.get(), this);
   packager.openUrl = openUrl;
   if (blogOpen()) packager.setBlog(blog_.get());
+  // On the package the blog uses, or the default one, rather than on an empty one.
+  packager.openPackage(PackageToEdit(programFolder_, blogOpen() ? blog_->options().TemplateFile : std::string()));
   packager.exec();
 }
 
