@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QProxyStyle>
+#include <QFontMetrics>
+#include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
 
@@ -25,6 +27,18 @@ class TextScaledStyle final : public QProxyStyle {
       default:
         return base;
     }
+  }
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget) const override {
+    QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    if ((type == CT_PushButton || type == CT_ToolButton) && widget) {
+      // The style's margins are made for its usual font; a larger text gets margins
+      // that grow with it, so that it never touches the button's edges.
+      const int grown = widget->fontMetrics().height() - QFontMetrics(QApplication::font()).height();
+      if (grown > 0) size += QSize(grown, grown / 2);
+    }
+    return size;
   }
 };
 

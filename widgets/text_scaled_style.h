@@ -1,6 +1,6 @@
-// The application's style, with check box and radio button indicators that grow with
-// the widget's font: at a large "Captions and Buttons" font the box beside a caption
-// stays in proportion to it.
+// The application's style, with check box and radio button indicators and button
+// margins that grow with the widget's font: at a large "Captions and Buttons" font the
+// box beside a caption stays in proportion to it and no caption touches its button's edges.
 #pragma once
 
 class QApplication;

@@ -180,13 +180,17 @@ void TBlogEntryForm::build() {
   pnlFormattingOffer = new QFrame(basic);
   pnlFormattingOffer->setObjectName("pnlFormattingOffer");
   static_cast<QFrame*>(pnlFormattingOffer)->setFrameShape(QFrame::StyledPanel);
-  auto* offer = new QHBoxLayout(pnlFormattingOffer);
+  auto* offerRows = new QVBoxLayout(pnlFormattingOffer);
+  auto* offer = new QHBoxLayout;
   auto* offerText = new QLabel(
       tr("Blank lines set this entry's paragraphs apart, but with \"I will enter my own HTML code.\" "
          "its page shows them as one paragraph. Format this blog's entries another way?"),
       pnlFormattingOffer);
+  offerText->setObjectName("lblFormattingOffer");
   offerText->setWordWrap(true);
-  offer->addWidget(offerText, 1);
+  offerRows->addWidget(offerText);
+  offerRows->addLayout(offer);
+  offer->addStretch(1);
   btnUseLineBreaks = new QPushButton(tr("&Line Breaks"), pnlFormattingOffer);
   btnUseLineBreaks->setObjectName("btnUseLineBreaks");
   btnUseLineBreaks->setToolTip(tr("\"Larkpage will try to format each entry.\": blank lines become paragraphs"));
@@ -215,6 +219,8 @@ void TBlogEntryForm::build() {
   btnDateCalendar->setArrowType(Qt::DownArrow);
   btnDateCalendar->setToolTip(tr("Pick the date in a calendar (Alt+Down)"));
   btnDateCalendar->setFocusPolicy(Qt::NoFocus);
+  // As tall as the date beside it, whatever the font.
+  btnDateCalendar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   connect(btnDateCalendar, &QToolButton::clicked, this, [this] { edDate->showCalendar(edDate); });
   lblTime = new QLabel(tr("Time"), basic);
   edTime = new TwqTimeEdit(basic);
@@ -259,8 +265,15 @@ void TBlogEntryForm::build() {
   cbEntryType = new QComboBox(basic);
   cbEntryType->setObjectName("cbEntryType");
   for (const char* label : kEntryTypes) cbEntryType->addItem(tr(label));
+  // Never narrower than its longest type, beside the page name and its button.
+  cbEntryType->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   lblPageName = new QLabel(tr("Page Name:"), basic);
-  edArticlePageName = Line(basic, "edArticlePageName", 120);
+  // Wide enough for a name made from a title of a few words, whatever the font.
+  auto* pageName = new FittedLineEdit(basic);
+  pageName->setObjectName("edArticlePageName");
+  pageName->setMaxLength(120);
+  pageName->setSample("a-name-from-a-title-2");
+  edArticlePageName = pageName;
   typePanel->addWidget(lblEntryType, 0, 0);
   typePanel->addWidget(cbEntryType, 1, 0);
   btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From &Title"),
@@ -368,6 +381,9 @@ void TBlogEntryForm::fitMinimumSize() {
   // than its rows need at the current fonts, nor than 600 x 400.
   const QFontMetrics text(edText->font());
   edText->setMinimumHeight(text.lineSpacing() * kLeastTextLines + 2 * edText->frameWidth() + 8);
+  // A wrapped text counts in the least size only with the lines it takes at this width.
+  if (auto* offer = pnlFormattingOffer->findChild<QLabel*>("lblFormattingOffer"); offer && pnlFormattingOffer->isVisibleTo(this))
+    offer->setMinimumHeight(offer->heightForWidth(std::max(edText->width(), 400) - 24));
   layout()->invalidate();
   setMinimumSize(layout()->totalMinimumSize().expandedTo(QSize(600, 400)));
 }
@@ -533,6 +549,7 @@ void TBlogEntryForm::checkParagraphs() {
   if (!LooksUnformatted(FromQ(edText->toPlainText()))) return;
   formatOffered_ = true;
   pnlFormattingOffer->show();
+  fitMinimumSize();
 }
 
 void TBlogEntryForm::switchFormat(int format) {
