@@ -202,7 +202,8 @@ QPushButton* TtheMainForm::makeButton(const Command& command, QWidget* parent) {
   b->setObjectName(command.name);
   if (*command.glyph) b->setIcon(QIcon(QString(":/desktop/glyph_%1.png").arg(command.glyph)));
   b->setMinimumHeight(28);
-  b->setStyleSheet("text-align: left; padding-left: 6px;");
+  // Room on both sides, so that no caption touches its edges at any font.
+  b->setStyleSheet("text-align: left; padding-left: 6px; padding-right: 8px;");
   connect(b, &QPushButton::clicked, this, [this, &command] { command.action(*this, command); });
   commandButtons_.emplace_back(&command, b);
   return b;

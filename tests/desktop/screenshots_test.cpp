@@ -69,7 +69,8 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     main.fileAnswers.push_back(QString::fromStdString((dir / "blog.zdb").string()));
     main.button("btnOpenBlog")->click();
     ASSERT_TRUE(w.blogOpen());
-    w.resize(900, 640);
+    // As a first start opens it: every column of the entry list in view.
+    w.resize(std::max(900, w.widthForEntryColumns()), 640);
     Take(w, QString("main-window-%1").arg(size.suffix));
     w.showPage(TtheMainForm::kPagePublish);
     Take(w, QString("publish-page-%1").arg(size.suffix));
