@@ -20,6 +20,7 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/modal_driver.h"
 #include "tests/support/blog_builder.h"
+#include "widgets/desktop_prompt.h"
 #include "widgets/list_columns.h"
 #include "widgets/mnemonics.h"
 #include "widgets/qt_text.h"
@@ -140,6 +141,18 @@ TEST(MainWindowKeys, EveryButtonShownTogetherHasItsOwnAltLetter) {
   EXPECT_TRUE(WaitFor([&] { return !f.fileDialogTitles.empty(); }));
   EXPECT_EQ(f.fileDialogTitles, std::vector<QString>{"Please choose a Blog to Open"});
   EXPECT_FALSE(w.blogOpen());
+}
+
+// The message box itself: Enter takes the box's default answer.
+TEST(DesktopPromptBoxes, EnterAnswersNoWhereYesWouldThrowWorkAway) {
+  DesktopPrompt prompt;
+  for (bool noFirst : {true, false}) {
+    SCOPED_TRACE(noFirst);
+    lark::test::WhenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    const bool yes = noFirst ? prompt.confirmYesNoDefaultNo("Discard the changes to this entry?")
+                             : prompt.confirmYesNo("Close Blog?");
+    EXPECT_EQ(yes, !noFirst);
+  }
 }
 
 TEST(Mnemonics, FirstLettersOfWordsThenAnyFreeLetter) {
