@@ -97,6 +97,11 @@ class TBlogEntryForm : public QDialog {
   QTimer* paragraphCheck_;
   int format_ = 0;
   bool formatOffered_ = false;
+  // Started by each change of the title or text once Preview has been pressed; when it
+  // runs out the preview is made again.
+  QTimer* previewPause_ = nullptr;
+  bool followingPreview_ = false;
+  static constexpr int kPreviewPauseMs = 1000;
 
  public:
   // The controls, by their designed names.
