@@ -134,11 +134,8 @@ void TTemplatePackagerForm::buildWindow() {
                                            "Article", "Static"};
   static const char* const kClearNames[] = {"", "Home Page", "Archive Index", "Archive Entries",
                                             "Article", "Static"};
-  QWidget* resetClearSpacer = nullptr;
-  int rowSpacing = 0;
   for (int i = 0; i < 6; ++i) {
     auto* row = new QHBoxLayout;
-    rowSpacing = row->spacing();
     btnRecord[i] = makeButton(tr(kRecords[i]), "btnRecord");
     btnRecord[i]->setObjectName(QString("btnRecord%1").arg(i + 1));
     row->addWidget(btnRecord[i], 1);
@@ -151,11 +148,16 @@ void TTemplatePackagerForm::buildWindow() {
       btnClear[i]->setToolTip(QString("Clear %1 template").arg(kClearNames[i]));
       for (QPushButton* b : {btnReset[i], btnClear[i]}) row->addWidget(b);
     } else {
-      // Room where the other rows have their two buttons, so the record buttons align.
-      auto* spacer = new QWidget(this);
-      spacer->setObjectName("pnlResetClearSpace");
-      row->addWidget(spacer);
-      resetClearSpacer = spacer;
+      // Two buttons that hold the room the other rows' Reset and Clear take, unseen, so
+      // that the record buttons line up at any font.
+      for (const QString& caption : {tr("Reset"), tr("Clear")}) {
+        auto* room = makeButton(caption, "btnRoom");
+        QSizePolicy keep = room->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        room->setSizePolicy(keep);
+        room->hide();
+        row->addWidget(room);
+      }
     }
     left->addLayout(row);
     const int n = i + 1;
@@ -165,9 +167,6 @@ void TTemplatePackagerForm::buildWindow() {
       connect(btnClear[i], &QPushButton::clicked, this, [this, n] { run([this, n] { editor_.clear(n); }); });
     }
   }
-  resetClearSpacer->setFixedSize(btnReset[1]->sizeHint().width() + btnClear[1]->sizeHint().width() +
-                                     std::max(rowSpacing, 0),
-                                 1);
   left->addSpacing(kMargin);
   btnDescription = makeButton(tr("Description"), "btnDescription");
   btnImagesAndFiles = makeButton(tr("Images and Files"), "btnImagesAndFiles");
