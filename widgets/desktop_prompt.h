@@ -17,6 +17,7 @@ class DesktopPrompt final : public lark::Prompt {
   bool confirmYesNo(const std::string& text) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override;
+  void message(const std::string& text) override;
   void error(const std::string& text) override;
   bool editBasicOptions(BlogOptionsRec& options) override;
   bool chooseTemplate(BlogOptionsRec& options) override;
@@ -42,6 +43,7 @@ class WindowThreadPrompt final : public lark::Prompt {
   bool confirmYesNo(const std::string& text) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override;
+  void message(const std::string& text) override;
   void error(const std::string& text) override;
   bool editBasicOptions(BlogOptionsRec& options) override;
   bool chooseTemplate(BlogOptionsRec& options) override;

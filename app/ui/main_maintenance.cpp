@@ -59,7 +59,7 @@ void TtheMainForm::repairBlog() {
   if (chosen.isEmpty()) return;
   const std::filesystem::path path = QToPath(chosen);
   jobs_->start("Repair Blog", [this, path](lark::JobContext& job) {
-    RepairBlog(path, programFolder_, job.prompt, job.status);
+    RepairBlog(path, job.prompt, job.status);
   });
 }
 

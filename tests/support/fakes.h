@@ -34,12 +34,14 @@ class ScriptedPrompt final : public Prompt {
   bool confirmYesNo(const std::string& text) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override { informations.push_back(text); }
+  void message(const std::string& text) override { messages.push_back(text); }
   void error(const std::string& text) override { errors.push_back(text); }
   bool editBasicOptions(BlogOptionsRec& options) override;
   bool chooseTemplate(BlogOptionsRec& options) override;
 
   std::vector<std::string> questions;
   std::vector<std::string> informations;
+  std::vector<std::string> messages;  // plain message boxes
   std::vector<std::string> errors;
   int basicOptionsShown = 0;
   int templateShown = 0;
