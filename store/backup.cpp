@@ -27,21 +27,20 @@ fs::path BackupCopyPath(const fs::path& folder, const fs::path& blogFile, int nu
 void RotateBackups(const fs::path& folder, const fs::path& blogFile, int keep) {
   std::error_code ec;
   keep = std::max(keep, 1);
-  // Copy `keep` goes too, but by the move onto it (copy 1 by the new copy's rename),
-  // so that at no moment is a copy missing but the one that goes.
-  const bool replaceOldest = keep <= kMostBackupsToKeep;
-  if (replaceOldest) {
+  auto exists = [&](int n) { return fs::exists(BackupCopyPath(folder, blogFile, n), ec); };
+  // Only a full set gives up its oldest copy, and then by the move onto it (copy 1 by
+  // the new copy's rename): a run that stops on the way, or a set with a gap that
+  // earlier runs left, never has fewer copies than before but the one that goes.
+  bool full = keep <= kMostBackupsToKeep;
+  if (full) {
     for (int n = kMostBackupsToKeep; n > keep; --n) fs::remove(BackupCopyPath(folder, blogFile, n), ec);
-    if (keep > 1 && !fs::exists(BackupCopyPath(folder, blogFile, keep - 1), ec))
-      fs::remove(BackupCopyPath(folder, blogFile, keep), ec);
+    for (int n = 1; n <= keep; ++n) full &= exists(n);
   }
   for (int k = keep - 1; k >= 1; --k) {
-    const fs::path from = BackupCopyPath(folder, blogFile, k);
-    const fs::path to = BackupCopyPath(folder, blogFile, k + 1);
-    if (!fs::exists(from, ec)) continue;
+    if (!exists(k)) continue;
     // A rename over a copy that is to stay would lose it; such a move is passed over.
-    if (!(replaceOldest && k + 1 == keep) && fs::exists(to, ec)) continue;
-    fs::rename(from, to, ec);
+    if (exists(k + 1) && !(full && k + 1 == keep)) continue;
+    fs::rename(BackupCopyPath(folder, blogFile, k), BackupCopyPath(folder, blogFile, k + 1), ec);
   }
 }
 

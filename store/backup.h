@@ -27,9 +27,10 @@ std::filesystem::path BackupCopyPath(const std::filesystem::path& folder,
 
 // Makes room for a new copy 1 with `keep` as the number of copies: deletes the copies
 // numbered 25 down to keep + 1 (when `keep` is 25 or less), then moves each copy k from
-// keep - 1 down to 1 to k + 1. Copy `keep` is replaced by the move onto it (and copy 1,
-// when one is kept, by the new copy), or deleted when nothing moves onto it. Any other
-// move whose target still exists, or that fails, is passed over.
+// keep - 1 down to 1 to k + 1. When copies 1 to `keep` all exist, copy `keep` is
+// replaced by the move onto it (and copy 1, when one is kept, by the new copy); any
+// other move whose target still exists, or that fails, is passed over, so a set with
+// a gap loses nothing.
 void RotateBackups(const std::filesystem::path& folder, const std::filesystem::path& blogFile,
                    int keep);
 

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <random>
 
 #include "tests/faults/kill_campaign.h"
@@ -140,28 +141,53 @@ class MaintenanceSite {
   }
   RunFolders folders() const { return {work_, link_, false}; }
 
-  int backups() const {
-    int n = 0;
-    for (int k = 1; k <= 25; ++k) n += fs::exists(work_ / ("blog.~" + std::to_string(k)));
-    return n;
+  // Each backup by name, as the number of entries it holds (each round of the backup
+  // campaign adds one, so the number tells the copies apart); -1 for one that is not
+  // sound or holds an entry other than the blog's.
+  std::map<std::string, int64_t> backupStates() const {
+    std::map<std::string, int64_t> states;
+    for (int k = 1; k <= 25; ++k) {
+      const fs::path p = work_ / ("blog.~" + std::to_string(k));
+      if (!fs::exists(p)) continue;
+      const std::optional<Rows> rows = SoundEntries(p);
+      bool ours = rows.has_value();
+      if (rows)
+        for (const auto& [key, text] : *rows) ours &= entries_.count(key) && entries_.at(key) == text;
+      states[p.filename().string()] = ours ? static_cast<int64_t>(rows->size()) : -1;
+    }
+    return states;
   }
 
-  // The promises that hold after any run, killed or not. `backupsBefore` is the number
-  // of backups before the run.
-  std::vector<std::string> check(int backupsBefore) const {
+  // A new entry, as the person at the desk adds one between two backups.
+  void addEntry(int round) {
+    SQLite::Database db(real_.string(), SQLite::OPEN_READWRITE);
+    SQLite::Statement ins(db, "INSERT INTO tblBlog (BlogDateTime, BlogTitle, BlogText) VALUES ('2011-01-01 12:00:00', ?, ?)");
+    ins.bind(1, "Round " + std::to_string(round));
+    ins.bind(2, Text(round + kEntries));
+    ins.exec();
+    entries_[db.getLastInsertRowid()] = "Round " + std::to_string(round) + "|" + Text(round + kEntries);
+  }
+
+  // The promises that hold after any run, killed or not, given the backups before it:
+  // each one there is still there (but the oldest of a full set), and all are sound.
+  std::vector<std::string> check(const std::map<std::string, int64_t>& before) const {
     std::vector<std::string> problems;
     if (!fs::is_symlink(link_)) problems.push_back("the blog's name is no longer a link");
     if (!isBlogOrDamaged(real_)) problems.push_back("the blog is neither sound with every entry nor the damaged file");
     for (const auto& e : fs::directory_iterator(work_)) {
       const std::string name = e.path().filename().string();
-      if (name.rfind("blog.~", 0) == 0 && SoundEntries(e.path()) != entries_)
-        problems.push_back("backup " + name + " is not sound with every entry");
       if (name.rfind("blog.old", 0) == 0 && !isBlogOrDamaged(e.path()))
         problems.push_back(name + " is neither a sound blog nor the damaged file");
     }
-    const int floor = std::min(backupsBefore, kKeep - 1);
-    if (backups() < floor)
-      problems.push_back(std::to_string(backups()) + " backups left of " + std::to_string(backupsBefore));
+    std::multiset<int64_t> had, have;
+    for (const auto& [name, state] : before) had.insert(state);
+    for (const auto& [name, state] : backupStates()) {
+      if (state < 0) problems.push_back("backup " + name + " is not sound or not this blog's");
+      have.insert(state);
+    }
+    if (static_cast<int>(had.size()) >= kKeep) had.erase(had.begin());
+    for (int64_t state : had)
+      if (!have.count(state)) problems.push_back("the backup of " + std::to_string(state) + " entries is gone");
     return problems;
   }
 
@@ -238,7 +264,8 @@ void KillCampaign(Command command, bool damaged) {
 
   for (const Moment& m : Moments(whole, settings, rng)) {
     SCOPED_TRACE(std::string(Name(command)) + ", " + m.describe());
-    const int before = site.backups();
+    if (command == Command::Backup) site.addEntry(kills);
+    const auto before = site.backupStates();
     const RunOutcome run = RunCliProcess(site.args(command), site.folders(), m);
     ++kills;
     ++runs;
@@ -253,7 +280,7 @@ void KillCampaign(Command command, bool damaged) {
     }
     // A killed repair is finished by the next one, whatever the kill left.
     if (command == Command::Repair && site.damagedNow()) {
-      const int backupsNow = site.backups();
+      const auto backupsNow = site.backupStates();
       const RunOutcome retry = RunCliProcess(site.args(command), site.folders());
       ++runs;
       ASSERT_EQ(retry.exitCode, 0) << retry.outputTail();
@@ -332,7 +359,7 @@ TEST(KilledMaintenance, TwoCommandsAtOnceOnOneBlog) {
   for (int round = 0; round < rounds; ++round) {
     for (const auto& [a, b] : pairs) {
       SCOPED_TRACE(std::string(Name(a)) + " with " + Name(b) + ", round " + std::to_string(round));
-      const int before = site.backups();
+      const auto before = site.backupStates();
       Started first = Start(site.args(a));
       Started second = Start(site.args(b));
       const auto [rcA, outA] = Finish(first);

@@ -114,6 +114,8 @@ TEST_F(BackupTest, RotationKeepsTheNumberInForce) {
        {{1, "new"}}},
       {"fewer copies than kept", 5, {1, 2}, {{1, "new"}, {2, "copy 1"}, {3, "copy 2"}}},
       {"a gap moves only what exists", 5, {1, 3}, {{1, "new"}, {2, "copy 1"}, {4, "copy 3"}}},
+      // A set that a stopped run left with a gap gives up nothing.
+      {"a gap where copy 1 was loses nothing", 3, {2, 3}, {{1, "new"}, {2, "copy 2"}, {3, "copy 3"}}},
       {"copies above the number are deleted", 3, {1, 2, 3, 4, 9, 25}, {{1, "new"}, {2, "copy 1"}, {3, "copy 2"}}},
       {"none yet", 5, {}, {{1, "new"}}},
       // Above 25 nothing is deleted; a move onto a copy that is still there is passed over.
