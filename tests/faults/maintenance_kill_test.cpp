@@ -99,7 +99,7 @@ Settings SettingsFromEnvironment() {
   Settings s{CampaignSettings::FromEnvironment(1), 3, 4};
   if (s.campaign.longMode) {
     s.chosenPerKind = 1000;  // every one
-    s.random = 40;
+    s.random = 300;
   }
   return s;
 }
