@@ -201,6 +201,10 @@ class MaintenanceSite {
     return problems;
   }
 
+  void removeOldFiles() const {
+    for (const auto& e : fs::directory_iterator(work_))
+      if (e.path().filename().string().rfind("blog.old", 0) == 0) fs::remove(e.path());
+  }
   void damageAgain() const {
     if (damaged_ && !damagedNow()) WriteFileBytes(real_, damagedBytes_);
   }
@@ -290,8 +294,12 @@ void KillCampaign(Command command, bool damaged) {
       ASSERT_TRUE(problems.empty()) << "after the retry:\n" << Describe(problems);
       ASSERT_FALSE(site.damagedNow());
     }
-    // Each kill of a repair meets the damaged blog.
-    if (command == Command::Repair) site.damageAgain();
+    // Each kill of a repair meets the damaged blog; the ".old" files checked above go,
+    // or every later check would read them all again.
+    if (command == Command::Repair) {
+      site.damageAgain();
+      site.removeOldFiles();
+    }
   }
   // The last word: a run let end finishes every job the kills left.
   const RunOutcome last = RunCliProcess(site.args(command), site.folders());
