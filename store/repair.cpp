@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "store/blog_lock.h"
 #include "store/blog_schema.h"
+#include "store/entry_versions.h"
 #include "store/option_defs.h"
 #include "store/replacement_file.h"
 #include "store/step_transaction.h"
@@ -86,7 +87,10 @@ bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status&
 
   SQLite::Database dst(repaired.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   StepTransaction tx(dst);
-  const std::vector<const TableDef*> defs = AllTableDefs();
+  std::vector<const TableDef*> defs = AllTableDefs();
+  // The history is made by the first save that keeps a version; a blog without one
+  // stays without.
+  if (present.count(VersionsTableDef().name)) defs.push_back(&VersionsTableDef());
   for (const TableDef* def : defs) CreateTable(dst, *def);
 
   bool whole = true;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "store/blog_db.h"
+#include "store/entry_versions.h"
 #include "store/repair.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
@@ -418,6 +419,24 @@ TEST_F(RepairTest, NamesAndTheOldFiles) {
     EXPECT_EQ(test::ReadFileBytes(here / "blog.old2"), original);
     EXPECT_EQ(test::ReadFileBytes(here / "blog.old3"), repaired);
   }
+}
+
+TEST_F(RepairTest, EntryHistoryIsRepairedToo) {
+  {
+    SQLite::Database db(blogFile.string(), SQLite::OPEN_READWRITE);
+    const DateTime when = *DateTime::fromStorage("2020-05-01 10:00:00");
+    for (int32_t key : {3, 7, 7}) ASSERT_TRUE(KeepEntryVersion(db, key, nullptr, when, VersionLimits{}));
+  }
+  const Rows versions = TableRows(blogFile, "tblEntryVersions", "VersionKey");
+  ASSERT_EQ(versions.size(), 3u);
+  EXPECT_EQ(repair(blogFile), RepairOutcome::Repaired) << log;
+  EXPECT_EQ(TableRows(blogFile, "tblEntryVersions", "VersionKey"), versions);
+  // A blog that never kept a version gets no history table from a repair.
+  const fs::path plain = dir / "plain.zdb";
+  test::BlogBuilder(plain).entry(test::Entry("One")).build();
+  EXPECT_EQ(repair(plain), RepairOutcome::Repaired) << log;
+  SQLite::Database db(plain.string(), SQLite::OPEN_READONLY);
+  EXPECT_FALSE(db.tableExists("tblEntryVersions"));
 }
 
 TEST_F(RepairTest, ProgramFolderIsNotInvolved) {
