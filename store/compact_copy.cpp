@@ -73,7 +73,8 @@ void WriteCompactedCopy(const fs::path& source, const fs::path& target, Status& 
   status.show("");
   status.message(kCompacting);
   std::error_code ec;
-  if (fs::exists(target, ec)) {
+  // SQLite writes into an empty file as into a new one; anything else is not ours.
+  if (fs::exists(target, ec) && (!fs::is_regular_file(target, ec) || fs::file_size(target, ec) != 0)) {
     status.close();
     throw LarkError("The file " + target.string() + " already exists.");
   }
@@ -91,6 +92,8 @@ void WriteCompactedCopy(const fs::path& source, const fs::path& target, Status& 
     progress.report(100);
   } catch (const std::exception& e) {
     fs::remove(target, ec);
+    // SQLite leaves the copy's journal behind when the copy fails (a full disk).
+    fs::remove(fs::path(target.string() + "-journal"), ec);
     status.close();
     throw LarkError(e.what());
   }

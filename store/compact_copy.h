@@ -8,7 +8,7 @@
 
 namespace lark {
 
-// Writes a compacted copy of `source` to `target`, which must not exist. The source is
+// Writes a compacted copy of `source` to `target`, which must not exist or be empty. The source is
 // read through a connection of its own, so the caller closes its connection first.
 // Shows "Compacting Blog File ", then the percent done, then "... complete", and closes
 // the status window also on failure. Throws LarkError with SQLite's reason; a partial

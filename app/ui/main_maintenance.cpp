@@ -73,7 +73,7 @@ void TtheMainForm::repairBlog() {
   const std::filesystem::path path = QToPath(chosen);
   if (!prompt_->confirmYesNo(RepairQuestion(path))) return;
   jobs_->start("Repair Blog", [this, path](lark::JobContext& job) {
-    RepairBlog(path, programFolder_, job.prompt, job.status);
+    RepairBlog(path, job.prompt, job.status);
   });
 }
 
