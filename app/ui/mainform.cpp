@@ -1,6 +1,7 @@
 #include "app/ui/mainform.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -128,6 +129,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   jobProgress_ = new JobProgress(this);
   statusBar()->addWidget(jobProgress_, 1);
   jobs_->setProgress(jobProgress_);
+  connect(jobProgress_, &JobProgress::stopRequested, this, [this] { jobs_->stop(); });
   connect(jobs_, &JobRunner::started, this, [this] { jobStarted(); });
   connect(jobs_, &JobRunner::finished, this, [this] { jobFinished(); });
 
@@ -506,11 +508,24 @@ bool TtheMainForm::runJob(const QString& name, std::function<void(lark::JobConte
 
 void TtheMainForm::jobStarted() {
   jobProgress_->reset();
+  // The lists are read again after every job, and a list on a page not shown reads
+  // nothing until it is shown: its rows are read now, while the connection is free,
+  // so that the page shows them during the job.
+  for (QTableView* view : {lbEntries_, lbPictures_, lbFiles_, lbOptions_}) {
+    auto* model = qobject_cast<BlogListModel*>(view->model());
+    if (!model) continue;
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    const int top = std::max(0, view->rowAt(0));
+    // A page not shown yet may not have its size: a tall screen's worth at least.
+    const int rows = std::max(view->viewport()->height(), 2000) / rowHeight + 1;
+    model->fetchRows(top, rows);
+  }
   tables_->setFrozen(true);
   updateCommandStates();
 }
 
 void TtheMainForm::jobFinished() {
+  jobProgress_->ended();
   tables_->setFrozen(false);
   if (blogOpen()) tables_->refreshAll();
   updateCommandStates();

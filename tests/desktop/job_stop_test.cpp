@@ -1,0 +1,98 @@
+// The status area while a long job runs: its Stop button reaches the job, and the lists
+// keep their rows although the job holds the blog's connection.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QThread>
+#include <atomic>
+
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/support/blog_builder.h"
+#include "tests/support/temp_dir.h"
+#include "widgets/blog_tables.h"
+#include "widgets/job_progress.h"
+#include "widgets/job_runner.h"
+
+namespace lark::desk {
+namespace {
+
+using lark::test::BlogBuilder;
+using lark::test::Entry;
+using test::DesktopFixture;
+using test::WaitFor;
+
+// A job that holds the connection until it is told to stop, as a long publish does.
+struct HeldJob {
+  std::atomic<bool> running{false}, sawStop{false}, sawAbort{false};
+  void operator()(lark::JobContext& job) {
+    running = true;
+    while (!job.cancelled()) QThread::msleep(1);
+    sawStop = true;
+    sawAbort = job.abort && job.abort->load();
+  }
+};
+
+TEST(JobStop, StopButtonAsksTheRunningJobToStopAfterWhatIsUnderWay) {
+  DesktopFixture f;
+  BlogBuilder b(f.dir / "s.zdb");
+  b.entry(Entry("First"));
+  b.build();
+  TtheMainForm& w = f.make();
+  w.show();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "s.zdb"));
+  QPushButton* stop = w.jobProgress()->stopButton();
+  EXPECT_FALSE(stop->isVisible());
+
+  HeldJob held;
+  ASSERT_TRUE(w.runJob("Held", [&](lark::JobContext& job) { held(job); }));
+  ASSERT_TRUE(WaitFor([&] { return held.running.load(); }));
+  EXPECT_TRUE(stop->isVisible());
+  EXPECT_TRUE(stop->isEnabled());
+
+  stop->click();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+  EXPECT_TRUE(held.sawStop);
+  // A stop lets the file under way finish; only closing the window cuts it short.
+  EXPECT_FALSE(held.sawAbort);
+  EXPECT_FALSE(stop->isVisible());
+  EXPECT_TRUE(f.prompt.errors.empty());
+}
+
+TEST(JobStop, EntryListKeepsItsRowsWhileAJobRuns) {
+  DesktopFixture f;
+  BlogBuilder b(f.dir / "e.zdb");
+  for (int i = 0; i < 40; ++i) b.entry(Entry("Entry " + std::to_string(i)).at(2008, 1, 1 + i % 28));
+  b.build();
+  TtheMainForm& w = f.make();
+  w.show();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "e.zdb"));
+  // A job ends with the lists read again; the person is on the publish page, so the
+  // entry list has read nothing since when the next job starts.
+  w.showPage(TtheMainForm::kPagePublish);
+  ASSERT_TRUE(w.runJob("First", [](lark::JobContext&) {}));
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+
+  HeldJob held;
+  ASSERT_TRUE(w.runJob("Held", [&](lark::JobContext& job) { held(job); }));
+  ASSERT_TRUE(WaitFor([&] { return held.running.load(); }));
+  w.showPage(TtheMainForm::kPageEntries);
+  auto* list = w.findChild<QTableView*>("lbEntries");
+  ASSERT_NE(list, nullptr);
+  QAbstractItemModel* model = list->model();
+  ASSERT_EQ(model->rowCount(), 40);
+  int titleColumn = -1;
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (model->headerData(c, Qt::Horizontal).toString() == "Title") titleColumn = c;
+  ASSERT_GE(titleColumn, 0);
+  for (int row : {0, 20, 39}) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(model->data(model->index(row, titleColumn)).toString().startsWith("Entry "));
+  }
+  w.jobs().stop();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+}
+
+}  // namespace
+}  // namespace lark::desk
