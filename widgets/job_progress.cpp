@@ -35,14 +35,14 @@ JobProgress::JobProgress(QWidget* parent) : QWidget(parent) {
   stop_->hide();
 }
 
-void JobProgress::reset() {
+void JobProgress::reset(bool offerStop) {
   bar_->hide();
   item_.clear();
   bytes_.clear();
   text_->clear();
   stop_->setText(tr("Stop"));
   stop_->setEnabled(true);
-  stop_->show();
+  stop_->setVisible(offerStop);
 }
 
 void JobProgress::ended() { stop_->hide(); }

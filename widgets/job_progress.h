@@ -17,8 +17,9 @@ class JobProgress final : public QWidget, public lark::Progress {
  public:
   explicit JobProgress(QWidget* parent = nullptr);
 
-  // A job begins: no bar yet, the last summary goes, Stop is offered.
-  void reset();
+  // A job begins: no bar yet, the last summary goes; Stop is offered when the job can
+  // stop without losing anything.
+  void reset(bool offerStop);
   // The job has ended: Stop goes.
   void ended();
 

@@ -501,13 +501,16 @@ void TtheMainForm::sideCloseBlog() {
 // ---- jobs ----
 
 bool TtheMainForm::runJob(const QString& name, std::function<void(lark::JobContext&)> job,
-                          std::function<void(bool)> done) {
+                          std::function<void(bool)> done, Stop stop) {
   if (busy() || !blogOpen()) return false;
-  return jobs_->start(name, std::move(job), std::move(done));
+  offerStop_ = stop == Stop::Offered;
+  const bool started = jobs_->start(name, std::move(job), std::move(done));
+  offerStop_ = false;
+  return started;
 }
 
 void TtheMainForm::jobStarted() {
-  jobProgress_->reset();
+  jobProgress_->reset(offerStop_);
   // The lists are read again after every job, and a list on a page not shown reads
   // nothing until it is shown: its rows are read now, while the connection is free,
   // so that the page shows them during the job.
@@ -551,7 +554,8 @@ void TtheMainForm::generatePages() {
         // published; one that failed leaves the buttons as they were.
         if (ok) generated_ = true;
         updateCommandStates();
-      });
+      },
+      Stop::Offered);
 }
 
 void TtheMainForm::previewPages() {
@@ -581,7 +585,8 @@ void TtheMainForm::previewEntry(const lark::BlogRec& entry) {
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
   runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
-         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); });
+         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); }, {},
+         Stop::Offered);
 }
 void TtheMainForm::publishPreview() {
   runJob("Publish Preview", [this](lark::JobContext& job) {
@@ -590,9 +595,10 @@ void TtheMainForm::publishPreview() {
 }
 
 void TtheMainForm::checkServer() {
-  runJob("Check Server", [this](lark::JobContext& job) {
-    CheckServer(*blog_, job, lark::ServerRepair::Ask);
-  });
+  runJob(
+      "Check Server",
+      [this](lark::JobContext& job) { CheckServer(*blog_, job, lark::ServerRepair::Ask); }, {},
+      Stop::Offered);
 }
 
 void TtheMainForm::markAllAsNew() {

@@ -45,8 +45,17 @@ TEST(JobStop, StopButtonAsksTheRunningJobToStopAfterWhatIsUnderWay) {
   QPushButton* stop = w.jobProgress()->stopButton();
   EXPECT_FALSE(stop->isVisible());
 
+  // A job that cannot stop without loss is not offered Stop.
+  HeldJob unstoppable;
+  ASSERT_TRUE(w.runJob("Unstoppable", [&](lark::JobContext& job) { unstoppable(job); }));
+  ASSERT_TRUE(WaitFor([&] { return unstoppable.running.load(); }));
+  EXPECT_FALSE(stop->isVisible());
+  w.jobs().stop();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+
   HeldJob held;
-  ASSERT_TRUE(w.runJob("Held", [&](lark::JobContext& job) { held(job); }));
+  ASSERT_TRUE(w.runJob(
+      "Held", [&](lark::JobContext& job) { held(job); }, {}, TtheMainForm::Stop::Offered));
   ASSERT_TRUE(WaitFor([&] { return held.running.load(); }));
   EXPECT_TRUE(stop->isVisible());
   EXPECT_TRUE(stop->isEnabled());
