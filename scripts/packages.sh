@@ -12,6 +12,8 @@ LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-openssl openssh-server ope
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
 # The HTML checker that the built-in template's pages must pass without a warning.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
+# The Debian package (scripts/package) and its checks (scripts/test-package).
+LARK_PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info bash-completion"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 
