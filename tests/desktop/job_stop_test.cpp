@@ -105,3 +105,26 @@ TEST(JobStop, EntryListKeepsItsRowsWhileAJobRuns) {
 
 }  // namespace
 }  // namespace lark::desk
+
+namespace lark::desk {
+namespace {
+
+TEST(JobProgressBytes, ShowsTheFileAtHandAndTheBytesSentOfTheTotal) {
+  JobProgress progress;
+  progress.reset(true);
+  progress.step(3, 40, "index.html");
+  progress.bytes(1536, 3 * 1024 * 1024);
+  ASSERT_TRUE(WaitFor([&] { return progress.text()->text().contains("MB"); }));
+  EXPECT_EQ(progress.text()->text(), "3 of 40: index.html (1.5 KB of 3.0 MB)");
+  progress.step(4, 40, "about.html");
+  ASSERT_TRUE(WaitFor([&] { return progress.text()->text().contains("about"); }));
+  // The bytes stay until the next report of them.
+  EXPECT_EQ(progress.text()->text(), "4 of 40: about.html (1.5 KB of 3.0 MB)");
+  progress.finish("Published 4 files, deleted 0, 0 errors");
+  ASSERT_TRUE(WaitFor([&] { return progress.text()->text().startsWith("Published"); }));
+  progress.reset(false);
+  EXPECT_TRUE(progress.text()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace lark::desk
