@@ -29,11 +29,12 @@ void CheckCopy(const fs::path& copy) {
   if (!findings.empty()) throw LarkError("the compacted copy is damaged: " + findings);
 }
 
-void CompactInto(const fs::path& blogFile, const fs::path& copy, Status& status) {
+void CompactInto(const fs::path& blogFile, const fs::path& copy, Status& status,
+                 const std::atomic<bool>* stop) {
   std::error_code ec;
   // A copy left by an earlier run that stopped is not ours to keep.
   fs::remove(copy, ec);
-  WriteCompactedCopy(blogFile, copy, status);
+  WriteCompactedCopy(blogFile, copy, status, stop);
   CheckCopy(copy);
   fs::rename(copy, blogFile, ec);
   if (ec) throw LarkError("cannot replace " + blogFile.string() + ": " + ec.message());
@@ -41,7 +42,7 @@ void CompactInto(const fs::path& blogFile, const fs::path& copy, Status& status)
 
 }  // namespace
 
-void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status) {
+void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status, const std::atomic<bool>* stop) {
   if (!blog.isOpen()) throw LarkError("No blog is open");
   const fs::path blogFile = blog.path();
   fs::path copy = blogFile;
@@ -50,13 +51,15 @@ void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status) {
   blog.CloseBlogFile();
   std::string failure;
   try {
-    CompactInto(blogFile, copy, status);
+    CompactInto(blogFile, copy, status, stop);
   } catch (const std::exception& e) {
     std::error_code ec;
     fs::remove(copy, ec);
     failure = e.what();
   }
   blog.OpenBlogFile(blogFile, prompt);
+  if (failure == kCompactionStopped)
+    throw LarkError("Compact Blog was stopped; the blog file is as it was.");
   if (!failure.empty()) throw LarkError("Operation CompactDatabase failed: " + failure);
   prompt.information("File compress was successfully.");
 }

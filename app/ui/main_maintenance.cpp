@@ -38,8 +38,9 @@ void TtheMainForm::backupBlog() {
 void TtheMainForm::compactBlog() {
   if (busy() || !blogOpen()) return;
   runJob(
-      "Compact Blog", [this](lark::JobContext& job) { CompactBlog(*blog_, job.prompt, job.status); },
-      [this](bool) { afterMaintenance(); });
+      "Compact Blog",
+      [this](lark::JobContext& job) { CompactBlog(*blog_, job.prompt, job.status, job.cancel); },
+      [this](bool) { afterMaintenance(); }, Stop::Offered);
 }
 
 void TtheMainForm::afterMaintenance() {

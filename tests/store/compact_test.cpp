@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 #include "base/errors.h"
@@ -86,6 +87,23 @@ TEST_F(CompactTest, FailureLeavesTheBlogUnchangedAndOpen) {
   }
   EXPECT_EQ(test::ReadFileBytes(blogFile), before);
   EXPECT_TRUE(fs::exists(dir / "blog.zdb.tmp" / "keep"));
+  EXPECT_TRUE(blog.isOpen());
+  EXPECT_TRUE(prompt.informations.empty());
+  EXPECT_FALSE(status.visible);
+}
+
+TEST_F(CompactTest, StopAbandonsTheCopyAndLeavesTheBlogAsItWas) {
+  const std::string before = test::ReadFileBytes(blogFile);
+  blog.OpenBlogFile(blogFile, prompt);
+  const std::atomic<bool> stop{true};
+  try {
+    CompactBlog(blog, prompt, status, &stop);
+    FAIL() << "a stopped compaction went through";
+  } catch (const LarkError& e) {
+    EXPECT_STREQ(e.what(), "Compact Blog was stopped; the blog file is as it was.");
+  }
+  EXPECT_EQ(test::ReadFileBytes(blogFile), before);
+  EXPECT_FALSE(fs::exists(dir / "blog.zdb.tmp"));
   EXPECT_TRUE(blog.isOpen());
   EXPECT_TRUE(prompt.informations.empty());
   EXPECT_FALSE(status.visible);
