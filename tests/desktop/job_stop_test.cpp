@@ -5,11 +5,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextEdit>
 #include <QThread>
-#include <atomic>
+#include <SQLiteCpp/Statement.h>
 
+#include <atomic>
+#include <map>
+
+#include "publish/ftp_blog.h"
+#include "store/crc32.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/publish/ftp_test_server.h"
 #include "tests/support/blog_builder.h"
+#include "tests/support/raw_db.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/blog_tables.h"
 #include "widgets/job_progress.h"
@@ -66,6 +74,57 @@ TEST(JobStop, StopButtonAsksTheRunningJobToStopAfterWhatIsUnderWay) {
   // A stop lets the file under way finish; only closing the window cuts it short.
   EXPECT_FALSE(held.sawAbort);
   EXPECT_FALSE(stop->isVisible());
+  EXPECT_TRUE(f.prompt.errors.empty());
+}
+
+// Stop pressed during a publish to a real server on this machine: the run ends after
+// the files under way, every file it recorded is whole on the server, and the status
+// area says how many were left.
+TEST(JobStop, StopDuringAPublishKeepsWhatArrivedAndSaysWhatIsLeft) {
+  DesktopFixture f;
+  const auto root = f.dir / "server";
+  std::filesystem::create_directories(root);
+  // Slow enough replies that the run is still sending when Stop comes.
+  lark::test::FtpTestServer server(
+      std::filesystem::path(LARK_TEST_SOURCE_DIR) / "tests" / "publish" / "ftp_server.py", root,
+      {.replyDelayMs = 40});
+  BlogBuilder b(f.dir / "pub.zdb");
+  b.option(501, "127.0.0.1").option(502, std::to_string(server.port())).option(506, "1");
+  const auto output = f.programFolder() / "HTML" / "pub";
+  std::filesystem::create_directories(output);
+  std::map<std::string, std::string> made;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "p" + std::to_string(100 + i) + ".html";
+    made[name] = "<p>page " + std::to_string(i) + "</p>";
+    const int32_t crc = CalculateCRC32String(made[name]);
+    b.page(name, 0, crc, crc);
+    lark::test::WriteFileBytes(output / name, made[name]);
+  }
+  b.build();
+  TtheMainForm& w = f.make();
+  w.show();
+  ASSERT_TRUE(w.openBlogFile(f.dir / "pub.zdb"));
+
+  w.publishToWeb(kPublishToWebLimit);
+  QPushButton* stop = w.jobProgress()->stopButton();
+  ASSERT_TRUE(WaitFor([&] { return w.jobProgress()->text()->text().contains(" of 40: "); }));
+  ASSERT_TRUE(stop->isVisible());
+  stop->click();
+  ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+
+  const QString summary = w.jobProgress()->text()->text();
+  EXPECT_TRUE(summary.contains("; stopped with ")) << summary.toStdString();
+  EXPECT_TRUE(w.memPublish()->toPlainText().contains("left for the next run."));
+  int recorded = 0;
+  SQLite::Statement q(RawDb(w.blog()), "SELECT PageKey, PageCRCExisting FROM tblPages");
+  while (q.executeStep()) {
+    if (q.getColumn(1).getInt() == 0) continue;
+    ++recorded;
+    const std::string name = q.getColumn(0).getString();
+    EXPECT_EQ(lark::test::ReadFileBytes(root / name), made[name]) << name;
+  }
+  EXPECT_GE(recorded, 1);
+  EXPECT_LT(recorded, 40);
   EXPECT_TRUE(f.prompt.errors.empty());
 }
 
