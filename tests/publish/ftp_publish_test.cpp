@@ -923,6 +923,12 @@ TEST_F(SimultaneousUploadsTest, CancelLeavesEveryRowTrueAndTheRestSkipped) {
   EXPECT_EQ(s.processed + s.skipped, 30);
   EXPECT_EQ(countLines("...Uploading "), s.processed);
   EXPECT_TRUE(log.contains(std::to_string(s.skipped) + " record(s) skipped."));
+  // The files under way when the stop came are finished, not cut short.
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(s.sent, s.processed);
+  EXPECT_TRUE(log.contains("Stopped: " + std::to_string(s.sent) + " files sent, " +
+                           std::to_string(s.skipped) + " left for the next run."));
   int publishedRows = 0;
   for (const auto& [name, row] : rows()) {
     if (row.existing == 0) continue;
