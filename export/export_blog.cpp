@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/file_io.h"
 #include "export/workbook.h"
 #include "export/xls_writer.h"
@@ -34,15 +35,24 @@ std::string WithSeparator(const fs::path& folder) {
   return text;
 }
 
+// Nothing is written before the whole content is read, so a stop before the writing
+// leaves no file behind.
+void StopWhenAsked(const JobContext& job) {
+  if (job.cancelled()) throw LarkError(kExportStopped);
+}
+
 void ExportWorkbook(ExportSource& source, const fs::path& file, ExportType type, JobContext& job) {
   const std::size_t rowLimit = type == ExportType::Xls ? kXlsRowsPerSheet : kXlsxRowsPerSheet;
   std::vector<WorkbookSheet> sheets;
   job.status.message("Exporting Blog Entries");
   sheets.push_back(ReadSheet(source, ExportedTable::Entries, "Blog Entries", rowLimit, job.log));
+  StopWhenAsked(job);
   job.status.message("Exporting Blog Categories");
   sheets.push_back(ReadSheet(source, ExportedTable::Categories, "Blog Categories", rowLimit, job.log));
+  StopWhenAsked(job);
   job.status.message("Exporting Blog Options");
   sheets.push_back(ReadSheet(source, ExportedTable::Options, "Blog Options", rowLimit, job.log));
+  StopWhenAsked(job);
   job.status.message("Writing " + file.string());
   if (type == ExportType::Xls)
     WriteXlsFile(file, sheets);
@@ -90,9 +100,11 @@ std::optional<fs::path> ExportBlog(const ExportRequest& request, JobContext& job
     StatusShown shown(job.status, request.type == ExportType::Xml   ? "Exporting Blog as XML"
                                   : request.type == ExportType::Xls ? "Exporting Blog as XLS"
                                                                     : "Exporting Blog as XLSX");
-    if (request.type == ExportType::Xml)
-      WriteFileAtomically(file, BuildXmlDocument(source, job.status));
-    else
+    if (request.type == ExportType::Xml) {
+      std::string document = BuildXmlDocument(source, job.status);
+      StopWhenAsked(job);
+      WriteFileAtomically(file, document);
+    } else
       ExportWorkbook(source, file, request.type, job);
     job.status.message("Complete...");
   }

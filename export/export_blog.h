@@ -26,10 +26,13 @@ struct ExportRequest {
   std::string baseName;  // "yyyymmddhhnnss" of the window's opening
 };
 
+inline constexpr const char* kExportStopped = "Export was stopped; no file was written.";
+
 // Runs the export with the status window's lines. Returns the file written, or nothing
 // when the export folder could not be created (the person was told). Throws LarkError
 // when the blog file cannot be read or the export file cannot be written; the status
-// window is closed then too.
+// window is closed then too. A stop asked for (JobContext::cancel) ends it before the
+// file is written, with LarkError kExportStopped.
 std::optional<std::filesystem::path> ExportBlog(const ExportRequest& request, JobContext& job);
 
 }  // namespace lark

@@ -61,8 +61,12 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   btnHelp_->setObjectName("btnHelp");
   btnClose_ = new QPushButton("Close", this);
   btnClose_->setObjectName("btnClose");
+  btnStop_ = new QPushButton("Stop", this);
+  btnStop_->setObjectName("btnStop");
+  btnStop_->hide();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  buttons->addWidget(btnStop_);
   buttons->addWidget(btnExport_);
   buttons->addWidget(btnHelp_);
   buttons->addWidget(btnClose_);
@@ -75,6 +79,11 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
 
   connect(btnDir_, &QPushButton::clicked, this, &TExportBlogForm1::chooseFolder);
   connect(btnExport_, &QPushButton::clicked, this, &TExportBlogForm1::runExport);
+  connect(btnStop_, &QPushButton::clicked, this, [this] {
+    if (!exporting_ || !env_.jobs) return;
+    btnStop_->setEnabled(false);
+    env_.jobs->stop();
+  });
   connect(btnHelp_, &QPushButton::clicked, this, [this] {
     if (env_.openHelpTopic) env_.openHelpTopic("BlogsExport");
   });
@@ -104,6 +113,7 @@ void TExportBlogForm1::runExport() {
       "Export Blog", [r, written](lark::JobContext& job) { *written = lark::ExportBlog(r, job); },
       [this, written](bool ok) {
         exporting_ = false;
+        btnStop_->hide();
         btnExport_->setEnabled(true);
         btnClose_->setEnabled(true);
         if (ok && *written) lastWritten_ = **written;
@@ -111,6 +121,8 @@ void TExportBlogForm1::runExport() {
       });
   if (!started) return;
   exporting_ = true;
+  btnStop_->setEnabled(true);
+  btnStop_->show();
   btnExport_->setEnabled(false);
   btnClose_->setEnabled(false);
 }
