@@ -41,13 +41,17 @@ std::string WithTrailingSeparator(std::string folder) {
 }
 
 // Writes copy 1 through a temporary name, so that a crash never leaves a half copy 1.
-void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, Status& status) {
+// The copies move up only once the new one is written: a copy that fails or is stopped
+// leaves the earlier copies as they were, the oldest included.
+void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, int keep, Status& status,
+                     const std::atomic<bool>* stop) {
   const fs::path copy = BackupCopyPath(folder, blogFile, 1);
   fs::path writing = copy;
   writing += ".writing";
   std::error_code ec;
   fs::remove(writing, ec);
-  WriteCompactedCopy(blogFile, writing, status);
+  WriteCompactedCopy(blogFile, writing, status, stop);
+  RotateBackups(folder, blogFile, keep);
   fs::rename(writing, copy, ec);
   if (ec) {
     fs::remove(writing, ec);
@@ -57,7 +61,8 @@ void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, Status& s
 
 }  // namespace
 
-bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status) {
+bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status,
+                const std::atomic<bool>* stop) {
   if (!blog.isOpen()) throw LarkError("No blog is open");
   BlogOptionsRec& options = blog.options();
   const std::string oldLocation = options.BackupLocation;
@@ -86,17 +91,18 @@ bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status
   // The number in force when the command started decides this rotation; a number
   // changed in the dialog applies from the next backup on.
   const fs::path blogFile = blog.path();
-  RotateBackups(folder, blogFile, keep);
 
   blog.CloseBlogFile();
   std::string failure;
   try {
-    WriteNewestCopy(blogFile, folder, status);
+    WriteNewestCopy(blogFile, folder, keep, status, stop);
   } catch (const std::exception& e) {
     failure = e.what();
   }
   // The blog is open again whatever happened to the copy.
   blog.OpenBlogFile(blogFile, prompt);
+  if (failure == kCompactionStopped)
+    throw LarkError("Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
   if (!failure.empty()) throw LarkError(failure);
 
   prompt.information("File backup was successfully.");

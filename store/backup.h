@@ -5,6 +5,7 @@
 // backup folder and renamed), the blog file itself is only read, and the blog is open
 // again when the command ends, also after a failure.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -31,7 +32,8 @@ void RotateBackups(const std::filesystem::path& folder, const std::filesystem::p
 
 // The "Backup Blog" command on the open blog. Returns true when a copy was written.
 // Expected refusals go through the prompt; an engine or file failure throws LarkError
-// once the blog is open again.
-bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status);
+// once the blog is open again. A set `stop` abandons the copy before the copies move up.
+bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status,
+                const std::atomic<bool>* stop = nullptr);
 
 }  // namespace lark

@@ -31,8 +31,10 @@ void TtheMainForm::backupBlog() {
   questions->runDialog = runBackupDialog;
   runJob(
       "Backup Blog",
-      [this, questions](lark::JobContext& job) { BackupBlog(*blog_, *questions, job.prompt, job.status); },
-      [this](bool) { afterMaintenance(); });
+      [this, questions](lark::JobContext& job) {
+        BackupBlog(*blog_, *questions, job.prompt, job.status, job.cancel);
+      },
+      [this](bool) { afterMaintenance(); }, Stop::Offered);
 }
 
 void TtheMainForm::compactBlog() {

@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -228,6 +230,34 @@ TEST_F(BackupTest, BlogIsOpenAgainAndTheStatusWindowShowsTheCompaction) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir / "backups")) files += e.path().filename() == "travel.~1" ? 0 : 1;
   EXPECT_EQ(files, 0);
+}
+
+// A backup that does not make its copy moves none of the others: the oldest is kept.
+TEST_F(BackupTest, StoppedOrFailedCopyLeavesTheEarlierCopiesAsTheyWere) {
+  const fs::path folder = dir / "backups";
+  keepInOptions(3, folder);
+  placeCopies(folder, {1, 2, 3});
+  const auto before = copies(folder);
+  const std::atomic<bool> stop{true};
+  ScriptedBackup dialog;
+  try {
+    BackupBlog(blog, dialog, prompt, status, &stop);
+    FAIL() << "a stopped backup went through";
+  } catch (const LarkError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
+  }
+  EXPECT_EQ(copies(folder), before);
+  EXPECT_FALSE(fs::exists(folder / "travel.~1.writing"));
+  EXPECT_TRUE(blog.isOpen());
+
+  fs::create_directories(folder / "travel.~1.writing" / "x");
+  EXPECT_THROW(BackupBlog(blog, dialog, prompt, status), LarkError);
+  EXPECT_EQ(copies(folder), before);
+  fs::remove_all(folder / "travel.~1.writing");
+
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_EQ(copies(folder), (std::map<int, std::string>{{1, "new"}, {2, "copy 1"}, {3, "copy 2"}}));
 }
 
 TEST_F(BackupTest, FailedCopyLeavesNoCopyAndReopensTheBlog) {
