@@ -62,7 +62,7 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   btnClose_ = new QPushButton("Close", this);
   btnClose_->setObjectName("btnClose");
   btnStop_ = new QPushButton("Stop", this);
-  btnStop_->setObjectName("btnStop");
+  btnStop_->setObjectName("btnExportStop");
   btnStop_->hide();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
