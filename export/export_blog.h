@@ -11,10 +11,10 @@
 namespace lark {
 
 // The window's list of file types, in its order.
-enum class ExportType { Xls = 0, Xml = 1, Xlsx = 2 };
+enum class ExportType { Xls = 0, Xml = 1, Xlsx = 2, Markdown = 3 };
 
 const char* ExportTypeCaption(ExportType type);
-const char* ExportExtension(ExportType type);  // ".xls", ".xml", ".xlsx"
+const char* ExportExtension(ExportType type);  // ".xls", ".xml", ".xlsx"; none for the Markdown folder
 // The folder, a path separator, the base name and the type's extension.
 std::filesystem::path ExportFilePath(const std::filesystem::path& folder, const std::string& baseName,
                                      ExportType type);
@@ -26,13 +26,10 @@ struct ExportRequest {
   std::string baseName;  // "yyyymmddhhnnss" of the window's opening
 };
 
-inline constexpr const char* kExportStopped = "Export was stopped; no file was written.";
-
 // Runs the export with the status window's lines. Returns the file written, or nothing
 // when the export folder could not be created (the person was told). Throws LarkError
 // when the blog file cannot be read or the export file cannot be written; the status
-// window is closed then too. A stop asked for (JobContext::cancel) ends it before the
-// file is written, with LarkError kExportStopped.
+// window is closed then too.
 std::optional<std::filesystem::path> ExportBlog(const ExportRequest& request, JobContext& job);
 
 }  // namespace lark

@@ -35,7 +35,8 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   edBlogFile_->setReadOnly(true);
   cbFileType_ = new QComboBox(this);
   cbFileType_->setObjectName("cbFileType");
-  for (lark::ExportType type : {lark::ExportType::Xls, lark::ExportType::Xml, lark::ExportType::Xlsx})
+  for (lark::ExportType type : {lark::ExportType::Xls, lark::ExportType::Xml, lark::ExportType::Xlsx,
+                               lark::ExportType::Markdown})
     cbFileType_->addItem(lark::ExportTypeCaption(type), static_cast<int>(type));
   cbFileType_->setCurrentIndex(0);
   edExportDir_ = new QLineEdit(PathToQ(env_.programFolder), this);
@@ -61,12 +62,8 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   btnHelp_->setObjectName("btnHelp");
   btnClose_ = new QPushButton("Close", this);
   btnClose_->setObjectName("btnClose");
-  btnStop_ = new QPushButton("Stop", this);
-  btnStop_->setObjectName("btnExportStop");
-  btnStop_->hide();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(btnStop_);
   buttons->addWidget(btnExport_);
   buttons->addWidget(btnHelp_);
   buttons->addWidget(btnClose_);
@@ -79,11 +76,6 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
 
   connect(btnDir_, &QPushButton::clicked, this, &TExportBlogForm1::chooseFolder);
   connect(btnExport_, &QPushButton::clicked, this, &TExportBlogForm1::runExport);
-  connect(btnStop_, &QPushButton::clicked, this, [this] {
-    if (!exporting_ || !env_.jobs) return;
-    btnStop_->setEnabled(false);
-    env_.jobs->stop();
-  });
   connect(btnHelp_, &QPushButton::clicked, this, [this] {
     if (env_.openHelpTopic) env_.openHelpTopic("BlogsExport");
   });
@@ -113,7 +105,6 @@ void TExportBlogForm1::runExport() {
       "Export Blog", [r, written](lark::JobContext& job) { *written = lark::ExportBlog(r, job); },
       [this, written](bool ok) {
         exporting_ = false;
-        btnStop_->hide();
         btnExport_->setEnabled(true);
         btnClose_->setEnabled(true);
         if (ok && *written) lastWritten_ = **written;
@@ -121,8 +112,6 @@ void TExportBlogForm1::runExport() {
       });
   if (!started) return;
   exporting_ = true;
-  btnStop_->setEnabled(true);
-  btnStop_->show();
   btnExport_->setEnabled(false);
   btnClose_->setEnabled(false);
 }

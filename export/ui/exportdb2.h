@@ -45,8 +45,6 @@ class TExportBlogForm1 : public QDialog {
   QLineEdit* exportFolder() const { return edExportDir_; }
   QLineEdit* baseName() const { return edFileName_; }
   QPushButton* exportButton() const { return btnExport_; }
-  // Shown while the export runs: it stops before the file is written.
-  QPushButton* stopButton() const { return btnStop_; }
   TiledTitleBar* titleBar() const { return titleBar_; }
 
  signals:
@@ -74,7 +72,6 @@ class TExportBlogForm1 : public QDialog {
   QPushButton* btnExport_;
   QPushButton* btnHelp_;
   QPushButton* btnClose_;
-  QPushButton* btnStop_;
 };
 
 }  // namespace lark::desk

@@ -161,32 +161,3 @@ TEST(ExportBlog, FailuresThrowAndCloseTheStatusWindow) {
 
 }  // namespace
 }  // namespace lark
-
-namespace lark {
-namespace {
-
-TEST(ExportBlog, StopWritesNoFileOfAnyType) {
-  TempDir dir;
-  BlogBuilder(dir / "blog.zdb").entry(Entry("one")).build();
-  for (ExportType type : {ExportType::Xml, ExportType::Xls, ExportType::Xlsx}) {
-    SCOPED_TRACE(ExportExtension(type));
-    test::RecordingLog log;
-    test::RecordingStatus status;
-    test::ScriptedPrompt prompt;
-    test::FixedClock clock;
-    const std::atomic<bool> stop{true};
-    JobContext job{log, status, prompt, clock, &stop};
-    const ExportRequest request{dir / "blog.zdb", type, dir / "out", "20080512143005"};
-    try {
-      ExportBlog(request, job);
-      ADD_FAILURE() << "a stopped export went through";
-    } catch (const LarkError& e) {
-      EXPECT_STREQ(e.what(), kExportStopped);
-    }
-    EXPECT_FALSE(fs::exists(ExportFilePath(request.folder, request.baseName, type)));
-    EXPECT_FALSE(status.visible);
-  }
-}
-
-}  // namespace
-}  // namespace lark
