@@ -688,7 +688,7 @@ void TtheMainForm::importBlog() {
       summary += "\n" + std::to_string(n) + (n == 1 ? " item was" : " items were") +
                  " left out; the publish log lists them.";
     job.prompt.information(summary);
-  });
+  }, {}, Stop::Offered);
 }
 
 // ---- pictures ----
