@@ -74,7 +74,8 @@ std::string QuickCheckFindings(const fs::path& file) {
 // Writes the new copy 1 under a name of its own, checks the blog and the copy, and only
 // then rotates and gives it the name of copy 1, with the blog's mode: a copy that fails
 // the check, or a run that stops on the way, leaves every earlier copy where it was.
-void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, int keep, Status& status) {
+void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, int keep, Status& status,
+                     const std::atomic<bool>* stop) {
   const fs::path place = BackupCopyPath(folder, blogFile, 1);
   RemoveLeftoverReplacements(place);
   ReplacementFile copy(place, "backup");
@@ -85,7 +86,7 @@ void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, int keep,
     findings = e.what();
   }
   if (findings.empty()) {
-    WriteCompactedCopy(blogFile, copy.path(), status);
+    WriteCompactedCopy(blogFile, copy.path(), status, stop);
     findings = IntegrityFindings(copy.path());
   }
   if (!findings.empty()) throw LarkError(kDamaged + ("SQLite found: " + findings));
@@ -95,7 +96,8 @@ void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, int keep,
 
 }  // namespace
 
-bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status) {
+bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status,
+                const std::atomic<bool>* stop) {
   if (!blog.isOpen()) throw LarkError("No blog is open");
   BlogOptionsRec& options = blog.options();
   const std::string oldLocation = options.BackupLocation;
@@ -131,12 +133,14 @@ bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status
   blog.CloseBlogFile();
   std::string failure;
   try {
-    WriteNewestCopy(lock.target(), folder, keep, status);
+    WriteNewestCopy(lock.target(), folder, keep, status, stop);
   } catch (const std::exception& e) {
     failure = e.what();
   }
   // The blog is open again whatever happened to the copy.
   blog.OpenBlogFile(blogFile, prompt);
+  if (failure == kCompactionStopped)
+    throw LarkError("Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
   if (!failure.empty()) throw LarkError(failure);
 
   prompt.information("File backup was successfully.");

@@ -8,6 +8,7 @@
 // (blog_lock.h) is held while it is closed. The blog is open again when the command
 // ends, also after a failure.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -36,7 +37,8 @@ void RotateBackups(const std::filesystem::path& folder, const std::filesystem::p
 
 // The "Backup Blog" command on the open blog. Returns true when a copy was written.
 // Expected refusals go through the prompt; an engine or file failure throws LarkError
-// once the blog is open again.
-bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status);
+// once the blog is open again. A set `stop` abandons the copy before the copies move up.
+bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status,
+                const std::atomic<bool>* stop = nullptr);
 
 }  // namespace lark

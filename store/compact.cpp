@@ -30,10 +30,10 @@ std::string IntegrityFindings(const fs::path& file) {
 
 namespace {
 
-void CompactInto(const fs::path& blogFile, Status& status) {
+void CompactInto(const fs::path& blogFile, Status& status, const std::atomic<bool>* stop) {
   RemoveLeftoverReplacements(blogFile);
   ReplacementFile copy(blogFile, "compact");
-  WriteCompactedCopy(blogFile, copy.path(), status);
+  WriteCompactedCopy(blogFile, copy.path(), status, stop);
   const std::string findings = IntegrityFindings(copy.path());
   if (!findings.empty()) throw LarkError("the compacted copy is damaged: " + findings);
   copy.replace(blogFile, blogFile);
@@ -41,7 +41,7 @@ void CompactInto(const fs::path& blogFile, Status& status) {
 
 }  // namespace
 
-void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status) {
+void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status, const std::atomic<bool>* stop) {
   if (!blog.isOpen()) throw LarkError("No blog is open");
   const fs::path blogFile = blog.path();
   std::optional<BlogLock> lock;
@@ -55,11 +55,13 @@ void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status) {
   blog.CloseBlogFile();
   std::string failure;
   try {
-    CompactInto(lock->target(), status);
+    CompactInto(lock->target(), status, stop);
   } catch (const std::exception& e) {
     failure = e.what();
   }
   blog.OpenBlogFile(blogFile, prompt);
+  if (failure == kCompactionStopped)
+    throw LarkError("Compact Blog was stopped; the blog file is as it was.");
   if (!failure.empty()) throw LarkError("Operation CompactDatabase failed: " + failure);
   prompt.information("File compress was successfully.");
 }

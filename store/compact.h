@@ -1,6 +1,7 @@
 // "Compact Blog": the open blog file compacted in place. The blog is never left
 // damaged: the compacted copy is checked before it replaces the file by a rename.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -19,7 +20,8 @@ class BlogDb;
 // is unchanged and LarkError carries "Operation CompactDatabase failed: <reason>"; a
 // blog that another command holds, or that is read-only, is refused so before it is
 // closed.
-void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status);
+// A set `stop` abandons the copy: the blog file is as it was, and LarkError says so.
+void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status, const std::atomic<bool>* stop = nullptr);
 
 // The findings of PRAGMA integrity_check on `file`, joined by "; "; empty when sound.
 std::string IntegrityFindings(const std::filesystem::path& file);

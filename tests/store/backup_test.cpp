@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -241,6 +243,29 @@ std::map<std::string, std::string> FolderContents(const fs::path& folder) {
     found[e.path().filename().string()] = bytes.rfind("SQLite format 3", 0) == 0 ? "blog" : bytes;
   }
   return found;
+}
+
+// A stopped backup moves none of the others: the oldest is kept, and the next backup
+// rotates as usual.
+TEST_F(BackupTest, StoppedCopyLeavesTheEarlierCopiesAsTheyWere) {
+  const fs::path folder = dir / "backups";
+  keepInOptions(3, folder);
+  placeCopies(folder, {1, 2, 3});
+  const auto before = FolderContents(folder);
+  const std::atomic<bool> stop{true};
+  ScriptedBackup dialog;
+  try {
+    BackupBlog(blog, dialog, prompt, status, &stop);
+    FAIL() << "a stopped backup went through";
+  } catch (const LarkError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
+  }
+  EXPECT_EQ(FolderContents(folder), before);
+  EXPECT_TRUE(blog.isOpen());
+
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_EQ(copies(folder), (std::map<int, std::string>{{1, "new"}, {2, "copy 1"}, {3, "copy 2"}}));
 }
 
 TEST_F(BackupTest, FailedBackupsNeverRotate) {

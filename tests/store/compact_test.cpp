@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -97,6 +98,25 @@ TEST_F(CompactTest, FullDiskLeavesTheBlogUnchangedOpenAndNothingBehind) {
   EXPECT_TRUE(blog.isOpen());
   EXPECT_TRUE(prompt.informations.empty());
   EXPECT_FALSE(status.visible);
+  blog.CloseBlogFile();
+  EXPECT_EQ(OtherNames(dir.path(), blogFile), std::set<std::string>{});
+}
+
+TEST_F(CompactTest, StopAbandonsTheCopyAndLeavesTheBlogAsItWas) {
+  const std::string before = test::ReadFileBytes(blogFile);
+  blog.OpenBlogFile(blogFile, prompt);
+  const std::atomic<bool> stop{true};
+  try {
+    CompactBlog(blog, prompt, status, &stop);
+    FAIL() << "a stopped compaction went through";
+  } catch (const LarkError& e) {
+    EXPECT_STREQ(e.what(), "Compact Blog was stopped; the blog file is as it was.");
+  }
+  EXPECT_EQ(test::ReadFileBytes(blogFile), before);
+  EXPECT_TRUE(blog.isOpen());
+  EXPECT_TRUE(prompt.informations.empty());
+  EXPECT_FALSE(status.visible);
+  // The abandoned copy is gone with the run.
   blog.CloseBlogFile();
   EXPECT_EQ(OtherNames(dir.path(), blogFile), std::set<std::string>{});
 }

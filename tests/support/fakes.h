@@ -89,7 +89,11 @@ class RecordingProgress final : public Progress {
   void step(int done, int total, const std::string& current) override {
     steps.push_back({done, total, current});
   }
+  void bytes(std::uintmax_t done, std::uintmax_t total) override {
+    byteSteps.emplace_back(done, total);
+  }
   void finish(const std::string& summary) override { summaries.push_back(summary); }
+  std::vector<std::pair<std::uintmax_t, std::uintmax_t>> byteSteps;
   std::vector<Step> steps;
   std::vector<std::string> summaries;
 };
