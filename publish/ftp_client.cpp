@@ -403,12 +403,22 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   }
   std::vector<std::vector<std::string>> replies;
   const std::string from = "RNFR " + temporary, to = "RNTO " + remotePath;
-  const bool performed = sendCommands({from, to}, replies);
-  const bool renamed = performed && replies.size() == 2 && ReplyCode(replies[0]) / 100 == 3 &&
-                       ReplyCode(replies[1]) / 100 == 2;
+  bool performed = sendCommands({from, to}, replies);
+  auto renamedBy = [&](std::size_t first) {
+    return performed && replies.size() >= first + 2 && ReplyCode(replies[first]) / 100 == 3 &&
+           ReplyCode(replies[first + 1]) / 100 == 2;
+  };
+  bool renamed = renamedBy(0);
+  if (!renamed && performed && replies.size() == 2 && ReplyCode(replies[0]) / 100 == 3 &&
+      ReplyCode(replies[1]) / 100 == 5) {
+    // Some servers (IIS among them) rename only onto a free name: the old file goes
+    // first, and for that moment the page is missing, but never half there.
+    performed = sendCommands({"DELE " + remotePath, from, to}, replies);
+    renamed = renamedBy(1);
+  }
   const std::vector<std::string>* failed = nullptr;
-  if (!renamed && replies.size() == 2)
-    failed = ReplyCode(replies[0]) / 100 == 3 ? replyTo(to) : replyTo(from);
+  if (!renamed && replies.size() >= 2)
+    failed = ReplyCode(replies[replies.size() - 2]) / 100 == 3 ? replyTo(to) : replyTo(from);
   finishResult(renamed, failed);
   if (!renamed) fullResult_.insert(fullResult_.begin(), "The file arrived, but could not be renamed to " + remotePath + ".");
   return renamed;

@@ -561,6 +561,25 @@ INSTANTIATE_TEST_SUITE_P(Cuts, FtpShortFileTest,
                                            ShortCase{"EveryTime", 10, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A server that renames only onto a free name: the old file goes just before the new
+// one takes its name, and a new file needs no such step.
+TEST_F(FtpPublishTest, ServerThatRenamesOnlyOntoFreeNamesStillGetsTheNewVersion) {
+  changedPage("index.html", "<p>new home</p>");
+  newPage("fresh.html", "fresh");
+  WriteFileBytes(serverRoot_ / "index.html", "<p>old home</p>");
+  serve({.renameToFreeNamesOnly = true});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0) << ::testing::PrintToString(log.texts());
+  EXPECT_EQ(serverFile("index.html"), "<p>new home</p>");
+  EXPECT_EQ(serverFile("fresh.html"), "fresh");
+  EXPECT_TRUE(said("DELE /index.html"));
+  EXPECT_FALSE(said("DELE /fresh.html"));
+  EXPECT_EQ(rows()["index.html"], published("<p>new home</p>"));
+  EXPECT_FALSE(onServer("index.html.lark-upload"));
+}
+
 // The server keeps half of the new version of a published page when the connection
 // drops; the page is then generated again as it was published (an edit taken back).
 // The row must not go on claiming the old version, or the half file stays for good.

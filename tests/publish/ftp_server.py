@@ -7,7 +7,7 @@ standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
                 [--drop-times K] [--drop-every N] [--without COMMAND]...
                 [--refuse-store NAME]... [--reply-delay-ms MS] [--max-connections N]
-                [--tls CERT KEY] [--cut-store NAME --cut-times K]
+                [--tls CERT KEY] [--cut-store NAME --cut-times K] [--rename-to-free-names]
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
 with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
@@ -20,6 +20,7 @@ back that long, as a server far away would (the benchmark's slow network).
 --cut-store keeps only the first half of an upload whose name begins with NAME and
 still answers 226, as a server whose data connection was cut short without either side
 noticing; --cut-times K (default 1) does so for the first K such uploads.
+--rename-to-free-names refuses RNTO onto a file that exists (550), as IIS does.
 --tls serves FTP with explicit TLS only (pyftpdlib's TLS_FTPHandler, python3-openssl):
 AUTH TLS is required before the log-on and PROT P before any data connection.
 """
@@ -54,6 +55,7 @@ def main():
     parser.add_argument("--max-connections", type=int, default=0)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--cut-store")
+    parser.add_argument("--rename-to-free-names", action="store_true")
     parser.add_argument("--cut-times", type=int, default=1)
     args = parser.parse_args()
     if args.tls and TLS_FTPHandler is None:
@@ -127,6 +129,13 @@ def main():
             every = args.drop_every > 0 and state["since_drop"] >= args.drop_every
             self.drop_this_upload = once or every
             return super().ftp_STOR(file, mode)
+
+        def ftp_RNTO(self, path):
+            if args.rename_to_free_names and os.path.exists(path):
+                self._rnfr = None
+                self.respond("550 Cannot create a file when that file already exists.")
+                return
+            return super().ftp_RNTO(path)
 
         def on_file_received(self, file):
             if (args.cut_store and os.path.basename(file).startswith(args.cut_store)

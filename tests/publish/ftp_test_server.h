@@ -28,6 +28,7 @@ struct FtpServerOptions {
   // Uploads whose name begins with this keep only their first half, answered 226.
   std::string cutStore{};
   int cutTimes = 1;
+  bool renameToFreeNamesOnly = false;  // RNTO onto an existing file is refused, as IIS does
 };
 
 class FtpTestServer {
@@ -48,6 +49,7 @@ class FtpTestServer {
     }
     if (!options.tlsCertificate.empty())
       args.insert(args.end(), {"--tls", options.tlsCertificate, options.tlsKey});
+    if (options.renameToFreeNamesOnly) args.push_back("--rename-to-free-names");
     if (!options.cutStore.empty())
       args.insert(args.end(), {"--cut-store", options.cutStore, "--cut-times",
                                std::to_string(options.cutTimes)});
