@@ -2,7 +2,7 @@
 # only when one is missing (so a second run asks nothing of the network).
 LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev
+  libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
@@ -19,6 +19,8 @@ LARK_FTP_SERVER_DEBS="vsftpd proftpd-core proftpd-mod-crypto pure-ftpd"
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES libcap2 libpam0g libssl3 libwrap0 libacl1 libcrypt1
   libhiredis0.14 libidn2-0 libmemcached11 libmemcachedutil2 libpcre2-8-0 libpcre2-posix3
   libsodium23 zlib1g"
+# The Debian package (scripts/package) and its checks (scripts/test-package).
+LARK_PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info bash-completion"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 
