@@ -59,10 +59,6 @@ std::unique_ptr<RemoteSite> MakeClient(const RemoteSettings& settings) {
   return OpenRemoteSite(settings);
 }
 
-}  // namespace
-
-namespace {
-
 // A path as a server reports it after CWD: doubled and closing slashes gone, "." and
 // ".." segments taken as they go.
 std::string NormalisedServerPath(const std::string& path) {

@@ -98,11 +98,16 @@ TEST_P(RealServerUpload, UploadCutOffInTheMiddleLeavesThePublishedFileWhole) {
   const std::string folder = site->currentDirectory();
   ASSERT_FALSE(folder.empty());
 
-  // The cut comes once the server holds some of the new bytes, wherever it keeps them.
+  // The cut comes once the server holds some of the new bytes, wherever it keeps them,
+  // or (FTP) once it has opened the file for them: on a busy machine a loopback
+  // transfer can be over before a watcher looks.
   std::atomic<bool> cancel{false}, done{false};
   site->setCancelFlag(&cancel);
+  site->setStatusHandler([&](bool response, const std::string& text) {
+    if (response && text.rfind("150", 0) == 0) cancel = true;
+  });
+  const fs::path temporary = server.logonFolder() / UploadTemporaryName("page.html");
   std::thread watcher([&] {
-    const fs::path temporary = server.logonFolder() / UploadTemporaryName("page.html");
     while (!done.load()) {
       std::error_code ec;
       if ((fs::exists(temporary, ec) && fs::file_size(temporary, ec) > 0) ||
@@ -121,10 +126,14 @@ TEST_P(RealServerUpload, UploadCutOffInTheMiddleLeavesThePublishedFileWhole) {
   EXPECT_EQ(ReadFileBytes(onServer), published);
 
   // The next run: a new session, the leftover gone, the file replaced whole.
+  site->setStatusHandler(nullptr);
   site->logout();
   cancel = false;
   ASSERT_TRUE(site->logon()) << ::testing::PrintToString(site->fullResult());
-  EXPECT_EQ(RemoveLeftoverUploads(*site, folder, nullptr), 1);
+  // A server may not have made the file yet when the cut came right after its 150.
+  const int left = fs::exists(temporary) ? 1 : 0;
+  EXPECT_EQ(RemoveLeftoverUploads(*site, folder, nullptr), left);
+  EXPECT_FALSE(fs::exists(temporary));
   const std::string edited = "<html>the page, edited</html>";
   WriteFileBytes(big, edited);
   EXPECT_TRUE(site->storeFile(RemotePath(folder, "page.html"), big))
