@@ -45,7 +45,7 @@ lark_install_packages() {
 lark_unpack_ftp_servers() {
   local dir="$1" stamp versions
   # shellcheck disable=SC2086
-  versions="$(apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ')"
+  versions="$(apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ' || true)"
   stamp="$dir/.unpacked"
   if [ -n "$versions" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$versions" ] &&
      [ -x "$dir/usr/sbin/vsftpd" ]; then
@@ -68,5 +68,5 @@ lark_unpack_ftp_servers() {
   for deb in "$debs"/*.deb; do dpkg-deb -x "$deb" "$dir"; done
   rm -rf "$debs"
   # shellcheck disable=SC2086
-  apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ' >"$stamp"
+  { apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ' || true; } >"$stamp"
 }
