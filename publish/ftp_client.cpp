@@ -126,10 +126,10 @@ void FtpClient::resetHandle() {
     // TLS 1.2 at most. Servers that insist that a data connection resume the control
     // connection's session (vsftpd's require_ssl_reuse, proftpd by default) refused
     // many of a run's transfers over TLS 1.3 (proftpd: 6 of 13, "425 Unable to build
-    // data connection", its log "client did not reuse TLS session"): a TLS 1.3 session
-    // ticket comes after the handshake, and a data connection opened before this
-    // libcurl has read it makes a new session. Over 1.2 the session is fixed by the
-    // handshake itself; the same runs had no failure.
+    // data connection"; vsftpd: "522 SSL connection failed: session reuse required"):
+    // a TLS 1.3 session ticket comes after the handshake, and a data connection opened
+    // before this libcurl has read it makes a new session. Over 1.2 the session is
+    // fixed by the handshake itself; the same runs had no failure.
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
                                                 static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     // Every connection protected, or no run: a server that refuses AUTH TLS fails the

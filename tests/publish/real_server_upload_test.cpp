@@ -173,16 +173,18 @@ TEST_F(FailedLogonWords, RefusedConnectionAndWrongPasswordSayWhyAndEndWithASumma
   RealFtpServer proftpd(FtpServerKind::Proftpd, dir_ / "ftpd");
   struct Case {
     const char* name;
+    int security;
     int port;
     std::string password;
     std::string why;  // a red line holds it
   };
   const int closed = ClosedPort();
+  const std::string refused = "The connection to 127.0.0.1 port " + std::to_string(closed) +
+                              " was refused: no server listens there.";
   const Case cases[] = {
-      {"closed port", closed, proftpd.password(),
-       "The connection to 127.0.0.1 port " + std::to_string(closed) +
-           " was refused: no server listens there."},
-      {"wrong password", proftpd.port(), "not-the-password", "530 "},
+      {"closed port", 0, closed, proftpd.password(), refused},
+      {"closed port over SFTP", 2, closed, proftpd.password(), refused},
+      {"wrong password", 0, proftpd.port(), "not-the-password", "530 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +193,7 @@ TEST_F(FailedLogonWords, RefusedConnectionAndWrongPasswordSayWhyAndEndWithASumma
     o.FtpPort = std::to_string(c.port);
     o.FtpUserid = proftpd.user();
     o.FtpPassword = c.password;
+    o.ConnectionSecurity = c.security;
     o.ShowFtpConversation = 0;
     PublishSummary s = publish();
     EXPECT_FALSE(s.walked);
