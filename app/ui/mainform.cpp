@@ -27,6 +27,8 @@
 #include "generator/entry_preview.h"
 #include "generator/picture_view.h"
 #include "templates/ui/ed_template.h"
+#include "import/import_blog.h"
+#include "import/ui/import_blog_form.h"
 #include "widgets/list_columns.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/recent_blogs_view.h"
@@ -633,6 +635,39 @@ void TtheMainForm::exportBlog() {
   env.openHelpTopic = [this](const QString& topic) { openHelpTopic(topic); };
   TExportBlogForm1 form(QToPath(path), std::move(env), this);
   form.exec();
+}
+
+// ---- import ----
+
+void TtheMainForm::importBlog() {
+  if (busy() || !blogOpen()) return;
+  TImportBlogForm::Choosers choosers;
+  choosers.file = [this](const QString& title, const QString& filter) { return chooseOpenFile(title, filter); };
+  choosers.folder = [this](const QString& title, const QString& start) {
+    return chooseFolder ? chooseFolder(title, start) : QFileDialog::getExistingDirectory(this, title, start);
+  };
+  TImportBlogForm form(std::move(choosers), this);
+  const bool chosen = runImportDialog ? runImportDialog(form) : form.exec() == QDialog::Accepted;
+  if (!chosen) return;
+  const lark::ImportRequest request = form.request();
+  runJob("Import", [this, request](lark::JobContext& job) {
+    const lark::ImportReport report = lark::ImportIntoBlog(*blog_, request, job);
+    const std::vector<std::string> lines = report.lines();
+    // What was left out is what the person has to look at: in red, after the counts.
+    const std::size_t counts = report.alreadyImported ? 2 : 1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i < counts)
+        job.log.plain(lines[i]);
+      else
+        job.log.red(lines[i]);
+    }
+    std::string summary = lines[0];
+    if (report.alreadyImported) summary += "\n" + lines[1];
+    if (const std::size_t n = report.leftOut.size())
+      summary += "\n" + std::to_string(n) + (n == 1 ? " item was" : " items were") +
+                 " left out; the publish log lists them.";
+    job.prompt.information(summary);
+  });
 }
 
 // ---- pictures ----

@@ -51,6 +51,7 @@ class JobRunner;
 class JobProgress;
 class PublishLog;
 class TBackupBlogForm;
+class TImportBlogForm;
 class TiledTitleBar;
 class TsplashForm;
 
@@ -102,6 +103,8 @@ class TtheMainForm : public QMainWindow {
   std::function<QString(const QString& title, const QString& start)> chooseFolder;
   // Runs the backup dialog; null: exec(). Tests answer it without a modal loop.
   std::function<void(TBackupBlogForm& form)> runBackupDialog;
+  // Runs the import window and says whether the person chose "Import"; null: exec().
+  std::function<bool(TImportBlogForm& form)> runImportDialog;
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
@@ -164,6 +167,9 @@ class TtheMainForm : public QMainWindow {
   void repairBlog();
   void viewPicture();
   void exportBlog();
+  // "Import": another program's blog brought into the open one, as a job; the report
+  // goes to the publish log and into a box at the end.
+  void importBlog();
   void optionRowActivated();
   void openOptionDialog(OptionDialog dialog);
   void showExtraOptions();

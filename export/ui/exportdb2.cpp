@@ -35,7 +35,8 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   edBlogFile_->setReadOnly(true);
   cbFileType_ = new QComboBox(this);
   cbFileType_->setObjectName("cbFileType");
-  for (lark::ExportType type : {lark::ExportType::Xls, lark::ExportType::Xml, lark::ExportType::Xlsx})
+  for (lark::ExportType type : {lark::ExportType::Xls, lark::ExportType::Xml, lark::ExportType::Xlsx,
+                               lark::ExportType::Markdown})
     cbFileType_->addItem(lark::ExportTypeCaption(type), static_cast<int>(type));
   cbFileType_->setCurrentIndex(0);
   edExportDir_ = new QLineEdit(PathToQ(env_.programFolder), this);

@@ -56,10 +56,11 @@ TEST(ExportWindow, ValuesAndCaptions) {
   EXPECT_EQ(f.windowTitle(), "Export Blog As...");
   EXPECT_EQ(f.titleBar()->caption(), "Export Blog");
   EXPECT_TRUE(f.titleBar()->backgroundPicture().isNull());
-  ASSERT_EQ(f.fileType()->count(), 3);
+  ASSERT_EQ(f.fileType()->count(), 4);
   EXPECT_EQ(f.fileType()->itemText(0), "Excel Spreadsheet - (Entries, Categories, Options)");
   EXPECT_EQ(f.fileType()->itemText(1), "XML Document - (Entries Only)");
   EXPECT_EQ(f.fileType()->itemText(2), "Excel Workbook - (Entries, Categories, Options) (.xlsx)");
+  EXPECT_EQ(f.fileType()->itemText(3), "Markdown Folder for Hugo - (Entries, Pictures, Files)");
   EXPECT_EQ(f.fileType()->currentIndex(), 0);
   EXPECT_EQ(QToPath(f.exportFolder()->text()), w.dir.path());
   EXPECT_EQ(f.baseName()->text(), "20080512143005");
@@ -82,14 +83,16 @@ TEST(ExportWindow, ExportsRunAsJobsUnderOneBaseName) {
   w.form->show();
   const fs::path folder = w.dir / "out";
   w.form->exportFolder()->setText(PathToQ(folder));
-  for (int type : {1, 0, 1, 2}) ASSERT_TRUE(w.exportAs(type));
+  for (int type : {1, 0, 1, 3, 2}) ASSERT_TRUE(w.exportAs(type));
   EXPECT_EQ(w.form->lastWritten(), folder / "20080512143005.xlsx");
+  EXPECT_TRUE(fs::is_directory(folder / "20080512143005" / "content" / "posts"));
   for (const char* name : {"20080512143005.xml", "20080512143005.xls", "20080512143005.xlsx"})
     EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
   EXPECT_NE(lark::test::ReadFileBytes(folder / "20080512143005.xml").find("Hello &amp; &lt;you&gt;"),
             std::string::npos);
   EXPECT_EQ(w.status.captions, (std::vector<std::string>{"Exporting Blog as XML", "Exporting Blog as XLS",
-                                                         "Exporting Blog as XML", "Exporting Blog as XLSX"}));
+                                                         "Exporting Blog as XML", "Exporting Blog as Markdown",
+                                                         "Exporting Blog as XLSX"}));
   EXPECT_TRUE(w.form->exportButton()->isEnabled());
   EXPECT_TRUE(w.prompt.errors.empty());
   // The window stays open after an export.
