@@ -18,6 +18,8 @@ set(floor_store 2)
 set(floor_templates 3)
 set(floor_options 3)
 set(floor_help 3)
+# The editors' rules that need no window: page names, Markdown the bar puts in.
+set(floor_editors 3)
 set(floor_generator 4)
 set(floor_publish 5)
 set(floor_export 5)

@@ -55,6 +55,10 @@ class TImportBlogForm;
 class TiledTitleBar;
 class TsplashForm;
 
+// What Compact Blog and Repair Blog say they will do before they start.
+std::string CompactQuestion(const std::filesystem::path& blog);
+std::string RepairQuestion(const std::filesystem::path& blog);
+
 class TtheMainForm : public QMainWindow {
   Q_OBJECT
  public:
@@ -108,6 +112,11 @@ class TtheMainForm : public QMainWindow {
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
+  // At start: opens the blog opened last when "Larkpage Options" says so and its
+  // file is still there. Returns whether a blog was opened.
+  bool reopenLastBlog();
+  // The width at which every column of the entry list shows beside the buttons.
+  int widthForEntryColumns() const;
 
   bool blogOpen() const;
   bool busy() const;
@@ -201,8 +210,10 @@ class TtheMainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void focusPageList();
   void buildWindow();
   QWidget* buildSideBar();
   QWidget* buildPage(int page, QWidget* content);
@@ -215,6 +226,10 @@ class TtheMainForm : public QMainWindow {
   void openRecentBlog(const QString& path);
   void enterNoBlog();
   void openHelpTopic(const QString& topic);
+  // The keys that reach a command from anywhere in the window.
+  void installShortcuts();
+  // Runs a command's action as its button would, when the button can be used now.
+  void runCommandIfEnabled(const char* name);
   // The entry, category, picture and file commands, on the open blog when no job runs.
   void runRecordCommand(const std::function<void(RecordCommands&)>& command);
   OptionDialogEnv optionDialogEnv();

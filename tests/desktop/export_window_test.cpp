@@ -2,7 +2,9 @@
 // stays live, and the main window's "Export Blog" that opens it for a chosen blog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,6 +31,7 @@ struct Window {
   lark::test::FixedClock clock{{2008, 5, 12, 14, 30, 5}};
   JobRunner jobs{log, status, prompt};
   std::vector<QString> topics;
+  std::vector<fs::path> openedFolders;
   QString folderAnswer;
   std::unique_ptr<TExportBlogForm1> form;
 
@@ -40,6 +43,12 @@ struct Window {
     env.clock = &clock;
     env.chooseFolder = [this](QWidget*, const QString&, const QString&) { return folderAnswer; };
     env.openHelpTopic = [this](const QString& t) { topics.push_back(t); };
+    env.prompt = &prompt;
+    env.openFolder = [this](const fs::path& folder) {
+      openedFolders.push_back(folder);
+      return true;
+    };
+    prompt.setDefault(lark::Answer::No);
     form = std::make_unique<TExportBlogForm1>(dir / "blog.zdb", std::move(env));
   }
 
@@ -97,6 +106,17 @@ TEST(ExportWindow, ExportsRunAsJobsUnderOneBaseName) {
   EXPECT_TRUE(w.prompt.errors.empty());
   // The window stays open after an export.
   EXPECT_TRUE(w.form->isVisible());
+  // Each export says where its file went and offers its folder; No leaves it closed.
+  ASSERT_EQ(w.prompt.questions.size(), 4u);
+  EXPECT_EQ(w.prompt.questions.back(),
+            "The blog was exported as \"20080512143005.xlsx\" into the folder\n" + folder.string() + "\n\nOpen the folder?");
+  EXPECT_TRUE(w.openedFolders.empty());
+  EXPECT_EQ(w.form->result()->text(), "Written: " + PathToQ(folder / "20080512143005.xlsx"));
+  // Yes opens it; the focus is back on Export, not moved on to Help.
+  w.prompt.yes();
+  ASSERT_TRUE(w.exportAs(1));
+  EXPECT_EQ(w.openedFolders, std::vector<fs::path>{folder});
+  EXPECT_EQ(QApplication::focusWidget(), w.form->exportButton());
 }
 
 TEST(ExportWindow, FolderThatCannotBeMadeIsSaidAndNothingWritten) {
@@ -107,6 +127,8 @@ TEST(ExportWindow, FolderThatCannotBeMadeIsSaidAndNothingWritten) {
   EXPECT_EQ(w.prompt.informations, std::vector<std::string>{"File export cancelled. Unable to create directory: " +
                                                             (w.dir / "afile" / "sub").string() + "/"});
   EXPECT_TRUE(w.form->lastWritten().empty());
+  EXPECT_TRUE(w.prompt.questions.empty());
+  EXPECT_TRUE(w.form->result()->text().isEmpty());
 }
 
 TEST(ExportWindow, MainWindowAsksForTheBlogThenOpensTheWindow) {
