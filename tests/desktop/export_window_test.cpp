@@ -107,7 +107,7 @@ TEST(ExportWindow, ExportsRunAsJobsUnderOneBaseName) {
   // The window stays open after an export.
   EXPECT_TRUE(w.form->isVisible());
   // Each export says where its file went and offers its folder; No leaves it closed.
-  ASSERT_EQ(w.prompt.questions.size(), 4u);
+  ASSERT_EQ(w.prompt.questions.size(), 5u);
   EXPECT_EQ(w.prompt.questions.back(),
             "The blog was exported as \"20080512143005.xlsx\" into the folder\n" + folder.string() + "\n\nOpen the folder?");
   EXPECT_TRUE(w.openedFolders.empty());

@@ -381,9 +381,12 @@ TEST_F(UpdateCheckTest, ADripFeedingServerMeetsTheOverallTimeLimit) {
   limits.totalSeconds = 2;
   limits.stallSeconds = 60;
   EXPECT_EQ(check(server.site()), UpdateOutcome::Ended);
-  EXPECT_EQ(lines(), (std::vector<std::string>{kChecking,
-                                               "Error. Failed to retrieve version file information from " +
-                                                   server.site()}));
+  const auto said = lines();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0], kChecking);
+  EXPECT_EQ(said[1], "Error. Failed to retrieve version file information from " + server.site());
+  // The reason names the time that ran out.
+  EXPECT_EQ(said[2].rfind("Reason: Operation timed out", 0), 0u) << said[2];
 }
 
 }  // namespace
