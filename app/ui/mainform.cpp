@@ -164,8 +164,10 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
 
   desk_->settings() = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
   showRecentBlogs();
-  // The default template package is put back when someone deleted it.
+  // The default template package and the shipped ones are put back when someone deleted
+  // them.
   EnsureDefaultTemplateFile(programFolder_);
+  EnsureShippedTemplateFiles(programFolder_);
   applySettingsGeometry();
 
   if (setup.showSplash) {
