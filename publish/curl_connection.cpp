@@ -100,6 +100,19 @@ FILE* OpenFileToSend(const std::filesystem::path& file, curl_off_t& size, std::s
   return open;
 }
 
+std::string ConnectFailure(CURL* curl, CURLcode code, const std::string& host,
+                           const std::string& port) {
+  if (code != CURLE_COULDNT_CONNECT) return {};
+  long error = 0;
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &error);
+  const std::string where = host + " port " + port;
+  if (error == ECONNREFUSED)
+    return "The connection to " + where + " was refused: no server listens there.";
+  if (error != 0)
+    return "No connection to " + where + " could be made: " + std::strerror(static_cast<int>(error)) + ".";
+  return "No connection to " + where + " could be made.";
+}
+
 CURLcode CurlConnection::perform() {
   if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_OK;

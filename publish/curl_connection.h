@@ -36,6 +36,12 @@ std::string ServerUrl(const char* scheme, const std::string& urlHost, const std:
 // `error` when it cannot be opened or is not a regular file.
 FILE* OpenFileToSend(const std::filesystem::path& file, curl_off_t& size, std::string& error);
 
+// Words for a connection that could not be made at all, which libcurl leaves vague
+// ("Couldn't connect to server"): refused (nothing listens there), or why not. Empty
+// for every other failure.
+std::string ConnectFailure(CURL* curl, CURLcode code, const std::string& host,
+                           const std::string& port);
+
 struct CurlConnection {
   // Makes both handles; throws LarkError when libcurl cannot.
   CurlConnection();

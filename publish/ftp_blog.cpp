@@ -5,10 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "store/option_defs.h"
 #include "store/output_folder.h"
+#include "store/page_table.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
 #include "publish/destination.h"
@@ -58,12 +60,40 @@ std::unique_ptr<RemoteSite> MakeClient(const RemoteSettings& settings) {
   return OpenRemoteSite(settings);
 }
 
+// A path as a server reports it after CWD: doubled and closing slashes gone, "." and
+// ".." segments taken as they go.
+std::string NormalisedServerPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(pos, end - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    pos = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
 }  // namespace
 
 bool LandedInTarget(const std::string& landed, const std::string& logonDirectory,
                     const std::string& target) {
-  return EqualsNoCase(WithoutSlashes(EraseAll(Trim(landed), logonDirectory)),
-                          WithoutSlashes(Trim(target)));
+  if (EqualsNoCase(WithoutSlashes(EraseAll(Trim(landed), logonDirectory)),
+                   WithoutSlashes(Trim(target))))
+    return true;
+  // An absolute target that passes through the log-on directory ("/home/ann/www" from
+  // "/home/ann") loses that part above on one side only; compared whole, as the server
+  // names both, it is where the run landed.
+  const std::string absolute = Trim(target);
+  return !absolute.empty() && absolute.front() == '/' && !Trim(landed).empty() &&
+         EqualsNoCase(NormalisedServerPath(Trim(landed)), NormalisedServerPath(absolute));
 }
 
 PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFolder, int limit,
@@ -103,7 +133,15 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   auto dumpLines = [&](RemoteSite& c, const std::vector<std::string>& lines) {
     auto together = log.hold();
     for (const std::string& line : lines) log.red("  FTP  = " + line);
-    log.red("  FTP Data IP/Port     = " + c.dataIp() + " / " + std::to_string(c.dataPort()));
+    // Said only when there was a data connection to speak of: before the first (a
+    // failed log-on, SFTP) the line would read "= / 0" and tell nothing.
+    if (c.dataPort() != 0)
+      log.red("  FTP Data IP/Port     = " + c.dataIp() + " / " + std::to_string(c.dataPort()));
+  };
+  // A run that stops before the walk ends, as every run does, with its summary.
+  auto stopped = [&](const std::string& why) {
+    log.red("Upload failed: " + why + " Nothing was sent or deleted.");
+    if (job.progress) job.progress->finish("Publishing failed: " + why);
   };
   auto errorDump = [&](RemoteSite& c) { dumpLines(c, c.fullResult()); };
   auto release = [&] {
@@ -128,6 +166,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   if (!client.logon()) {
     log.red("Logon failed");
     errorDump(client);
+    stopped("the log-on to " + host + " port " + port + " failed.");
     release();
     return summary;
   }
@@ -143,13 +182,23 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
         log.red("Error creating Directory " + target);
         log.red("Giving up!");
         errorDump(client);
+        stopped("the target directory " + target + " could not be created.");
         logOutAndRelease();
         return summary;
       }
       log.plain("Created Directory " + target);
       log.plain("Changing to Directory " + target);
-      client.parentDirectory();
-      client.changeDirectory(target);
+      // Still in the log-on directory, where a relative target was made: the change
+      // goes from here, and a run that cannot make it sends nothing rather than send
+      // the site into whatever folder it is in.
+      if (!client.changeDirectory(target)) {
+        log.red("Error changing to Directory " + target);
+        log.red("Giving up!");
+        errorDump(client);
+        stopped("the target directory " + target + " was created, but could not be entered.");
+        logOutAndRelease();
+        return summary;
+      }
     }
   }
   log.plain("Current directory is now " + client.currentDirectory());
@@ -163,6 +212,18 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
       logOutAndRelease();
       return summary;
     }
+  }
+
+  // Temporary files of uploads a killed run left half-way; a page's own name is kept.
+  {
+    const std::vector<PageRow> pageRows = ReadPageRows(blog);
+    std::set<std::string> pageNames;
+    for (const PageRow& row : pageRows) pageNames.insert(row.key);
+    const int leftovers = RemoveLeftoverUploads(
+        client, landed, [&](const std::string& name) { return pageNames.count(name) != 0; });
+    if (leftovers > 0)
+      log.plain("Removed " + std::to_string(leftovers) +
+                " unfinished upload(s) of an earlier run from the server.");
   }
 
   // The further connections need no directory steps: every name goes as an absolute
@@ -199,10 +260,21 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     for (int retry = 1;; ++retry) {
       if (c.storeFile(path, sourceFolder / row.key)) return true;
       // A large site outlasts many servers' patience with one connection; a file whose
-      // connection broke under it is sent again on a new one. A refusal is not retried.
-      if (retry > kRetriesPerFile || job.cancelled() || !c.connectionLost()) break;
-      log.plain("..." + row.key + ": the connection was lost; logging on again (retry " +
-                std::to_string(retry) + " of " + std::to_string(kRetriesPerFile) + ").");
+      // connection broke under it is sent again on a new one, and so is one that
+      // arrived short. A refusal is not retried.
+      const bool shortFile = c.arrivedShort();
+      if (shortFile) {
+        const std::vector<std::string>& why = c.fullResult();
+        log.red("..." + row.key + " arrived short on the server" +
+                (why.empty() ? std::string(".") : ": " + why.back()));
+      }
+      if (retry > kRetriesPerFile || job.cancelled() || !(shortFile || c.connectionLost())) break;
+      if (shortFile)
+        log.plain("..." + row.key + " is sent again (retry " + std::to_string(retry) + " of " +
+                  std::to_string(kRetriesPerFile) + ").");
+      else
+        log.plain("..." + row.key + ": the connection was lost; logging on again (retry " +
+                  std::to_string(retry) + " of " + std::to_string(kRetriesPerFile) + ").");
     }
     auto together = log.hold();
     log.plain("..." + row.key + " upload failed.");

@@ -123,6 +123,15 @@ void FtpClient::resetHandle() {
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Handle::Write);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
   if (settings_.security == ConnectionSecurity::ExplicitTls) {
+    // TLS 1.2 at most. Servers that insist that a data connection resume the control
+    // connection's session (vsftpd's require_ssl_reuse, proftpd by default) refused
+    // many of a run's transfers over TLS 1.3 (proftpd: 6 of 13, "425 Unable to build
+    // data connection"; vsftpd: "522 SSL connection failed: session reuse required"):
+    // a TLS 1.3 session ticket comes after the handshake, and a data connection opened
+    // before this libcurl has read it makes a new session. Over 1.2 the session is
+    // fixed by the handshake itself; the same runs had no failure.
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                                                static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     // Every connection protected, or no run: a server that refuses AUTH TLS fails the
     // log-on rather than being spoken to in the clear.
     curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
@@ -199,13 +208,35 @@ bool FtpClient::perform(const std::string& urlPath) {
 }
 
 bool FtpClient::sendCommand(const std::string& command, std::vector<std::string>* reply) {
+  std::vector<std::vector<std::string>> replies;
+  bool performed = sendCommands({command}, replies);
+  if (replies.empty()) return false;  // refused before it was sent; fullResult_ says why
+  const std::vector<std::string>* answer = replyTo(command);
+  int code = answer ? ReplyCode(*answer) : 0;
+  bool ok = performed && code >= 200 && code < 300;
+  if (answer && reply) *reply = *answer;
+  finishResult(ok, answer);
+  return ok;
+}
+
+bool FtpClient::sendCommands(const std::vector<std::string>& commands,
+                             std::vector<std::vector<std::string>>& replies) {
+  replies.clear();
   // A line break would let a name smuggle a second command onto the connection.
-  if (HasLineBreak(command)) {
-    fullResult_ = {"A command with a line break was not sent."};
-    return false;
+  for (const std::string& command : commands)
+    if (HasLineBreak(command)) {
+      fullResult_ = {"A command with a line break was not sent."};
+      return false;
+    }
+  curl_slist* quote = nullptr;
+  for (const std::string& command : commands) {
+    curl_slist* next = curl_slist_append(quote, ("*" + command).c_str());
+    if (!next) {
+      curl_slist_free_all(quote);
+      throw LarkError("Out of memory.");
+    }
+    quote = next;
   }
-  curl_slist* quote = curl_slist_append(nullptr, ("*" + command).c_str());
-  if (!quote) throw LarkError("Out of memory.");
   CURL* c = handle_->curl;
   curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
@@ -213,18 +244,17 @@ bool FtpClient::sendCommand(const std::string& command, std::vector<std::string>
   bool performed = perform("/%2F");
   curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
   curl_slist_free_all(quote);
+  for (const std::string& command : commands) {
+    const std::vector<std::string>* answer = replyTo(command);
+    replies.push_back(answer ? *answer : std::vector<std::string>());
+  }
+  return performed;
+}
 
-  const std::vector<std::string>* answer = nullptr;
+const std::vector<std::string>* FtpClient::replyTo(const std::string& command) const {
   for (auto it = exchanges_.rbegin(); it != exchanges_.rend(); ++it)
-    if (it->command == command && it->complete) {
-      answer = &it->reply;
-      break;
-    }
-  int code = answer ? ReplyCode(*answer) : 0;
-  bool ok = performed && code >= 200 && code < 300;
-  if (answer && reply) *reply = *answer;
-  finishResult(ok, answer);
-  return ok;
+    if (it->command == command && it->complete) return &it->reply;
+  return nullptr;
 }
 
 void FtpClient::finishResult(bool ok, const std::vector<std::string>* reply) {
@@ -237,7 +267,13 @@ void FtpClient::finishResult(bool ok, const std::vector<std::string>* reply) {
   }
   fullResult_ = reply ? *reply : std::vector<std::string>();
   // A refusal explains itself; a broken connection or a local failure needs words.
-  if (!ok && (ReplyCode(fullResult_) < 400)) fullResult_.push_back(curlError_);
+  if (!ok && (ReplyCode(fullResult_) < 400)) {
+    fullResult_.push_back(curlError_);
+    std::string why = ConnectFailure(
+        handle_->curl, static_cast<CURLcode>(curlCode_), settings_.host,
+        settings_.port.empty() ? DefaultPort(settings_.security) : settings_.port);
+    if (!why.empty()) fullResult_.push_back(why);
+  }
 }
 
 std::string FtpClient::currentDirectory() {
@@ -294,6 +330,8 @@ FtpClient::Presence FtpClient::probeFile(const std::string& remotePath,
 bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::path& localFile) {
   exchanges_.clear();
   curlCode_ = 0;
+  arrivedShort_ = false;
+  const std::string temporary = UploadTemporaryName(remotePath);
   if (HasLineBreak(remotePath)) {
     fullResult_ = {"A name with a line break was not sent."};
     return false;
@@ -305,17 +343,32 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
     fullResult_ = {error};
     return false;
   }
+  // SIZE goes on the same request, right after the transfer's 226, so that looking at
+  // what arrived costs no request of its own; libcurl sends it only after a transfer
+  // it took for whole.
+  const std::string sizeCommand = "SIZE " + temporary;
+  curl_slist* after = nullptr;
+  if (sizeCommand_ != SizeCommand::Missing) {
+    after = curl_slist_append(nullptr, ("*" + sizeCommand).c_str());
+    if (!after) {
+      std::fclose(file);
+      throw LarkError("Out of memory.");
+    }
+  }
   CURL* c = handle_->curl;
   curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+  curl_easy_setopt(c, CURLOPT_POSTQUOTE, after);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, size);
-  bool ok = perform(AbsoluteUrlPath(remotePath));
+  bool ok = perform(AbsoluteUrlPath(temporary));
   std::fclose(file);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+  curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
+  curl_slist_free_all(after);
   if (ok) {
     // libcurl already insists on the server's confirmation; the byte count makes sure
     // that the whole file went, even if it changed while it was read.
@@ -323,12 +376,52 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
     curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
     if (sent != size) {
       ok = false;
-      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(size) +
-                   " bytes.";
+      arrivedShort_ = true;
+      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(size) + " bytes.";
     }
   }
-  finishResult(ok, nullptr);
-  return ok;
+  if (ok && sizeCommand_ != SizeCommand::Missing) {
+    // A server can confirm a transfer whose data connection was cut short (TLS closed
+    // without its goodbye): what it holds is the judge.
+    const std::vector<std::string>* reply = replyTo(sizeCommand);
+    const int code = reply ? ReplyCode(*reply) : 0;
+    if (code == 213) {
+      sizeCommand_ = SizeCommand::Known;
+      const std::string held = Trim(reply->back().substr(3));
+      if (held != std::to_string(size)) {
+        ok = false;
+        arrivedShort_ = true;
+        curlError_ = "The server holds " + held + " of " + std::to_string(size) + " bytes.";
+      }
+    } else if (code == 500 || code == 502) {
+      sizeCommand_ = SizeCommand::Missing;
+    }
+  }
+  if (!ok) {
+    finishResult(false, nullptr);
+    return false;
+  }
+  std::vector<std::vector<std::string>> replies;
+  const std::string from = "RNFR " + temporary, to = "RNTO " + remotePath;
+  bool performed = sendCommands({from, to}, replies);
+  auto renamedBy = [&](std::size_t first) {
+    return performed && replies.size() >= first + 2 && ReplyCode(replies[first]) / 100 == 3 &&
+           ReplyCode(replies[first + 1]) / 100 == 2;
+  };
+  bool renamed = renamedBy(0);
+  if (!renamed && performed && replies.size() == 2 && ReplyCode(replies[0]) / 100 == 3 &&
+      ReplyCode(replies[1]) / 100 == 5) {
+    // Some servers (IIS among them) rename only onto a free name: the old file goes
+    // first, and for that moment the page is missing, but never half there.
+    performed = sendCommands({"DELE " + remotePath, from, to}, replies);
+    renamed = renamedBy(1);
+  }
+  const std::vector<std::string>* failed = nullptr;
+  if (!renamed && replies.size() >= 2)
+    failed = ReplyCode(replies[replies.size() - 2]) / 100 == 3 ? replyTo(to) : replyTo(from);
+  finishResult(renamed, failed);
+  if (!renamed) fullResult_.insert(fullResult_.begin(), "The file arrived, but could not be renamed to " + remotePath + ".");
+  return renamed;
 }
 
 bool FtpClient::listWith(const std::string& command, const std::string& directory,

@@ -46,8 +46,9 @@ class FtpClient final : public RemoteSite {
   bool changeDirectory(const std::string& dir) override;
   bool makeDirectory(const std::string& dir) override;
   bool parentDirectory() override;
-  // STOR in image type, from the whole local file. True only when the server
-  // confirmed the transfer of every byte.
+  // STOR in image type of the whole local file under its temporary name, SIZE of what
+  // arrived (where the server knows SIZE), then RNFR and RNTO over the old file. True
+  // only when the server confirmed every byte and the rename.
   bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) override;
   bool deleteFile(const std::string& remotePath) override;
   // MLST, or SIZE in image type where the server does not know MLST.
@@ -60,6 +61,7 @@ class FtpClient final : public RemoteSite {
   const std::vector<std::string>& fullResult() const override { return fullResult_; }
   int replyCode() const override;
   bool connectionLost() const override;
+  bool arrivedShort() const override { return arrivedShort_; }
   const std::string& dataIp() const override { return dataIp_; }
   int dataPort() const override { return dataPort_; }
 
@@ -75,6 +77,12 @@ class FtpClient final : public RemoteSite {
   struct Handle;
 
   bool sendCommand(const std::string& command, std::vector<std::string>* reply = nullptr);
+  // Several commands on one request, each allowed to fail; their replies in order (an
+  // empty one where none came). True when the request itself went through.
+  bool sendCommands(const std::vector<std::string>& commands,
+                    std::vector<std::vector<std::string>>& replies);
+  // The reply to the last `command` of the request under way, or null.
+  const std::vector<std::string>* replyTo(const std::string& command) const;
   bool perform(const std::string& urlPath);
   // A listing command on a folder; the data connection's text in `body`.
   bool listWith(const std::string& command, const std::string& directory, std::string& body);
@@ -95,6 +103,8 @@ class FtpClient final : public RemoteSite {
   int dataPort_ = 0;
   std::string curlError_;
   int curlCode_ = 0;  // of the last request
+  bool arrivedShort_ = false;  // of the last upload
+  enum class SizeCommand { Unknown, Known, Missing } sizeCommand_ = SizeCommand::Unknown;
   std::string baseUrl_;
   std::string* body_ = nullptr;  // where a listing's data goes while one runs
 };

@@ -12,6 +12,32 @@ std::unique_ptr<RemoteSite> OpenRemoteSite(const RemoteSettings& settings) {
   return std::make_unique<FtpClient>(settings);
 }
 
+namespace {
+// Long and odd enough that no page of a blog is named so by chance.
+constexpr const char* kUploadSuffix = ".lark-upload";
+}  // namespace
+
+std::string UploadTemporaryName(const std::string& remotePath) { return remotePath + kUploadSuffix; }
+
+bool IsUploadTemporaryName(const std::string& name) {
+  const std::string suffix = kUploadSuffix;
+  return name.size() > suffix.size() && name.ends_with(suffix);
+}
+
+int RemoveLeftoverUploads(RemoteSite& site, const std::string& directory,
+                          const std::function<bool(const std::string&)>& isPage) {
+  std::optional<std::vector<RemoteEntry>> entries = site.listDirectory(directory);
+  if (!entries) return 0;
+  int removed = 0;
+  for (const RemoteEntry& e : *entries) {
+    if (e.directory || !IsUploadTemporaryName(e.name) || (isPage && isPage(e.name))) continue;
+    // Only leaf names the listing gave: a name with a separator is nobody's upload.
+    if (e.name.find('/') != std::string::npos || e.name.find('\\') != std::string::npos) continue;
+    if (site.deleteFile(RemotePath(directory, e.name))) ++removed;
+  }
+  return removed;
+}
+
 std::string DefaultPort(ConnectionSecurity security) {
   return security == ConnectionSecurity::Sftp ? "22" : "21";
 }

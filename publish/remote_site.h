@@ -10,6 +10,10 @@
 //   checked; a failed check fails the log-on and says why in fullResult(), and there
 //   is never a fallback to an unprotected connection.
 // - Paths handed in are absolute, built by the caller from currentDirectory().
+// - A file on the server is replaced only whole: it is sent under its temporary name
+//   (UploadTemporaryName) in the same folder, its size there checked, and only then
+//   renamed over the old file, so that a visitor never gets half a page and a transfer
+//   that fails leaves the published page as it was.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -73,7 +77,8 @@ class RemoteSite {
   virtual bool changeDirectory(const std::string& dir) = 0;
   virtual bool makeDirectory(const std::string& dir) = 0;
   virtual bool parentDirectory() = 0;
-  // The whole local file, in binary. True only when every byte arrived.
+  // The whole local file, in binary, through its temporary name. True only when every
+  // byte arrived and the file is under its own name.
   virtual bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) = 0;
   virtual bool deleteFile(const std::string& remotePath) = 0;
   // Whether a file is on the server. "Absent" only when `directory`, the folder that
@@ -94,10 +99,25 @@ class RemoteSite {
   // Whether the last request failed because the connection broke under it. The next
   // request opens a new connection and logs on again.
   virtual bool connectionLost() const = 0;
+  // Whether the last upload failed because fewer bytes arrived than the file holds (the
+  // server's size of it, or libcurl's count of what went). Such a file is worth sending
+  // again; the old one under its name is untouched.
+  virtual bool arrivedShort() const = 0;
   // Address and port of the last FTP data connection (empty and 0 for SFTP).
   virtual const std::string& dataIp() const = 0;
   virtual int dataPort() const = 0;
 };
+
+// The name a file is sent under before it is renamed over `remotePath`; a run killed
+// in between leaves it behind, and the next run removes it (RemoveLeftoverUploads).
+std::string UploadTemporaryName(const std::string& remotePath);
+bool IsUploadTemporaryName(const std::string& name);
+
+// Deletes the temporary files of uploads that never finished (a run killed or cut off)
+// from `directory`, except names `isPage` claims (a page's own name that happens to look
+// like one). Returns how many went; a folder that cannot be listed removes nothing.
+int RemoveLeftoverUploads(RemoteSite& site, const std::string& directory,
+                          const std::function<bool(const std::string&)>& isPage);
 
 // The client for the settings' protocol.
 std::unique_ptr<RemoteSite> OpenRemoteSite(const RemoteSettings& settings);

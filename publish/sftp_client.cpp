@@ -270,6 +270,9 @@ void SftpClient::finish(bool ok) {
   if (ok) return;
   if (!hostKeyRefusal_.empty()) fullResult_.push_back(hostKeyRefusal_);
   fullResult_.push_back(curlError_);
+  std::string why = ConnectFailure(handle_->curl, static_cast<CURLcode>(curlCode_),
+                                   settings_.host, port_);
+  if (!why.empty()) fullResult_.push_back(why);
   say(true, curlError_);
 }
 
@@ -292,7 +295,9 @@ bool SftpClient::logon() {
   }
   say(false, "connect " + settings_.user + "@" + host + ":" + port_);
   say(false, "pwd");
-  bool ok = perform("/", {"pwd"}, true);
+  // libcurl's pwd names the path of the request: "/~/" is the user's home as the
+  // server resolves it, where a relative target folder begins.
+  bool ok = perform("/~/", {"pwd"}, true);
   if (ok) {
     std::size_t start = headers_.find("257 ");
     std::string line = start == std::string::npos ? std::string() : headers_.substr(start);
@@ -302,6 +307,7 @@ bool SftpClient::logon() {
     cwd_ = open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1)
                                                       : std::string("/");
     if (cwd_.empty() || cwd_.front() != '/') cwd_ = "/" + cwd_;
+    while (cwd_.size() > 1 && cwd_.back() == '/') cwd_.pop_back();
     say(true, "\"" + cwd_ + "\"");
   }
   finish(ok);
@@ -401,6 +407,7 @@ bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem:
   fullResult_.clear();
   curlCode_ = 0;
   refused_ = false;
+  arrivedShort_ = false;
   if (HasControlCharacter(remotePath)) {
     fullResult_ = {"A name with a control character was not sent."};
     return false;
@@ -413,13 +420,14 @@ bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem:
     return false;
   }
   const std::string path = resolve(remotePath);
-  say(false, "put " + path);
+  const std::string temporary = UploadTemporaryName(path);
+  say(false, "put " + temporary);
   CURL* c = handle_->curl;
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, size);
-  bool ok = perform(path, {}, false);
+  bool ok = perform(temporary, {}, false);
   std::fclose(file);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
@@ -428,12 +436,24 @@ bool SftpClient::storeFile(const std::string& remotePath, const std::filesystem:
     curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
     if (sent != size) {
       ok = false;
+      arrivedShort_ = true;
       curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(size) +
                    " bytes.";
     }
   }
+  if (!ok) {
+    finish(false);
+    return false;
+  }
+  say(true, std::to_string(size) + " bytes sent");
+  // SFTP's rename (version 3, which OpenSSH speaks) does not replace a file, so the old
+  // one goes first: for that moment the page is missing, but never half there.
+  const std::string rm = "*rm " + QuoteSftpArgument(path);
+  const std::string rename = "rename " + QuoteSftpArgument(temporary) + " " + QuoteSftpArgument(path);
+  say(false, rename);
+  ok = perform("/", {rm, rename}, true);
   finish(ok);
-  if (ok) say(true, std::to_string(size) + " bytes sent");
+  if (ok) say(true, "ok");
   return ok;
 }
 

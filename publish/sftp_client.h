@@ -2,7 +2,8 @@
 // so the SSH session is opened and checked once and reused.
 //
 // SFTP has no current directory on the server; the client keeps one as a path, begun
-// at the log-on folder the server reports, and "changing" to a folder checks that it
+// at the log-on folder the server reports (the user's home, where a relative path of
+// the server's own begins: libcurl's "/~/"), and "changing" to a folder checks that it
 // can be listed. Folder commands go as libcurl's SFTP quote commands (mkdir, rm, pwd).
 //
 // The server's host key is looked up in known_hosts: a listed matching key passes, a
@@ -41,6 +42,7 @@ class SftpClient final : public RemoteSite {
   const std::vector<std::string>& fullResult() const override { return fullResult_; }
   int replyCode() const override { return refused_ ? 550 : 0; }
   bool connectionLost() const override;
+  bool arrivedShort() const override { return arrivedShort_; }
   const std::string& dataIp() const override { return noIp_; }
   int dataPort() const override { return 0; }
 
@@ -71,6 +73,7 @@ class SftpClient final : public RemoteSite {
   std::string curlError_;
   int curlCode_ = 0;
   bool refused_ = false;
+  bool arrivedShort_ = false;
   std::string hostKeyRefusal_;         // why the last host key was not taken
   std::set<std::string> acceptedKeys_;  // fingerprints accepted during this run
   std::string headers_;                 // quote replies of the request under way

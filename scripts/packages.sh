@@ -16,6 +16,13 @@ LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES p7zip-full"
 # The HTML checker that the built-in template's pages must pass without a warning.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
+# Real FTP servers for the publishing tests. vsftpd, proftpd and pure-ftpd conflict as
+# packages (each provides ftp-server), so none is installed: lark_unpack_ftp_servers
+# unpacks them into the build folder. Their libraries install as usual.
+LARK_FTP_SERVER_DEBS="vsftpd proftpd-core proftpd-mod-crypto pure-ftpd"
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES libcap2 libpam0g libssl3 libwrap0 libacl1 libcrypt1
+  libhiredis0.14 libidn2-0 libmemcached11 libmemcachedutil2 libpcre2-8-0 libpcre2-posix3
+  libsodium23 zlib1g"
 # The Markdown export is built by Hugo, and the XML export read back by xmllint.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES hugo libxml2-utils"
 # The Debian package (scripts/package) and its checks (scripts/test-package).
@@ -37,4 +44,35 @@ lark_install_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Unpacks the FTP servers' packages into DIR (DIR/usr/sbin/vsftpd, ...), once per set
+# of versions: a stamp names what was unpacked.
+lark_unpack_ftp_servers() {
+  local dir="$1" stamp versions
+  # shellcheck disable=SC2086
+  versions="$(apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ' || true)"
+  stamp="$dir/.unpacked"
+  if [ -n "$versions" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$versions" ] &&
+     [ -x "$dir/usr/sbin/vsftpd" ]; then
+    return 0
+  fi
+  echo "Unpacking the FTP servers for the tests into $dir"
+  local debs
+  debs="$(mktemp -d)"
+  # shellcheck disable=SC2086
+  (cd "$debs" && apt-get -o DPkg::Lock::Timeout=600 download $LARK_FTP_SERVER_DEBS) || {
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
+    # shellcheck disable=SC2086
+    (cd "$debs" && apt-get -o DPkg::Lock::Timeout=600 download $LARK_FTP_SERVER_DEBS)
+  }
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  local deb
+  for deb in "$debs"/*.deb; do dpkg-deb -x "$deb" "$dir"; done
+  rm -rf "$debs"
+  # shellcheck disable=SC2086
+  { apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ' || true; } >"$stamp"
 }

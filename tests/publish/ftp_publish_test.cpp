@@ -94,7 +94,11 @@ TEST_P(FtpModeTest, SendsNewAndChangedFilesWhole) {
   EXPECT_EQ(rows()["pic.png"], published(kPicture));
 
   EXPECT_TRUE(said("TYPE I"));
-  EXPECT_TRUE(said("STOR /a b.html"));
+  // Under a temporary name, its size asked for, and renamed over the old file.
+  EXPECT_TRUE(said("STOR /a b.html.lark-upload"));
+  EXPECT_TRUE(said("SIZE /a b.html.lark-upload"));
+  EXPECT_TRUE(said("RNFR /a b.html.lark-upload"));
+  EXPECT_TRUE(said("RNTO /a b.html"));
   EXPECT_EQ(saidStarting("PASV"), passive);
   EXPECT_EQ(saidStarting("PORT "), !passive);
   EXPECT_FALSE(saidStarting("EPSV"));
@@ -140,7 +144,12 @@ TEST_F(FtpPublishTest, EmptyPortMeansPort21) {
   std::vector<std::string> red = log.texts(LogColor::Red);
   ASSERT_GE(red.size(), 3u);
   EXPECT_EQ(red.front(), "Logon failed");
-  EXPECT_EQ(red.back(), "  FTP Data IP/Port     =  / 0");
+  EXPECT_TRUE(log.contains("  FTP  = The connection to 127.0.0.1 port 21 was refused: no server "
+                           "listens there."))
+      << ::testing::PrintToString(red);
+  // No data connection was made: there is no address of one to show.
+  EXPECT_FALSE(log.contains("FTP Data IP/Port"));
+  EXPECT_EQ(red.back(), "Upload failed: the log-on to 127.0.0.1 port 21 failed. Nothing was sent or deleted.");
   EXPECT_FALSE(s.walked);
 }
 
@@ -156,7 +165,10 @@ TEST_F(FtpPublishTest, FailedLogonStopsWithTheServersReply) {
   ASSERT_EQ(red.size(), 3u);
   EXPECT_EQ(red[0], "Logon failed");
   EXPECT_EQ(red[1].rfind("  FTP  = 530 ", 0), 0u) << red[1];
-  EXPECT_EQ(red[2].rfind("  FTP Data IP/Port     = ", 0), 0u);
+  EXPECT_EQ(red[2], "Upload failed: the log-on to 127.0.0.1 port " + port() +
+                        " failed. Nothing was sent or deleted.");
+  EXPECT_EQ(progress.summaries, std::vector<std::string>{"Publishing failed: the log-on to 127.0.0.1 port " +
+                                                         port() + " failed."});
   EXPECT_FALSE(log.contains("...Uploading"));
   EXPECT_FALSE(log.contains("wrong-horse-battery"));
   EXPECT_TRUE(said("PASS ********"));
@@ -259,7 +271,8 @@ TEST_F(FtpPublishTest, MissingTargetDirectoryIsCreated) {
                               "Logging out.",
                               "Upload complete.",
                           }));
-  EXPECT_TRUE(said("CDUP"));
+  // The change goes from the log-on directory, where the folder was made.
+  EXPECT_FALSE(said("CDUP"));
   EXPECT_EQ(serverFile("site/index.html"), "home");
   EXPECT_TRUE(prompt.questions.empty());
 }
@@ -442,7 +455,9 @@ TEST_F(FtpPublishTest, DroppedConnectionLeavesRowsExactAndTheNextRunFinishes) {
   EXPECT_EQ(first.errors, 1);
   EXPECT_TRUE(log.contains("...c.html: the connection was lost; logging on again (retry 3 of 3)."));
   EXPECT_TRUE(log.contains("...c.html upload failed."));
-  EXPECT_LT(fs::file_size(serverRoot_ / "c.html"), big.size());  // it did fail halfway
+  // It did fail halfway, under its temporary name only.
+  EXPECT_FALSE(onServer("c.html"));
+  EXPECT_LT(fs::file_size(serverRoot_ / "c.html.lark-upload"), big.size());
   auto r = rows();
   EXPECT_EQ(r["a.html"], published("a"));
   EXPECT_EQ(r["b.html"], published("b"));
@@ -459,6 +474,8 @@ TEST_F(FtpPublishTest, DroppedConnectionLeavesRowsExactAndTheNextRunFinishes) {
   EXPECT_TRUE(log.contains("...Uploading c.html"));
   EXPECT_EQ(serverFile("c.html"), big);
   EXPECT_EQ(rows()["c.html"], published(big));
+  EXPECT_TRUE(log.contains("Removed 1 unfinished upload(s) of an earlier run from the server."));
+  EXPECT_FALSE(onServer("c.html.lark-upload"));
 }
 
 // A server that closes the connection now and then: the file under way is sent again on
@@ -501,6 +518,69 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"ThreeTimesInARow", {.dropAfter = 0, .dropTimes = 3}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server that confirms a transfer of which only half arrived (a data connection cut
+// short without either side noticing, as a TLS server did under load): the size it
+// holds is asked for, the short file is a red line and goes again, and while no copy
+// arrives whole the published page stays as it was.
+struct ShortCase {
+  const char* name;
+  int cuts;  // uploads of the page that arrive short
+  bool arrives;
+};
+
+class FtpShortFileTest : public FtpPublishTest, public ::testing::WithParamInterface<ShortCase> {};
+
+TEST_P(FtpShortFileTest, FileThatArrivesShortIsSentAgainAndNeverReplacesTheOldOne) {
+  const std::string old = "<p>as published</p>";
+  const std::string fresh(267689, 'f');
+  changedPage("big.html", fresh);
+  newPage("small.html", "small");
+  WriteFileBytes(serverRoot_ / "big.html", old);
+  serve({.cutStore = "big.html", .cutTimes = GetParam().cuts});
+
+  PublishSummary s = publish();
+
+  EXPECT_TRUE(log.contains("...big.html arrived short on the server: The server holds 133844 of "
+                           "267689 bytes."))
+      << ::testing::PrintToString(log.texts());
+  EXPECT_TRUE(log.contains("...big.html is sent again (retry 1 of 3)."));
+  EXPECT_EQ(serverFile("small.html"), "small");
+  if (GetParam().arrives) {
+    EXPECT_EQ(s.errors, 0);
+    EXPECT_EQ(serverFile("big.html"), fresh);
+    EXPECT_EQ(rows()["big.html"], published(fresh));
+  } else {
+    EXPECT_EQ(s.errors, 1);
+    EXPECT_TRUE(log.contains("...big.html upload failed."));
+    EXPECT_EQ(serverFile("big.html"), old);
+    EXPECT_EQ(rows()["big.html"].existing, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, FtpShortFileTest,
+                         ::testing::Values(ShortCase{"OnceThenWhole", 1, true},
+                                           ShortCase{"EveryTime", 10, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server that renames only onto a free name: the old file goes just before the new
+// one takes its name, and a new file needs no such step.
+TEST_F(FtpPublishTest, ServerThatRenamesOnlyOntoFreeNamesStillGetsTheNewVersion) {
+  changedPage("index.html", "<p>new home</p>");
+  newPage("fresh.html", "fresh");
+  WriteFileBytes(serverRoot_ / "index.html", "<p>old home</p>");
+  serve({.renameToFreeNamesOnly = true});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0) << ::testing::PrintToString(log.texts());
+  EXPECT_EQ(serverFile("index.html"), "<p>new home</p>");
+  EXPECT_EQ(serverFile("fresh.html"), "fresh");
+  EXPECT_TRUE(said("DELE /index.html"));
+  EXPECT_FALSE(said("DELE /fresh.html"));
+  EXPECT_EQ(rows()["index.html"], published("<p>new home</p>"));
+  EXPECT_FALSE(onServer("index.html.lark-upload"));
+}
+
 // The server keeps half of the new version of a published page when the connection
 // drops; the page is then generated again as it was published (an edit taken back).
 // The row must not go on claiming the old version, or the half file stays for good.
@@ -517,7 +597,9 @@ TEST_F(FtpPublishTest, HalfReplacedPageIsSentAgainWhenItsOldVersionComesBack) {
 
   PublishSummary first = publish();
   ASSERT_EQ(first.errors, 1);
-  ASSERT_LT(fs::file_size(serverRoot_ / "c.html"), draft.size());  // half of the draft
+  // Half of the draft went under the temporary name; the published page stays whole.
+  ASSERT_LT(fs::file_size(serverRoot_ / "c.html.lark-upload"), draft.size());
+  EXPECT_EQ(serverFile("c.html"), old);
   EXPECT_NE(rows()["c.html"].existing, oldCrc);
 
   // Generated again with the edit taken back.
@@ -690,6 +772,13 @@ TEST(LandedInTarget, IgnoresSlashesCaseAndTheLogonDirectory) {
       {"/home/ann", "/home/ann", "www", false},
       {"/www", "", "www", true},  // the log-on directory could not be read
       {"", "/", "www", false},
+      // An absolute target below the log-on directory, as the server names it.
+      {"/home/ann/www", "/home/ann", "/home/ann/www", true},
+      {"/home/ann/www/blog", "/home/ann", "/home/ann//www/./blog/", true},
+      {"/home/ann/blog", "/home/ann", "/home/ann/www/../blog", true},
+      {"/home/ann/WWW", "/home/ann", "/home/ann/www", true},
+      {"/home/bob/www", "/home/ann", "/home/ann/www", false},
+      {"/home/ann", "/home/ann", "/home/ann/www", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.landed + " | " + c.logon + " | " + c.target);
@@ -773,7 +862,11 @@ TEST_F(SimultaneousUploadsTest, ThreeConnectionsSendEveryFileOnceAndDeleteAfterw
   std::map<std::string, int> stored;
   for (const auto& [tag, said] : commands("STOR ")) {
     EXPECT_FALSE(said.empty()) << tag;
-    for (const std::string& line : said) ++stored[line.substr(std::string("STOR /site/").size())];
+    for (const std::string& line : said) {
+      const std::string name = line.substr(std::string("STOR /site/").size());
+      ASSERT_TRUE(name.ends_with(".lark-upload")) << name;
+      ++stored[name.substr(0, name.size() - std::string(".lark-upload").size())];
+    }
   }
   EXPECT_EQ(stored.size(), made.size());
   for (const auto& [name, text] : made) EXPECT_EQ(stored[name], 1) << name;

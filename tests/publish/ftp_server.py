@@ -7,16 +7,20 @@ standard output. Run with Debian's /usr/bin/python3 (python3-pyftpdlib).
   ftp_server.py ROOT [--user NAME --password WORD] [--refuse-delete] [--drop-after N]
                 [--drop-times K] [--drop-every N] [--without COMMAND]...
                 [--refuse-store NAME]... [--reply-delay-ms MS] [--max-connections N]
-                [--tls CERT KEY]
+                [--tls CERT KEY] [--cut-store NAME --cut-times K] [--rename-to-free-names]
 
 Without --user only anonymous log-ons are accepted. --refuse-delete answers every DELE
 with 550. --without makes the server answer a command as one it does not know (500). --drop-after N closes the control and data connections in the middle of the
 upload that follows the first N completed ones; --drop-times K (default 1) does so for K
 uploads in a row; later connections work again. --drop-every N closes them in the middle
 of the upload that follows every N completed ones, again and again. --refuse-store
-answers the STOR of a file of that name with 550. --reply-delay-ms holds every reply
+answers the STOR of a file whose name begins with that name with 550. --reply-delay-ms holds every reply
 back that long, as a server far away would (the benchmark's slow network).
 --max-connections refuses a log-on beyond N connections at once (421), as many hosts do.
+--cut-store keeps only the first half of an upload whose name begins with NAME and
+still answers 226, as a server whose data connection was cut short without either side
+noticing; --cut-times K (default 1) does so for the first K such uploads.
+--rename-to-free-names refuses RNTO onto a file that exists (550), as IIS does.
 --tls serves FTP with explicit TLS only (pyftpdlib's TLS_FTPHandler, python3-openssl):
 AUTH TLS is required before the log-on and PROT P before any data connection.
 """
@@ -50,6 +54,9 @@ def main():
     parser.add_argument("--reply-delay-ms", type=int, default=0)
     parser.add_argument("--max-connections", type=int, default=0)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--cut-store")
+    parser.add_argument("--rename-to-free-names", action="store_true")
+    parser.add_argument("--cut-times", type=int, default=1)
     args = parser.parse_args()
     if args.tls and TLS_FTPHandler is None:
         sys.exit("--tls needs python3-openssl")
@@ -63,7 +70,7 @@ def main():
     else:
         authorizer.add_anonymous(args.root, perm=perm)
 
-    state = {"completed": 0, "drops": 0, "since_drop": 0}
+    state = {"completed": 0, "drops": 0, "since_drop": 0, "cuts": 0}
 
     class DroppingDTP(dtp_base):
         def readable(self):
@@ -110,7 +117,9 @@ def main():
                 super().respond(resp, logfun)
 
         def ftp_STOR(self, file, mode="w"):
-            if os.path.basename(file) in args.refuse_store:
+            # By the name's beginning, so that a file sent under a temporary name
+            # first ("index.html.part") is refused as well.
+            if any(os.path.basename(file).startswith(name) for name in args.refuse_store):
                 self.respond("550 Not allowed to store this file.")
                 return
             # At least, not exactly: with several connections the count can pass N
@@ -121,7 +130,18 @@ def main():
             self.drop_this_upload = once or every
             return super().ftp_STOR(file, mode)
 
+        def ftp_RNTO(self, path):
+            if args.rename_to_free_names and os.path.exists(path):
+                self._rnfr = None
+                self.respond("550 Cannot create a file when that file already exists.")
+                return
+            return super().ftp_RNTO(path)
+
         def on_file_received(self, file):
+            if (args.cut_store and os.path.basename(file).startswith(args.cut_store)
+                    and state["cuts"] < args.cut_times):
+                state["cuts"] += 1
+                os.truncate(file, os.path.getsize(file) // 2)
             state["completed"] += 1
             state["since_drop"] += 1
 

@@ -25,6 +25,10 @@ struct FtpServerOptions {
   // FTP with explicit TLS only, with this certificate and key (PEM files).
   std::string tlsCertificate{};
   std::string tlsKey{};
+  // Uploads whose name begins with this keep only their first half, answered 226.
+  std::string cutStore{};
+  int cutTimes = 1;
+  bool renameToFreeNamesOnly = false;  // RNTO onto an existing file is refused, as IIS does
 };
 
 class FtpTestServer {
@@ -45,6 +49,10 @@ class FtpTestServer {
     }
     if (!options.tlsCertificate.empty())
       args.insert(args.end(), {"--tls", options.tlsCertificate, options.tlsKey});
+    if (options.renameToFreeNamesOnly) args.push_back("--rename-to-free-names");
+    if (!options.cutStore.empty())
+      args.insert(args.end(), {"--cut-store", options.cutStore, "--cut-times",
+                               std::to_string(options.cutTimes)});
     for (const std::string& command : options.without) args.insert(args.end(), {"--without", command});
     for (const std::string& name : options.refuseStore) args.insert(args.end(), {"--refuse-store", name});
     if (options.maxConnections > 0)

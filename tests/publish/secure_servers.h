@@ -35,17 +35,24 @@ inline std::string RunTool(const std::vector<std::string>& args) {
   return out;
 }
 
-// A certificate for 127.0.0.1, signed by itself, and its key.
+// A certificate for 127.0.0.1, signed by itself, and its key: EC P-256, or RSA 2048 where
+// a server's default ciphers take only RSA (vsftpd's ECDHE-RSA-AES256-GCM-SHA384).
 struct TestCertificate {
   std::filesystem::path certificate, key;
 };
-inline TestCertificate MakeCertificate(const std::filesystem::path& folder, const std::string& name) {
+inline TestCertificate MakeCertificate(const std::filesystem::path& folder, const std::string& name,
+                                       bool rsa = false) {
   std::filesystem::create_directories(folder);
   TestCertificate made{folder / (name + ".crt"), folder / (name + ".key")};
-  RunTool({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-           "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", made.key.string(), "-out",
-           made.certificate.string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-           "subjectAltName=IP:127.0.0.1"});
+  std::vector<std::string> args{"/usr/bin/openssl", "req", "-x509", "-newkey"};
+  if (rsa)
+    args.insert(args.end(), {"rsa:2048"});
+  else
+    args.insert(args.end(), {"ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"});
+  args.insert(args.end(), {"-nodes", "-keyout", made.key.string(), "-out", made.certificate.string(),
+                           "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                           "subjectAltName=IP:127.0.0.1"});
+  RunTool(args);
   return made;
 }
 
@@ -79,8 +86,10 @@ inline std::string LocalUser() {
 
 class SshdTestServer {
  public:
-  // `authorized`: the public keys that may log on.
-  SshdTestServer(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& authorized) {
+  // `authorized`: the public keys that may log on; `start`, when given, the folder in
+  // which SFTP sessions begin (the user's home otherwise).
+  SshdTestServer(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& authorized,
+                 const std::filesystem::path& start = {}) {
     std::filesystem::create_directories(folder);
     hostKey_ = MakeSshKey(folder / "ssh_host_ed25519_key");
     std::ofstream keys(folder / "authorized_keys");
@@ -88,10 +97,11 @@ class SshdTestServer {
     keys.close();
     const std::filesystem::path script =
         std::filesystem::path(LARK_TEST_SOURCE_DIR) / "tests" / "publish" / "sshd_server.py";
-    process_ = std::make_unique<LoopbackServerProcess>(
-        std::vector<std::string>{"/usr/bin/python3", script.string(), folder.string(),
-                                 hostKey_.string(), (folder / "authorized_keys").string()},
-        "the SSH server (openssh-server)", true);
+    std::vector<std::string> args{"/usr/bin/python3", script.string(), folder.string(),
+                                  hostKey_.string(), (folder / "authorized_keys").string()};
+    if (!start.empty()) args.push_back(start.string());
+    process_ = std::make_unique<LoopbackServerProcess>(std::move(args),
+                                                       "the SSH server (openssh-server)", true);
   }
   int port() const { return process_->port(); }
   std::filesystem::path hostPublicKey() const {

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """A loopback OpenSSH server for the SFTP publishing tests.
 
-  sshd_server.py WORKDIR HOST_KEY AUTHORIZED_KEYS
+  sshd_server.py WORKDIR HOST_KEY AUTHORIZED_KEYS [START]
 
 Runs /usr/sbin/sshd (Debian openssh-server) in the foreground on 127.0.0.1 on a free
 port with its own configuration in WORKDIR, the host key HOST_KEY and the public keys
 of AUTHORIZED_KEYS, and prints the port on the first line of standard output once the
 server takes connections. SIGTERM stops it. sshd is started by its absolute path (it
 refuses to re-execute itself otherwise); as root it needs its privilege separation
-folder, which is created when it is missing.
+folder, which is created when it is missing. With START, SFTP sessions begin in that
+folder (internal-sftp -d) instead of the user's home, as a host's log-on folder.
 """
 import os
 import signal
@@ -26,9 +27,10 @@ def free_port():
 
 def main():
     work, host_key, authorized = sys.argv[1:4]
+    start = sys.argv[4] if len(sys.argv) > 4 else None
     if os.geteuid() == 0:
         os.makedirs("/run/sshd", mode=0o755, exist_ok=True)
-    sftp = "internal-sftp"
+    sftp = "internal-sftp" + (f" -d {start}" if start else "")
     for attempt in range(5):
         port = free_port()
         config = os.path.join(work, "sshd_config")
