@@ -12,7 +12,10 @@
 // each (medians), with the ratios between them.
 //
 //   bench_generate_speed [--sizes 1000,10000,100000] [--mix articles|mixed|both]
-//                        [--cli PATH] [--work DIR] [--keep] [--vs-hugo]
+//                        [--cli PATH] [--work DIR] [--keep] [--vs-hugo] [--threads N]
+//
+// --threads N is handed to every "generate" (a program from before the setting was made
+// refuses it: leave it out to measure one).
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
@@ -141,6 +144,16 @@ void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFold
   step.commit();
 }
 
+// "--threads N" for every generate, when given.
+std::vector<std::string> gThreads;
+
+std::vector<std::string> GenerateArgs(const fs::path& home, const fs::path& blog) {
+  std::vector<std::string> args = {"--home", home.string(), "generate"};
+  args.insert(args.end(), gThreads.begin(), gThreads.end());
+  args.push_back(blog.string());
+  return args;
+}
+
 struct RunResult {
   double seconds = 0;     // wall clock
   double cpuSeconds = 0;  // user + system time of the process
@@ -239,7 +252,7 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   std::printf("  (blog built in %.1f s)\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   const fs::path out = home / "HTML" / "bench";
-  const std::vector<std::string> generate = {"--home", home.string(), "generate", blog.string()};
+  const std::vector<std::string> generate = GenerateArgs(home, blog);
 
   RunResult clean = RunCli(cli, generate);
   std::size_t files = std::distance(fs::directory_iterator(out), fs::directory_iterator());
@@ -401,7 +414,7 @@ bool VersusHugo(const fs::path& cli, const fs::path& hugo, const fs::path& work,
   BuildHugoSite(site, n, mix);
   const fs::path out = home / "HTML" / "bench";
   const fs::path hugoOut = home / "hugo-public";
-  const std::vector<std::string> generate = {"--home", home.string(), "generate", blog.string()};
+  const std::vector<std::string> generate = GenerateArgs(home, blog);
   const std::vector<std::string> hugoBuild = {"--quiet", "--source", site.string(),
                                               "--destination", hugoOut.string()};
 
@@ -474,10 +487,12 @@ int main(int argc, char** argv) {
       keep = true;
     } else if (a == "--vs-hugo") {
       vsHugo = true;
+    } else if (a == "--threads") {
+      gThreads = {"--threads", value()};
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes 1000,10000,100000] [--mix articles|mixed|both] "
-                   "[--cli PATH] [--work DIR] [--keep] [--vs-hugo]\n",
+                   "[--cli PATH] [--work DIR] [--keep] [--vs-hugo] [--threads N]\n",
                    argv[0]);
       return 2;
     }

@@ -19,6 +19,7 @@
 #include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
+#include "generator/run_threads.h"
 #include "generator/site_lists.h"
 #include "generator/texts_ahead.h"
 #include "store/category_rows.h"
@@ -63,8 +64,8 @@ class InTurnLog final : public Log {
 
 class GenerationRun final : public PageSink {
  public:
-  GenerationRun(BlogDb& blog, JobContext& job)
-      : blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
+  GenerationRun(BlogDb& blog, JobContext& job, const GenerationSettings& settings)
+      : threads_(settings.threads), blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
         programFolder_(blog.programFolder()), job_(job), inTurnLog_(job.log), log_(inTurnLog_) {}
 
   ~GenerationRun() {
@@ -75,12 +76,13 @@ class GenerationRun final : public PageSink {
     // is tens of thousands of frees of other threads' memory: a thread of its own does it
     // while this one lets go of the page table.
     try {
-      std::thread letGo([entries = std::move(entries_), texts = std::move(packedTexts_)]() mutable {
-        std::vector<BlogRec>().swap(entries);
-        std::vector<std::string>().swap(texts);
-      });
+      std::future<void> letGo = threads_.side<void>(
+          [entries = std::move(entries_), texts = std::move(packedTexts_)]() mutable {
+            std::vector<BlogRec>().swap(entries);
+            std::vector<std::string>().swap(texts);
+          });
       tracker_.reset();
-      letGo.join();
+      letGo.get();
     } catch (...) {
       // No thread to be had: the members go as they would have.
     }
@@ -138,6 +140,7 @@ class GenerationRun final : public PageSink {
       pageTooLarge(job.name);
       return;
     }
+    job.reached = true;
     tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written, &job.ahead);
   }
   void takeBackAll() {
@@ -149,7 +152,9 @@ class GenerationRun final : public PageSink {
     return *tracker_;
   }
   void startPipeline() {
-    pipeline_ = std::make_unique<PagePipeline>(PagePipeline::WorkersForThisMachine(),
+    // On one CPU every page is finished and taken back as it is handed over.
+    if (threads_.pageWorkers() == 0) return;
+    pipeline_ = std::make_unique<PagePipeline>(threads_.pageWorkers(),
                                                [this](PageJob& job) { takeBack(job); });
     inTurnLog_.follow(pipeline_.get());
   }
@@ -240,6 +245,7 @@ class GenerationRun final : public PageSink {
 
   void writeHomeFeedsAndRecentPage();
 
+  const RunThreads threads_;
   BlogDb& blog_;
   StoreHandle db_;
   // The run's own copy (EffectiveOptions); the site record and the feeds complete it
@@ -322,9 +328,9 @@ void GenerationRun::reportUnfinished() {
 bool GenerationRun::generate() {
   // The entries are read by connections of their own while this one reads the page
   // table and the package is loaded; they are done before anything is written.
-  EntriesReading reading(db_, true);
+  EntriesReading reading(db_, true, threads_.entryReaders());
   // Nothing writes to the output folder before the package's files go through the tracker.
-  tracker_->listFolderAhead();
+  if (!threads_.oneThread()) tracker_->listFolderAhead();
   tracker_->ClearGeneratedMarks();
 
   const std::string shownFolder = (outputFolder_ / "").string();
@@ -356,9 +362,9 @@ bool GenerationRun::generate() {
   // categories and the options, write only the site record, and log nothing, and
   // nothing else touches those meanwhile.
   SiteLists lists(rc(), site_);
-  std::future<void> listing = std::async(std::launch::async, [this, &lists] {
+  std::future<void> listing = threads_.side<void>([this, &lists] {
     // The categories' lists on a thread of their own (see SiteLists::addToCategories).
-    std::future<void> categoryListing = std::async(std::launch::async, [this, &lists] {
+    std::future<void> categoryListing = threads_.side<void>([this, &lists] {
       for (const BlogRec& e : entries_) lists.addToCategories(e);
     });
     for (const BlogRec& e : entries_) {
@@ -373,11 +379,14 @@ bool GenerationRun::generate() {
   });
   ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
   tracker_->loadAndList();
-  std::future<std::unique_ptr<PageTracker::Frozen>> freezing =
-      std::async(std::launch::async, [this] { return tracker_->freeze(); });
+  // The page table is frozen only for the threads that prepare articles ahead.
+  std::future<std::unique_ptr<PageTracker::Frozen>> freezing;
+  if (threads_.textThreads() > 0)
+    freezing = threads_.side<std::unique_ptr<PageTracker::Frozen>>(
+        [this] { return tracker_->freeze(); });
   startPipeline();
   listing.get();
-  frozen_ = freezing.get();
+  if (freezing.valid()) frozen_ = freezing.get();
   checkCancel();
   // The index pages are made while the first texts are unpacked.
   if (!entries_.empty()) startTextsAhead();
@@ -493,12 +502,14 @@ void GenerationRun::writeCategoryPage(const CategoryRow& c, const SiteLists& lis
 // ---- second pass: archive pages and pages of single entries -----------------------
 
 void GenerationRun::startTextsAhead() {
+  // On one CPU the walk unpacks each text itself when it reaches the entry.
+  if (threads_.textThreads() == 0) return;
   // Oldest first, the order of the walk.
   archiveWalk_.resize(entries_.size());
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
   prepared_.clear();
   prepared_.resize(entries_.size());
-  ahead_.emplace(packedTexts_, archiveWalk_,
+  ahead_.emplace(packedTexts_, archiveWalk_, threads_.textThreads(),
                  [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
 }
 
@@ -516,7 +527,8 @@ void GenerationRun::writeArchiveAndEntryPages() {
     checkCancel();
     TextInUse text(*this, e);
     std::unique_ptr<PreparedArticle> prepared;
-    if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
+    if (text.unpacked() && !prepared_.empty())
+      prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
     if (prepared) {
       archive.add(e, prepared->record, &prepared->archivePart);
@@ -793,9 +805,9 @@ std::string GenerationSummaryLine(const PageCounts& counts, double seconds) {
          (files == 1 ? " file" : " files") + " in " + time + " s";
 }
 
-GenerationResult GeneratePages(BlogDb& blog, JobContext& job) {
+GenerationResult GeneratePages(BlogDb& blog, JobContext& job, const GenerationSettings& settings) {
   const auto start = std::chrono::steady_clock::now();
-  GenerationRun run(blog, job);
+  GenerationRun run(blog, job, settings);
   GenerationResult result = run.run();
   if (job.progress && result.reachedEnd) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

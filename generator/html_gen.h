@@ -41,6 +41,14 @@ class GenerationStopped : public LarkError {
   GenerationResult reached_;
 };
 
+// How a run is carried out; none of it changes what the run makes.
+struct GenerationSettings {
+  // The CPUs the run may keep busy; 0: those this process may run on (its affinity mask
+  // and its cgroup's CPU quota). With 1 every step runs on the caller's thread, in order,
+  // and the files, the rows and the log are those of any other count.
+  unsigned threads = 0;
+};
+
 // Runs the whole generation on the open blog, in the program folder it was opened with.
 // The run works on the blog's options with the fallbacks and the cleaned prefix in
 // place (EffectiveOptions); the blog's own options are left as they are.
@@ -53,7 +61,8 @@ class GenerationStopped : public LarkError {
 // makes orphans.
 // job.progress, when given, hears of every file reached and, after a run that reached its
 // end, of GenerationSummaryLine.
-GenerationResult GeneratePages(BlogDb& blog, JobContext& job);
+GenerationResult GeneratePages(BlogDb& blog, JobContext& job,
+                               const GenerationSettings& settings = {});
 
 // "Generated 12 pages and 3 files in 0.4 s": pages and feeds added or changed, then
 // pictures and other files added or changed, and the run's time.

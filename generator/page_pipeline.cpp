@@ -1,10 +1,11 @@
 #include "generator/page_pipeline.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "base/file_io.h"
-#include "generator/texts_ahead.h"
 #include "store/crc32.h"
 #include "templates/expand.h"
 
@@ -58,13 +59,6 @@ void FinishPageJob(PageJob& job) {
   }
 }
 
-unsigned PagePipeline::WorkersForThisMachine() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  if (cores <= 1) return 0;
-  const unsigned taken = 1 + TextsAhead::ThreadsForThisMachine();
-  return cores > taken ? std::min(cores - taken, 8u) : 1u;
-}
-
 PagePipeline::PagePipeline(unsigned workers, Take take)
     : take_(std::move(take)), window_(std::max<std::size_t>(2, std::size_t{workers} * 3)) {
   workers_.reserve(workers);
@@ -82,6 +76,12 @@ void PagePipeline::stop() {
   workReady_.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  auto removeUnreached = [](const Batch& batch) {
+    for (const auto& job : batch.jobs)
+      if (job && !job->reached && job->written.written) ::unlink(job->ahead.target.c_str());
+  };
+  for (const auto& batch : order_) removeUnreached(*batch);
+  if (filling_) removeUnreached(*filling_);
   spent_.clear();
   spentHere_.clear();
   order_.clear();
@@ -170,9 +170,11 @@ void PagePipeline::takeBack(bool all) {
         waitingFor_ = nullptr;
         if (stopping_) break;
       }
-      std::unique_ptr<Batch> batch = std::move(order_.front());
-      order_.pop_front();
-      for (auto& job : batch->jobs) {
+      // The batch stays in order_ until it is taken back whole, so that a stop on the
+      // way still sees the jobs after the one that stopped it.
+      Batch* batch = order_.front().get();
+      while (batch->takenBack < batch->jobs.size()) {
+        auto& job = batch->jobs[batch->takenBack++];
         if (auto key = names_.find(job->nameKey); key != names_.end() && --key->second == 0)
           names_.erase(key);
         take_(*job);
@@ -181,7 +183,9 @@ void PagePipeline::takeBack(bool all) {
       }
       // What is left of its pages is let go on a worker: freeing what other threads
       // allocated costs the run's thread more than the rest of taking a page back.
-      if (!workers_.empty()) spentHere_.push_back(std::move(batch));
+      std::unique_ptr<Batch> spent = std::move(order_.front());
+      order_.pop_front();
+      if (!workers_.empty()) spentHere_.push_back(std::move(spent));
     }
   } catch (...) {
     taking_ = false;
