@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/cpu_count.h"
+#include "store/display_order.h"
 #include <utility>
 
 #include "store/blog_schema.h"
@@ -144,8 +145,7 @@ void DeleteEntry(StoreHandle db, int32_t key) {
 
 namespace {
 
-// Where a row goes in the display order, "ORDER BY BlogDateTime DESC, BlogKey DESC" as
-// SQLite orders the values: NULL, then numbers, then texts (bytes compared), then blobs.
+// Where a row goes in the display order (kEntryDisplayOrder) as SQLite orders the values: NULL, then numbers, then texts (bytes compared), then blobs.
 // The bytes of a date are kept in their reader's own buffer (see RowsRead::dates): a
 // string of their own would be an allocation per row.
 struct DisplayPlace {
@@ -598,7 +598,7 @@ std::vector<BlogRec> EntriesReading::finish(std::vector<std::string>* packedText
     packedTexts->reserve(rows);
   }
   SQLite::Statement q(s.db, std::string("SELECT ") + kEntryColumns +
-                                " FROM tblBlog ORDER BY BlogDateTime DESC, BlogKey DESC");
+                                " FROM tblBlog ORDER BY " + kEntryDisplayOrder);
   while (q.executeStep())
     all.push_back(ReadRow(q, packedTexts ? &packedTexts->emplace_back() : nullptr));
   return all;
