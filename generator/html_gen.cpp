@@ -165,6 +165,22 @@ class GenerationRun final : public PageSink {
   }
 
   bool generate();
+  template <class Step>
+  void phase(const char* name, Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    auto timed = [&] {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      result_.phases.push_back({name, took.count()});
+    };
+    try {
+      step();
+    } catch (...) {
+      timed();
+      result_.stoppedIn = name;
+      throw;
+    }
+    timed();
+  }
   void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
   void checkCancel() const {
@@ -325,82 +341,117 @@ void GenerationRun::reportUnfinished() {
       "publishing will send only what was finished. ***");
 }
 
+// The run's steps, in order. Each is a phase: timed into the result, and named there
+// when it is the one that stopped the run (its error's own words are what the log shows).
 bool GenerationRun::generate() {
-  // The entries are read by connections of their own while this one reads the page
-  // table and the package is loaded; they are done before anything is written.
-  EntriesReading reading(db_, true, threads_.entryReaders());
-  // Nothing writes to the output folder before the package's files go through the tracker.
-  if (!threads_.oneThread()) tracker_->listFolderAhead();
-  tracker_->ClearGeneratedMarks();
-
   const std::string shownFolder = (outputFolder_ / "").string();
-  std::error_code ec;
-  fs::create_directories(outputFolder_, ec);
-  if (ec || !fs::is_directory(outputFolder_)) {
+  // Declared before what reads them, so that whatever still runs beside the run's thread
+  // after a failure is gone before they are.
+  std::optional<EntriesReading> reading;
+  std::optional<SiteLists> lists;
+  std::future<void> listing;
+  std::future<std::unique_ptr<PageTracker::Frozen>> freezing;
+
+  phase("read the page table", [&] {
+    // The entries are read by connections of their own while this one reads the page
+    // table and the package is loaded; they are done before anything is written.
+    reading.emplace(db_, true, threads_.entryReaders());
+    // Nothing writes to the output folder before the package's files go through the
+    // tracker.
+    if (!threads_.oneThread()) tracker_->listFolderAhead();
+    tracker_->ClearGeneratedMarks();
+  });
+
+  bool folderMade = false;
+  phase("create the output folder", [&] {
+    std::error_code ec;
+    fs::create_directories(outputFolder_, ec);
+    folderMade = !ec && fs::is_directory(outputFolder_);
+  });
+  if (!folderMade) {
     job_.prompt.error("Cannot create " + shownFolder);
     return false;
   }
   log_.plain("Output Location is " + shownFolder);
 
-  LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
-  reading.wait();
-
-  plan_.emplace(PagePlan::FromOptions(o_));
-  rc_.emplace(RenderContext{o_, *plan_, names_});
-  result_.site = SiteLocation{
-      outputFolder_, plan_->prefix(), plan_->extension(),
-      PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
-
-  site_ = BuildSiteRecord(o_, *plan_);
-  entries_ = reading.finish(&packedTexts_);
-  categories_ = ReadCategoryRows(db_);
-  for (std::size_t i = 0; i < categories_.size(); ++i)
-    categoryIndex_.emplace(categories_[i].CategoryKey, i);
-
-  // The lists are made on another thread while this one extracts the package's files
-  // and the page table is frozen for the walk: the lists read only the entries, the
-  // categories and the options, write only the site record, and log nothing, and
-  // nothing else touches those meanwhile.
-  SiteLists lists(rc(), site_);
-  std::future<void> listing = threads_.side<void>([this, &lists] {
-    // The categories' lists on a thread of their own (see SiteLists::addToCategories).
-    std::future<void> categoryListing = threads_.side<void>([this, &lists] {
-      for (const BlogRec& e : entries_) lists.addToCategories(e);
-    });
-    for (const BlogRec& e : entries_) {
-      // Of the texts, the lists only look at those of static pages (a page without text
-      // can be a menu entry that leads to another site).
-      std::optional<TextInUse> text;
-      if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
-      lists.addToSiteLists(e);
-    }
-    categoryListing.get();
-    lists.finish(categories_);
+  phase("load the template package", [&] {
+    LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
+    reading->wait();
   });
-  ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
-  tracker_->loadAndList();
-  // The page table is frozen only for the threads that prepare articles ahead.
-  std::future<std::unique_ptr<PageTracker::Frozen>> freezing;
-  if (threads_.textThreads() > 0)
-    freezing = threads_.side<std::unique_ptr<PageTracker::Frozen>>(
-        [this] { return tracker_->freeze(); });
-  startPipeline();
-  listing.get();
-  if (freezing.valid()) frozen_ = freezing.get();
-  checkCancel();
-  // The index pages are made while the first texts are unpacked.
-  if (!entries_.empty()) startTextsAhead();
 
-  writeIndexPages(lists);
-  writeArchiveAndEntryPages();
-  writeHomeFeedsAndRecentPage();
-  takeBackAll();
-  stopPipeline();
+  // From here on the options, the plan, the site record, the entries and the categories
+  // are the run's inputs: read, never changed, by every step after this one.
+  phase("gather the run's inputs", [&] {
+    plan_.emplace(PagePlan::FromOptions(o_));
+    rc_.emplace(RenderContext{o_, *plan_, names_});
+    result_.site = SiteLocation{
+        outputFolder_, plan_->prefix(), plan_->extension(),
+        PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
+    site_ = BuildSiteRecord(o_, *plan_);
+    entries_ = reading->finish(&packedTexts_);
+    categories_ = ReadCategoryRows(db_);
+    for (std::size_t i = 0; i < categories_.size(); ++i)
+      categoryIndex_.emplace(categories_[i].CategoryKey, i);
+  });
 
-  tracker_->CopyTrackedPictures();
-  tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
-  tracker_->RemoveOrphanPages();
-  tracker_->FinishRun();
+  phase("make the lists and extract the package's files", [&] {
+    // The lists are made beside this thread while it extracts the package's files and
+    // the page table is frozen for the walk: the lists read only the entries, the
+    // categories and the options, write only the site record, and log nothing, and
+    // nothing else touches those meanwhile.
+    lists.emplace(rc(), site_);
+    listing = threads_.side<void>([this, &lists] {
+      // The categories' lists beside the others (see SiteLists::addToCategories).
+      std::future<void> categoryListing = threads_.side<void>([this, &lists] {
+        for (const BlogRec& e : entries_) lists->addToCategories(e);
+      });
+      for (const BlogRec& e : entries_) {
+        // Of the texts, the lists only look at those of static pages (a page without
+        // text can be a menu entry that leads to another site).
+        std::optional<TextInUse> text;
+        if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
+        lists->addToSiteLists(e);
+      }
+      categoryListing.get();
+      lists->finish(categories_);
+    });
+    ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
+    tracker_->loadAndList();
+    // The page table is frozen only for the threads that prepare articles ahead.
+    if (threads_.textThreads() > 0)
+      freezing = threads_.side<std::unique_ptr<PageTracker::Frozen>>(
+          [this] { return tracker_->freeze(); });
+    startPipeline();
+    listing.get();
+    if (freezing.valid()) frozen_ = freezing.get();
+    checkCancel();
+    // The index pages are made while the first texts are unpacked.
+    if (!entries_.empty()) startTextsAhead();
+  });
+
+  // A phase ends with its pages taken back, so that what stops the run on a page stops
+  // it in that page's phase on any number of threads.
+  phase("index pages", [&] {
+    writeIndexPages(*lists);
+    takeBackAll();
+  });
+  phase("archive pages and pages of single entries", [&] {
+    writeArchiveAndEntryPages();
+    takeBackAll();
+  });
+  phase("home page, feeds and recent entries page", [&] {
+    writeHomeFeedsAndRecentPage();
+    takeBackAll();
+    stopPipeline();
+  });
+  phase("pictures and extra files", [&] {
+    tracker_->CopyTrackedPictures();
+    tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
+  });
+  phase("orphans", [&] {
+    tracker_->RemoveOrphanPages();
+    tracker_->FinishRun();
+  });
 
   result_.counts = tracker_->counts();
   const PageCounts& n = result_.counts;

@@ -60,6 +60,7 @@ struct Outcome {
   std::vector<std::string> log;  // colour and text, the program folder's path replaced
   std::map<std::string, std::string> files;
   PageRows rows;
+  std::vector<std::string> steps;  // the run's phases, the one that stopped it last
 };
 
 // One program folder with the same blog file as every other.
@@ -96,10 +97,17 @@ class Copy {
     {
       BlogDb blog(home_.path());
       blog.OpenBlogFile(file_, prompt_);
+      auto noteSteps = [&](const GenerationResult& result) {
+        for (const auto& phase : result.phases) out.steps.push_back(phase.name);
+        out.steps.push_back("stopped in: " + result.stoppedIn);
+      };
       try {
-        out.reachedEnd = GeneratePages(blog, job, settings).reachedEnd;
-      } catch (const GenerationStopped&) {
+        const GenerationResult result = GeneratePages(blog, job, settings);
+        out.reachedEnd = result.reachedEnd;
+        noteSteps(result);
+      } catch (const GenerationStopped& stopped) {
         out.reachedEnd = false;
+        noteSteps(stopped.reached());
       }
       SQLite::Statement q(RawDb(blog),
                           "SELECT PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal "
@@ -142,6 +150,7 @@ class SideBySide {
     Outcome one = one_.generate(stopAt);
     Outcome many = many_.generate(stopAt);
     EXPECT_EQ(one.reachedEnd, many.reachedEnd) << step;
+    EXPECT_EQ(one.steps, many.steps) << step;
     ExpectSameLog(one.log, many.log, step);
     ExpectSameFiles(one.files, many.files, step);
     EXPECT_TRUE(one.rows == many.rows) << step << ": the page tables differ";
