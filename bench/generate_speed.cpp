@@ -1,7 +1,8 @@
 // Times whole runs of "wrenpost-cli generate" on synthetic blogs: N entries over ten
 // years, 20 categories, bodies of about 2 KB; one blog of mixed entries (80 % blog
 // entries, 15 % articles, 5 % static pages) and one of articles only. For each blog:
-// a clean generation into an empty output folder, a regeneration in which every page
+// a clean generation into an empty output folder, the same again before publishing, a
+// regeneration in which every page
 // changed, and an unchanged regeneration after "Mark All as Published" (repeated, with the
 // best, middle and worst of the repeats). Prints seconds, pages per second, files written
 // and the peak memory of the generating process.
@@ -259,13 +260,20 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   Report("clean generation", clean, files, static_cast<int>(files));
   if (clean.exitCode != 0) std::cout << clean.output.substr(0, 2000);
 
+  // Generated again before publishing: every page is reported as changed (against what
+  // was published: nothing), but the folder holds every version already.
+  auto before = Snapshot(out);
+  RunResult again = RunCli(cli, generate);
+  Report("unchanged, before publishing", again, files, WrittenSince(before, out));
+  std::printf("    %s\n", SummaryLine(again.output).c_str());
+
   RunCli(cli, {"--home", home.string(), "mark-all-published", blog.string()});
   {
     // A new blog title is on every page: every page and feed changes.
     SQLite::Database db(blog.string(), SQLite::OPEN_READWRITE);
     db.exec("UPDATE tblOptions SET OptionValue = 'Benchmark Blog, renamed' WHERE OptionKey = 101");
   }
-  auto before = Snapshot(out);
+  before = Snapshot(out);
   RunResult changed = RunCli(cli, generate);
   Report("regeneration, every page changed", changed, files, WrittenSince(before, out));
   std::printf("    %s\n", SummaryLine(changed.output).c_str());
@@ -281,15 +289,16 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   std::vector<double> walls = {unchanged.seconds};
   bool repeatsOk = true;
   for (int i = 1; i < kUnchangedRepeats; ++i) {
-    RunResult again = RunCli(cli, generate);
-    repeatsOk = repeatsOk && again.exitCode == 0;
-    walls.push_back(again.seconds);
+    RunResult repeat = RunCli(cli, generate);
+    repeatsOk = repeatsOk && repeat.exitCode == 0;
+    walls.push_back(repeat.seconds);
   }
   std::sort(walls.begin(), walls.end());
   std::printf("    unchanged, %d runs: best %.3f s, median %.3f s, worst %.3f s; no file written: %s\n",
               kUnchangedRepeats, walls.front(), walls[walls.size() / 2], walls.back(),
               WrittenSince(before, out) == 0 ? "yes" : "NO");
-  return clean.exitCode == 0 && changed.exitCode == 0 && unchanged.exitCode == 0 && repeatsOk;
+  return clean.exitCode == 0 && again.exitCode == 0 && changed.exitCode == 0 &&
+         unchanged.exitCode == 0 && repeatsOk;
 }
 
 // ---- The same posts through Hugo ------------------------------------------------------
