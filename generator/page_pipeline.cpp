@@ -1,5 +1,6 @@
 #include "generator/page_pipeline.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,16 @@ namespace lark {
 
 namespace {
 constexpr std::size_t kBatchSize = 32;
+// Each file written ahead and not yet named holds a descriptor until it is named: at
+// most half of what the process may open, so that the rest of the program still can.
+long MostUnnamedWaiting() {
+  static const long most = [] {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512L;
+    return static_cast<long>(std::min<rlim_t>(limit.rlim_cur / 2, 4096));
+  }();
+  return most;
+}
 }  // namespace
 
 void FinishPageJob(PageJob& job) {
@@ -42,7 +53,10 @@ void FinishPageJob(PageJob& job) {
     const bool mustWrite = !job.ahead.known || job.ahead.mustWrite(job.crc);
     if (job.ahead.allowed && mustWrite) {
       try {
-        WriteFileAtomically(job.ahead.target, job.finished);
+        // Named later on the run's thread, as long as not too many files wait to be.
+        if (UnnamedFile::Waiting() < MostUnnamedWaiting())
+          job.written.unnamed = UnnamedFile::Write(job.ahead.target, job.finished);
+        if (!job.written.unnamed) WriteFileAtomically(job.ahead.target, job.finished);
         job.written.written = true;
       } catch (...) {
         job.written.error = std::current_exception();
@@ -59,10 +73,22 @@ void FinishPageJob(PageJob& job) {
   }
 }
 
+void NameWrittenAhead(PageJob& job) {
+  if (!job.written.unnamed) return;
+  try {
+    job.written.unnamed->name();
+  } catch (...) {
+    job.written.written = false;
+    job.written.error = std::current_exception();
+  }
+  job.written.unnamed.reset();
+}
+
 PagePipeline::PagePipeline(unsigned workers, Take take)
     : take_(std::move(take)), window_(std::max<std::size_t>(2, std::size_t{workers} * 3)) {
   workers_.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  if (workers > 0) namer_ = std::thread([this] { name(); });
 }
 
 PagePipeline::~PagePipeline() { stop(); }
@@ -72,13 +98,18 @@ void PagePipeline::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     todo_.clear();
+    toName_.clear();
   }
   workReady_.notify_all();
+  namesWanted_.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  if (namer_.joinable()) namer_.join();
   auto removeUnreached = [](const Batch& batch) {
     for (const auto& job : batch.jobs)
-      if (job && !job->reached && job->written.written) ::unlink(job->ahead.target.c_str());
+      // A file still without a name goes with its descriptor.
+      if (job && !job->reached && job->written.written && !job->written.unnamed)
+        ::unlink(job->ahead.target.c_str());
   };
   for (const auto& batch : order_) removeUnreached(*batch);
   if (filling_) removeUnreached(*filling_);
@@ -105,7 +136,31 @@ void PagePipeline::work() {
     if (!todo_.empty() && idle_ > 0) workReady_.notify_one();
     lock.unlock();
     spent.clear();
-    for (auto& job : batch->jobs) FinishPageJob(*job);
+    bool unnamed = false;
+    for (auto& job : batch->jobs) {
+      FinishPageJob(*job);
+      unnamed = unnamed || job->written.unnamed;
+    }
+    lock.lock();
+    if (unnamed) {
+      toName_.push_back(batch);
+      namesWanted_.notify_one();
+      continue;
+    }
+    batch->done.store(true, std::memory_order_release);
+    if (waitingFor_ == batch) batchDone_.notify_one();
+  }
+}
+
+void PagePipeline::name() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    namesWanted_.wait(lock, [this] { return stopping_ || !toName_.empty(); });
+    if (stopping_) return;
+    Batch* batch = toName_.front();
+    toName_.pop_front();
+    lock.unlock();
+    for (auto& job : batch->jobs) NameWrittenAhead(*job);
     lock.lock();
     batch->done.store(true, std::memory_order_release);
     if (waitingFor_ == batch) batchDone_.notify_one();
@@ -126,7 +181,10 @@ void PagePipeline::handOver(std::unique_ptr<PageJob> job) {
 void PagePipeline::send() {
   if (!filling_ || filling_->jobs.empty()) return;
   if (workers_.empty()) {
-    for (auto& job : filling_->jobs) FinishPageJob(*job);
+    for (auto& job : filling_->jobs) {
+      FinishPageJob(*job);
+      NameWrittenAhead(*job);
+    }
     filling_->done.store(true, std::memory_order_relaxed);
   }
   bool wake = false;
@@ -146,7 +204,10 @@ void PagePipeline::drain() {
   if (taking_ || stopping_) return;
   // The last jobs are finished here rather than waiting for a worker to wake for them.
   if (filling_ && !filling_->jobs.empty()) {
-    for (auto& job : filling_->jobs) FinishPageJob(*job);
+    for (auto& job : filling_->jobs) {
+      FinishPageJob(*job);
+      NameWrittenAhead(*job);
+    }
     filling_->done.store(true, std::memory_order_relaxed);
     order_.push_back(std::move(filling_));
   }

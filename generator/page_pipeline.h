@@ -88,13 +88,17 @@ class PagePipeline {
     std::size_t takenBack = 0;  // the run's thread: jobs handed to take, in order
   };
   void work();
+  void name();
   void send();
   void takeBack(bool all);
 
   Take take_;
   std::size_t window_;  // batches under way before the run's thread waits
   std::mutex mutex_;
-  std::condition_variable workReady_, batchDone_;
+  std::condition_variable workReady_, batchDone_, namesWanted_;
+  // Finished by a worker, with files written ahead still to be named by namer_: one
+  // thread names every new file, as several naming at once spin on the folder's lock.
+  std::deque<Batch*> toName_;
   std::unique_ptr<Batch> filling_;            // the run's thread only
   std::deque<std::unique_ptr<Batch>> order_;  // sent, not yet taken back (the run's thread)
   std::deque<Batch*> todo_;                   // not yet begun by a worker
@@ -111,9 +115,13 @@ class PagePipeline {
   bool stopping_ = false;
   bool taking_ = false;
   std::vector<std::thread> workers_;
+  std::thread namer_;
 };
 
-// The worker's part of a job, also used when there are no workers.
+// The worker's part of a job, also used when there are no workers. A file written ahead
+// is left without a name for NameWrittenAhead.
 void FinishPageJob(PageJob& job);
+// Gives a file FinishPageJob wrote ahead its name; a failure is the job's write error.
+void NameWrittenAhead(PageJob& job);
 
 }  // namespace lark

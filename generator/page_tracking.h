@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_io.h"
 #include "base/log.h"
 #include "base/progress.h"
 #include "base/prompt.h"
@@ -183,6 +184,9 @@ class PageTracker final : public TrackedFiles {
   // WriteFileAtomically threw it), or left it (neither).
   struct WrittenAhead {
     bool written = false;
+    // Written but not yet named (see NameWrittenAhead in generator/page_pipeline.h);
+    // named before the page is taken back.
+    std::unique_ptr<UnnamedFile> unnamed;
     std::exception_ptr error;
     bool textDropped = false;  // the text was let go, as the page needs no writing
   };
