@@ -64,6 +64,10 @@ int RunCli(const std::vector<CliCommand>& commands, const std::vector<std::strin
     home = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "wrenpost-cli " << LARK_VERSION << '\n';
+    return kOk;
+  }
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     PrintUsage(commands, err);
     return args.empty() ? kUsage : kOk;
