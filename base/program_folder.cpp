@@ -16,8 +16,14 @@ fs::path ExecutableFolder() {
   return exe.parent_path();
 }
 
+bool RunsFromPackage(const fs::path& executableFolder) {
+  std::error_code ec;
+  return !executableFolder.empty() && fs::exists(executableFolder / kPackageMarkerName, ec);
+}
+
 fs::path ResolveProgramFolder(const fs::path& executableFolder) {
-  if (!executableFolder.empty() && access(executableFolder.c_str(), W_OK) == 0)
+  if (!executableFolder.empty() && access(executableFolder.c_str(), W_OK) == 0 &&
+      !RunsFromPackage(executableFolder))
     return executableFolder;
   fs::path base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {

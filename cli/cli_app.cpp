@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "base/heap_tuning.h"
 #include "base/program_folder.h"
+#include "base/program_version.h"
 #include "store/sqlite_setup.h"
 #include "templates/builtin_package.h"
 
@@ -45,13 +46,15 @@ std::vector<CliCommand> CommandTable(HeavyCommands heavy) {
   for (auto* group : {RecordCommands, MaintenanceCommands})
     for (auto& c : group()) list.push_back(c);
   for (auto& c : heavy.exportBlog) list.push_back(c);
+  for (auto& c : heavy.serve) list.push_back(c);
   for (auto& c : HelpCommands()) list.push_back(c);
   return list;
 }
 
 namespace {
 void PrintUsage(const std::vector<CliCommand>& commands, std::ostream& err) {
-  err << "usage: wrenpost-cli [--home DIR] COMMAND ARGS...\n";
+  err << "usage: wrenpost-cli [--home DIR] COMMAND ARGS...\n"
+      << "       wrenpost-cli --version\n";
   for (const CliCommand& c : commands) err << "  " << c.usage << '\n';
 }
 }  // namespace
@@ -65,7 +68,7 @@ int RunCli(const std::vector<CliCommand>& commands, const std::vector<std::strin
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "wrenpost-cli " << LARK_VERSION << '\n';
+    out << "wrenpost-cli " << kProgramVersion << '\n';
     return kOk;
   }
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {

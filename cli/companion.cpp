@@ -17,6 +17,7 @@ const CommandHead kPublishHead{
 const CommandHead kCheckServerHead{
     "check-server", "check-server BLOG.zdb [--repair] [--accept-host-key SHA256:...]"};
 const CommandHead kExportHead{"export", "export BLOG.zdb --type xml|xls|xlsx [--dir DIR]"};
+const CommandHead kServeHead{"serve", "serve BLOG.zdb [--port N] [--bind ADDRESS] [--watch]"};
 
 namespace {
 
@@ -57,7 +58,8 @@ CliCommand HandedOverCommand(const CommandHead& head) {
 const std::vector<CliCommand>& LeanCommands() {
   static const std::vector<CliCommand> all = CommandTable({{HandedOverCommand(kPublishHead)},
                                                            {HandedOverCommand(kCheckServerHead)},
-                                                           {HandedOverCommand(kExportHead)}});
+                                                           {HandedOverCommand(kExportHead)},
+                                                           {HandedOverCommand(kServeHead)}});
   return all;
 }
 

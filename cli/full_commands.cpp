@@ -4,7 +4,7 @@ namespace lark::cli {
 
 const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all =
-      CommandTable({PublishCommands(), CheckServerCommands(), ExportCommands()});
+      CommandTable({PublishCommands(), CheckServerCommands(), ExportCommands(), ServeCommands()});
   return all;
 }
 

@@ -9,5 +9,6 @@ namespace lark::cli {
 std::vector<CliCommand> PublishCommands();      // cmd_publish.cpp
 std::vector<CliCommand> CheckServerCommands();  // cmd_check_server.cpp
 std::vector<CliCommand> ExportCommands();       // cmd_export.cpp
+std::vector<CliCommand> ServeCommands();        // cmd_serve.cpp
 
 }  // namespace lark::cli

@@ -35,21 +35,11 @@ function(lark_ui_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# Fails the build when a core source or header includes a Qt header. The core must
-# stay usable by the command line and the tests without a window system.
-function(lark_forbid_qt_in_core target)
-  list(JOIN LARK_CORE_DIRS "," dirs)
-  add_custom_target(${target}_no_qt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DCORE_DIRS=${dirs}
-            -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoQt.cmake
-    COMMENT "Checking that the core includes no Qt header" VERBATIM)
-  add_dependencies(${target} ${target}_no_qt)
-endfunction()
-
-# Fails the build when a program file outside store/ speaks to SQLite itself.
-function(lark_keep_sql_in_store target)
-  add_custom_target(${target}_sql_in_store
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckSqlInStore.cmake
-    COMMENT "Checking that only store/ speaks SQL" VERBATIM)
-  add_dependencies(${target} ${target}_sql_in_store)
+# Fails the build when a file leaves its floor: an include of a higher floor, a Qt
+# header in the core, SQL outside store/ (cmake/CheckLayers.cmake holds the floors).
+function(lark_check_layers target)
+  add_custom_target(${target}_layers
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking that every file keeps to its floor" VERBATIM)
+  add_dependencies(${target} ${target}_layers)
 endfunction()

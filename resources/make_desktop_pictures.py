@@ -2,7 +2,9 @@
 """Draws the desktop program's pictures: the three title-bar backgrounds, the splash,
 the program-information picture, the button glyphs and the help index's three icons
 (IFOLDER, IPAGE, ISUBTOPIC), into resources/desktop/, and
-writes resources/desktop.qrc listing them. Run with Debian's python3-pil:
+writes resources/desktop.qrc listing them; and the program's icon for menus and file
+managers at the sizes of the icon theme, into resources/icons/ (installed by the
+Debian package). Run with Debian's python3-pil:
 
     /usr/bin/python3 resources/make_desktop_pictures.py
 
@@ -330,6 +332,31 @@ def help_subtopic(d, s):
 
 HELP_ICONS = {"IFOLDER": help_folder, "IPAGE": help_page, "ISUBTOPIC": help_subtopic}
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def program_icon(path, size):
+    """The program's icon: a page with a folded corner and lines of text, a lark
+    flying across it. Drawn at 256 and scaled down, with the text lines left out where
+    they would only blur."""
+    S = 256 * 4
+    img = Image.new("RGBA", (S, S), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    u = S / 16.0
+    fold = 4 * u
+    d.polygon([(2.5 * u, 1 * u), (13.5 * u - fold, 1 * u), (13.5 * u, 1 * u + fold),
+               (13.5 * u, 15 * u), (2.5 * u, 15 * u)], fill=PAPER, outline=INK, width=int(0.6 * u))
+    d.polygon([(13.5 * u - fold, 1 * u), (13.5 * u - fold, 1 * u + fold), (13.5 * u, 1 * u + fold)],
+              fill=(214, 218, 224, 255), outline=INK, width=int(0.5 * u))
+    if size >= 32:
+        for i in range(4):
+            y = (8.5 + 1.6 * i) * u
+            d.line([(4.5 * u, y), ((11.5 if i < 3 else 8.5) * u, y)], fill=(150, 156, 166, 255),
+                   width=int(0.55 * u))
+    lark(d, 7.6 * u, 5.6 * u, 3.1 * u, BLUE)
+    img = img.resize((size, size), Image.LANCZOS)
+    img.save(path, optimize=True)
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)
@@ -342,6 +369,10 @@ def main():
         glyph(name, painter)
     for name, painter in HELP_ICONS.items():
         help_icon(name, painter)
+    icons = os.path.join(HERE, "icons")
+    os.makedirs(icons, exist_ok=True)
+    for size in ICON_SIZES:
+        program_icon(os.path.join(icons, "larkpage-%d.png" % size), size)
     files = sorted(f for f in os.listdir(OUT) if f.endswith(".png"))
     with open(os.path.join(HERE, "desktop.qrc"), "w") as qrc:
         qrc.write("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/desktop\">\n")

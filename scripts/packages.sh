@@ -2,7 +2,7 @@
 # only when one is missing (so a second run asks nothing of the network).
 LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev
+  libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
@@ -12,6 +12,8 @@ LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-openssl openssh-server ope
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
 # The HTML checker that the built-in template's pages must pass without a warning.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
+# The Debian package (scripts/package) and its checks (scripts/test-package).
+LARK_PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info bash-completion"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).
 LARK_PICTURE_PACKAGES="python3-pil fonts-dejavu-core"
 

@@ -54,6 +54,11 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
     return UpdateOutcome::Ended;
   }
 
+  if (source.installedByPackage) {
+    log.plain("A newer version of Larkpage is available: " + fields[0] + ".");
+    log.plain("This copy of Larkpage was installed by a package; updates come through the package manager.");
+    return UpdateOutcome::Ended;
+  }
   log.plain("A newer version of Larkpage is available. Downloading...");
   const FetchResult archive = HttpFetch(Url(source.site, kUpdateArchiveName), showBlocks, cancel, source.limits);
   // A stopped download is never saved: what arrived is only part of the archive.

@@ -25,6 +25,9 @@ struct UpdateSource {
   // The release key (64 hexadecimal digits); the built-in one unless a setting says.
   std::string publicKey;
   FetchLimits limits{};
+  // Installed by a package: the package manager owns the program's files, so the check
+  // only says whether a newer release exists and downloads nothing.
+  bool installedByPackage = false;
 };
 
 // What the bytes label and the progress bar show, after every block received.

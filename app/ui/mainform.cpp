@@ -44,6 +44,8 @@
 #include "publish/check_server.h"
 #include "publish/ftp_blog.h"
 #include "publish/publish_preview.h"
+#include "preview/preview_server.h"
+#include "store/output_folder.h"
 #include "options/ui/opt_extra.h"
 #include "options/ui/option_dialogs.h"
 #include "store/blog_db.h"
@@ -120,6 +122,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
                                     const QString& filter) { return chooseOpenFile(title, filter); };
   editorEnv_->openUrl = [this](const QString& url) { openUrl(QUrl::fromUserInput(url)); };
   editorEnv_->previewEntry = [this](const lark::BlogRec& entry) { previewEntry(entry); };
+  editorEnv_->refreshPreview = [this](const lark::BlogRec& entry) { refreshEntryPreview(entry); };
 
   buildWindow();
   log_ = std::make_unique<PublishLog>(memPublish_);
@@ -421,6 +424,7 @@ void TtheMainForm::enterBlogOpen() {
 }
 
 void TtheMainForm::enterNoBlog() {
+  preview_.reset();
   showRecentBlogs();
   generated_ = false;
   lastRun_.reset();
@@ -535,6 +539,8 @@ void TtheMainForm::generatePages() {
         // A run that ended (even one that reported problems) can be previewed and
         // published; one that failed leaves the buttons as they were.
         if (ok) generated_ = true;
+        // The pages open in the browser show the new site.
+        if (preview_) preview_->reload();
         updateCommandStates();
       });
 }
@@ -542,9 +548,30 @@ void TtheMainForm::generatePages() {
 void TtheMainForm::previewPages() {
   // A run in progress is about to replace the address of the last one.
   if (busy() || !blogOpen() || !lastRun_) return;
-  PreviewPages(lastRun_->homePage, *prompt_, [this](const fs::path& file) {
-    return openUrl(QUrl::fromLocalFile(PathToQ(file)));
-  });
+  PreviewPages(lastRun_->homePage, *prompt_, [this](const fs::path& file) { return showInPreview(file); });
+}
+
+bool TtheMainForm::showInPreview(const fs::path& page) {
+  const fs::path folder = OutputFolder(*blog_);
+  const std::string relative = page.lexically_relative(folder).generic_string();
+  try {
+    if (!preview_ || preview_->root() != folder) preview_ = std::make_unique<lark::PreviewServer>(folder);
+  } catch (const std::exception& e) {
+    // Without the server the page can still be seen, only without following the writing.
+    log_->red(e.what());
+    return openUrl(QUrl::fromLocalFile(PathToQ(page)));
+  }
+  // One tab, however often the preview is asked for: a page already open goes there.
+  if (preview_->listeners() > 0) {
+    preview_->reload(relative);
+    return true;
+  }
+  return openUrl(QUrl(ToQ(preview_->address(relative))));
+}
+
+void TtheMainForm::refreshEntryPreview(const lark::BlogRec& entry) {
+  if (!blogOpen() || busy() || !preview_ || preview_->listeners() == 0) return;
+  previewEntry(entry);
 }
 void TtheMainForm::previewEntry(const lark::BlogRec& entry) {
   if (!blogOpen()) return;
@@ -554,10 +581,7 @@ void TtheMainForm::previewEntry(const lark::BlogRec& entry) {
       [this, entry, page](lark::JobContext& job) { *page = lark::BuildEntryPreview(*blog_, entry, job); },
       [this, page](bool ok) {
         // A preview that could not be made has said why in the error box.
-        if (ok)
-          PreviewPages(*page, *prompt_, [this](const fs::path& file) {
-            return openUrl(QUrl::fromLocalFile(PathToQ(file)));
-          });
+        if (ok) PreviewPages(*page, *prompt_, [this](const fs::path& file) { return showInPreview(file); });
         emit entryPreviewFinished();
       });
   if (!started) prompt_->information("The preview can be made when the job under way has finished.");

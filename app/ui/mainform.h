@@ -33,6 +33,7 @@ class QToolButton;
 
 namespace lark {
 class BlogDb;
+class PreviewServer;
 class Log;
 class Prompt;
 struct RecordContext;
@@ -144,6 +145,13 @@ class TtheMainForm : public QMainWindow {
   void previewPages();
   // "Preview" of the entry editor: the entry's page as typed, on the worker thread.
   void previewEntry(const lark::BlogRec& entry);
+  // The same again while the person types, only when no job is under way and saying
+  // nothing otherwise.
+  void refreshEntryPreview(const lark::BlogRec& entry);
+  // Shows a page of the output folder through the preview server: opens it in the
+  // browser, or sends the page already open there to it. False when no browser started.
+  bool showInPreview(const std::filesystem::path& page);
+  lark::PreviewServer* previewServer() const { return preview_.get(); }
   void publishToWeb(int limit);
   // What "Publish to Web" would send and delete, written into the publish log.
   void publishPreview();
@@ -227,6 +235,9 @@ class TtheMainForm : public QMainWindow {
   bool generated_ = false;
   // Where the last generation run put the site, for Preview Pages.
   std::optional<SiteLocation> lastRun_;
+  // Serves the open blog's output folder once a preview was asked for; the browser tab
+  // it opened follows every later preview and generation run.
+  std::unique_ptr<lark::PreviewServer> preview_;
   bool closing_ = false;
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;

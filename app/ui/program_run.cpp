@@ -11,6 +11,7 @@
 
 #include "base/program_folder.h"
 #include "app/ui/mainform.h"
+#include "widgets/qt_text.h"
 #include "widgets/single_instance_guard.h"
 #include "help/ui/helpform.h"
 
@@ -99,6 +100,12 @@ int RunProgram(QApplication& app) {
   if (!started.window) return 0;
   CloseOnTerminationSignals(started.window.get());
   started.window->showAsSettled();
+  // A blog file given to the program (a double-click in the file manager) opens once the
+  // window is shown, as "Open Blog" would open it.
+  if (const QStringList arguments = app.arguments(); arguments.size() > 1) {
+    TtheMainForm* window = started.window.get();
+    QTimer::singleShot(0, window, [window, file = QToPath(arguments.at(1))] { window->openBlogFile(file); });
+  }
   const int status = app.exec();
   started.window.reset();
   return status;

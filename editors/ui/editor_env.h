@@ -40,6 +40,9 @@ struct EditorEnv {
   // editor stays open. Unset where no blog's site can be made (the editor then shows
   // no Preview button).
   std::function<void(const BlogRec& entry)> previewEntry;
+  // After the first Preview: the entry as typed, a moment after the typing stopped, so
+  // that the preview follows the text; quiet when it cannot be made now.
+  std::function<void(const BlogRec& entry)> refreshPreview;
 
   // The program's folder, where every file dialog starts.
   QString programFolder() const;

@@ -101,6 +101,7 @@ TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent
   applyFonts();
   applyGeometry();
   recoveryTimer_ = new QTimer(this);
+  recoveryTimer_->setObjectName("recoveryTimer");
   recoveryTimer_->setInterval(kRecoveryIntervalMs);
   connect(recoveryTimer_, &QTimer::timeout, this, &TBlogEntryForm::saveRecoveryCopy);
   connect(pcEntry, &QTabWidget::currentChanged, this, &TBlogEntryForm::saveRecoveryCopy);
@@ -260,8 +261,22 @@ void TBlogEntryForm::build() {
   };
 
   connect(btnSave, &QPushButton::clicked, this, &TBlogEntryForm::save);
+  previewPause_ = new QTimer(this);
+  previewPause_->setObjectName("previewPause");
+  previewPause_->setSingleShot(true);
+  previewPause_->setInterval(kPreviewPauseMs);
+  connect(previewPause_, &QTimer::timeout, this, [this] {
+    if (env_.refreshPreview) env_.refreshPreview(myBlogRec());
+  });
   connect(btnPreview, &QPushButton::clicked, this, [this] {
-    if (env_.previewEntry) env_.previewEntry(myBlogRec());
+    if (!env_.previewEntry) return;
+    env_.previewEntry(myBlogRec());
+    // From now on the preview follows the writing.
+    if (env_.refreshPreview && !followingPreview_) {
+      followingPreview_ = true;
+      connect(edTitle, &QLineEdit::textEdited, previewPause_, qOverload<>(&QTimer::start));
+      connect(edText, &QPlainTextEdit::textChanged, previewPause_, qOverload<>(&QTimer::start));
+    }
   });
   connect(btnCancel, &QPushButton::clicked, this, [this] {
     myBlogResult = DialogResult::Cancelled;

@@ -84,6 +84,11 @@ class TBlogEntryForm : public QDialog {
   RecoveryCopy* recovery_ = nullptr;
   bool recoveryWritten_ = false;
   QTimer* recoveryTimer_;
+  // Started by each change of the title or text once Preview has been pressed; when it
+  // runs out the preview is made again.
+  QTimer* previewPause_ = nullptr;
+  bool followingPreview_ = false;
+  static constexpr int kPreviewPauseMs = 1000;
 
  public:
   // The controls, by their designed names.

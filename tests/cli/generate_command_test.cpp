@@ -62,13 +62,5 @@ TEST(CliGenerate, ThreadsTakesAWholeNumberFromOneUp) {
   }
 }
 
-TEST(CliGenerate, VersionIsPrinted) {
-  test::TempDir home;
-  test::CliResult r = test::RunCliIn(home.path(), {"--version"});
-  EXPECT_EQ(r.rc, 0);
-  EXPECT_EQ(r.out.rfind("wrenpost-cli ", 0), 0u) << r.out;
-  EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
-}
-
 }  // namespace
 }  // namespace lark

@@ -1,4 +1,4 @@
-// help [TOPIC]: the program's help on the terminal.
+// help [TOPIC] and --version: what the program says of itself on the terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,9 @@ TEST(CliHelp, PrintsTheIndexOrATopic) {
       {{"help", "optionsftp"}, 1, "", "no help topic \"optionsftp\" (did you mean \"OptionsFTP\"?)"},
       {{"help", "Welcome"}, 1, "", "no help topic \"Welcome\""},
       {{"help", "A", "B"}, 2, "", "usage: wrenpost-cli [--home DIR] help [TOPIC]"},
+      // The version, from the project's own, and nothing else.
+      {{"--version"}, 0, "wrenpost-cli " LARK_PROGRAM_VERSION "\n", ""},
+      {{"--version", "x"}, 2, "", "unknown command \"--version\""},
   };
   for (const Case& c : cases) {
     test::TempDir dir;

@@ -93,6 +93,18 @@ TEST(ProgramFolder, UsesTheExecutableFolderWhenWritableElseTheDataHome) {
   unsetenv("XDG_DATA_HOME");
 }
 
+TEST(ProgramFolder, AFolderOfAPackageIsNeverTheProgramFolderEvenWhenWritable) {
+  test::TempDir dir;
+  const auto programs = dir / "usr-lib-larkpage";
+  std::filesystem::create_directories(programs);
+  EXPECT_FALSE(RunsFromPackage(programs));
+  WriteFileAtomically(programs / kPackageMarkerName, "deb\n");
+  EXPECT_TRUE(RunsFromPackage(programs));
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  EXPECT_EQ(ResolveProgramFolder(programs), dir / "data" / "larkpage");
+  unsetenv("XDG_DATA_HOME");
+}
+
 TEST(DateTime, StorageFormsAndCalendar) {
   DateTime t{2008, 4, 7, 9, 5, 3};
   EXPECT_EQ(t.toStorage(), "2008-04-07 09:05:03");

@@ -371,7 +371,7 @@ TEST_F(EntryFormTest, WhatIsTypedIsCopiedAtEveryTabChangeAndOnATimer) {
   auto f = Form(kEntryMode, *ReadEntry(RawDb(blog), key));
   f->setRecovery(&copy);
   f->show();
-  auto* timer = f->findChild<QTimer*>();
+  auto* timer = f->findChild<QTimer*>("recoveryTimer");
   ASSERT_NE(timer, nullptr);
   EXPECT_TRUE(timer->isActive());
   EXPECT_LE(timer->interval(), 5000);

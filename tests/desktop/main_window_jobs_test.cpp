@@ -2,6 +2,10 @@
 // table and publishing by file copy, and option rows that open nothing.
 #include <gtest/gtest.h>
 
+#include "preview/preview_server.h"
+#include "preview/reload_script.h"
+#include "tests/preview/raw_http.h"
+
 #include <SQLiteCpp/Statement.h>
 
 #include <QLabel>
@@ -177,8 +181,25 @@ TEST(MainWindowJobs, GeneratePagesEnablesPreviewAndPublishingAndPreviewOpensTheH
   ASSERT_TRUE(std::filesystem::exists(home));
   f.button("btnPreviewPages")->click();
   ASSERT_EQ(f.opened.size(), 1u);
-  EXPECT_EQ(f.opened[0], QUrl::fromLocalFile(QString::fromStdString(home.string())));
+  // Through the preview server on this machine, which the run's end tells to reload.
+  ASSERT_NE(w.previewServer(), nullptr);
+  const int port = w.previewServer()->port();
+  EXPECT_EQ(f.opened[0].toString().toStdString(), "http://127.0.0.1:" + std::to_string(port) + "/index.html");
+  EXPECT_NE(lark::test::Get(port, "/index.html").find("Hello there"), std::string::npos);
   EXPECT_TRUE(f.prompt.errors.empty());
+  {
+    lark::test::RawConnection browser(port);
+    browser.send(std::string("GET ") + lark::kReloadEventsPath + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(WaitFor([&] { return browser.readFor(10).find(": connected") != std::string::npos; }));
+    f.button("btnGeneratePages")->click();
+    ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
+    EXPECT_TRUE(WaitFor([&] { return browser.readFor(10).find("event: reload\ndata: .\n") != std::string::npos; }));
+    // With the page open, Preview Pages sends that tab home instead of opening another.
+    f.button("btnPreviewPages")->click();
+    EXPECT_EQ(f.opened.size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return browser.readFor(10).find("data: /index.html\n") != std::string::npos; }));
+  }
+  ASSERT_TRUE(WaitFor([&] { return w.previewServer()->listeners() == 0; }));
 
   f.browserStarts = false;
   f.button("btnPreviewPages")->click();

@@ -2,6 +2,10 @@
 // operations on the open blog, through the entry editor and the pickers.
 #include <gtest/gtest.h>
 
+#include "preview/preview_server.h"
+#include "preview/reload_script.h"
+#include "tests/preview/raw_http.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +28,7 @@ namespace {
 
 using lark::test::BlogBuilder;
 using lark::test::Entry;
+using test::WaitFor;
 
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -89,13 +94,28 @@ TEST(MainWindowRecords, PreviewShowsTheEntryAsTypedAndKeepsTheEditorOpen) {
     e.btnPreview->click();
     ASSERT_TRUE(finished.wait(60000));
     ASSERT_EQ(f.opened.size(), 1u);
-    const std::filesystem::path page = f.opened.back().toLocalFile().toStdString();
-    EXPECT_EQ(page.filename(), "walk.html");
-    EXPECT_EQ(page.parent_path().filename(), "~preview");
-    EXPECT_NE(lark::test::ReadFileBytes(page).find("Typed, not saved."), std::string::npos);
+    // The page is shown through the preview server, from the output folder's ~preview.
+    ASSERT_NE(w.previewServer(), nullptr);
+    const int port = w.previewServer()->port();
+    EXPECT_EQ(f.opened.back().toString().toStdString(),
+              "http://127.0.0.1:" + std::to_string(port) + "/~preview/walk.html");
+    const std::string served = lark::test::Get(port, "/~preview/walk.html");
+    EXPECT_NE(served.find("Typed, not saved."), std::string::npos);
+
+    // The browser's page listens; typing on makes the page again after a pause and the
+    // same tab shows it.
+    lark::test::RawConnection browser(port);
+    browser.send(std::string("GET ") + lark::kReloadEventsPath + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(WaitFor([&] { return browser.readFor(10).find(": connected") != std::string::npos; }));
+    e.edText->setPlainText("Typed on, still not saved.");
+    ASSERT_TRUE(WaitFor([&] {
+      return browser.readFor(10).find("event: reload\ndata: /~preview/walk.html") != std::string::npos;
+    }));
+    EXPECT_NE(lark::test::Get(port, "/~preview/walk.html").find("Typed on, still not saved."), std::string::npos);
+    EXPECT_EQ(f.opened.size(), 1u);
     // The editor is still open with what was typed; leaving it asks about the text.
     EXPECT_EQ(d.result(), 0);
-    EXPECT_EQ(e.edText->toPlainText(), "Typed, not saved.");
+    EXPECT_EQ(e.edText->toPlainText(), "Typed on, still not saved.");
     f.prompt.yes();
     e.btnCancel->click();
   });

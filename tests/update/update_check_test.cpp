@@ -61,8 +61,10 @@ class UpdateCheckTest : public ::testing::Test {
                          SignBytes(signer.empty() ? keys.privateKey : signer, archive) + "\n");
     test::WriteFileBytes(site / kVersionFileName, versionFile);
   }
-  UpdateOutcome check(const std::string& siteAddress, const std::atomic<bool>* cancel = nullptr) {
+  UpdateOutcome check(const std::string& siteAddress, const std::atomic<bool>* cancel = nullptr,
+                      bool installedByPackage = false) {
     UpdateSource source;
+    source.installedByPackage = installedByPackage;
     source.site = siteAddress;
     source.publicKey = keys.publicKey;
     return CheckForUpdate(source, program.path(), log, prompt, [&](int64_t total, int percent) {
@@ -180,6 +182,28 @@ TEST_F(UpdateCheckTest, YesToInstallLeavesTheVerifiedArchiveForTheUpdater) {
   EXPECT_EQ(test::ReadFileBytes(saved()), archive);
   // Only the archive: no temporary is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(program.path()), fs::directory_iterator()), 1);
+}
+
+// A copy installed by a package leaves its files to the package manager: the check says
+// what is there and downloads nothing, asks nothing, saves nothing.
+TEST_F(UpdateCheckTest, APackagedCopyOnlyReportsANewerRelease) {
+  const std::string archive = ArchiveWithCrcSign(false);
+  test::HttpTestServer server(site.path());
+  for (int level : {kOwnUpdateLevel, kOwnUpdateLevel + 1}) {
+    publish(archive, VersionFile(level, Listed(archive), Md5Hex(archive)));
+    log.lines.clear();
+    EXPECT_EQ(check(server.site(), nullptr, true), UpdateOutcome::Ended);
+    std::vector<std::string> expected{kChecking};
+    if (level > kOwnUpdateLevel) {
+      expected.push_back("A newer version of Larkpage is available: Larkpage 2.1.");
+      expected.push_back("This copy of Larkpage was installed by a package; updates come through the package manager.");
+    } else {
+      expected.push_back(kNewest);
+    }
+    EXPECT_EQ(lines(), expected);
+    EXPECT_FALSE(fs::exists(saved()));
+  }
+  EXPECT_TRUE(prompt.questions.empty());
 }
 
 // A checksum above 2147483647 as an unsigned number is listed by the absolute value of

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/program_folder.h"
 #include "update/update_names.h"
 #include "update/update_settings.h"
 #include "widgets/gui_thread.h"
@@ -150,7 +151,8 @@ bool StartUpdaterProgram(const std::filesystem::path& programFolder) {
 }
 
 bool ShowUpdateWindow(QWidget* parent, JobRunner& jobs, const std::filesystem::path& programFolder) {
-  const lark::UpdateSource source = lark::ReadUpdateSource(SettingsFilePath(programFolder));
+  lark::UpdateSource source = lark::ReadUpdateSource(SettingsFilePath(programFolder));
+  source.installedByPackage = lark::RunsFromPackage(lark::ExecutableFolder());
   TUpdaterForm1 form(source, programFolder, jobs, [&] { return StartUpdaterProgram(programFolder); }, parent);
   form.exec();
   return form.updaterStarted();
