@@ -264,9 +264,8 @@ class GenerationRun final : public PageSink {
   const RunThreads threads_;
   BlogDb& blog_;
   StoreHandle db_;
-  // The run's own copy (EffectiveOptions); the site record and the feeds complete it
-  // further as the run goes.
-  BlogOptionsRec o_;
+  // The run's own copy with every fallback in place (EffectiveOptions), never changed.
+  const BlogOptionsRec o_;
   fs::path programFolder_;
   JobContext& job_;
   InTurnLog inTurnLog_;
