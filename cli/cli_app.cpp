@@ -43,7 +43,7 @@ std::vector<CliCommand> CommandTable(HeavyCommands heavy) {
     for (auto& c : group()) list.push_back(c);
   for (auto& c : heavy.publish) list.push_back(c);
   for (auto& c : heavy.checkServer) list.push_back(c);
-  for (auto* group : {RecordCommands, MaintenanceCommands})
+  for (auto* group : {RecordCommands, HistoryCommands, MaintenanceCommands})
     for (auto& c : group()) list.push_back(c);
   for (auto& c : heavy.exportBlog) list.push_back(c);
   for (auto& c : heavy.serve) list.push_back(c);

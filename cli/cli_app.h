@@ -53,6 +53,7 @@ std::vector<CliCommand> MarkCommands();       // cmd_marks.cpp
 std::vector<CliCommand> RecordCommands();     // cmd_records.cpp
 std::vector<CliCommand> MaintenanceCommands();  // cmd_maintenance.cpp
 std::vector<CliCommand> HelpCommands();       // cmd_help.cpp
+std::vector<CliCommand> HistoryCommands();    // cmd_history.cpp
 
 // The commands whose jobs need libcurl, libgsf or libxlsxwriter: run in this process by
 // wrenpost-cli-full, handed over to it by wrenpost-cli (cli/companion.h).

@@ -219,20 +219,42 @@ def settings_seeds():
 
 # ---- The update archive --------------------------------------------------------------
 
-def update_archive(members, method=zipfile.ZIP_DEFLATED):
-    """A ZIP archive made by Python's zipfile with its local headers turned to "WQ"."""
-    buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", compression=method) as z:
-        for name, content in members:
-            z.writestr(name, content)
-    data = bytearray(buffer.getvalue())
-    at = 0
-    while data[at:at + 4] == b"PK\x03\x04":
-        data[at:at + 2] = b"WQ"
-        (size,) = struct.unpack_from("<I", data, at + 18)
-        name_length, extra_length = struct.unpack_from("<HH", data, at + 26)
-        at += 30 + name_length + extra_length + size
+class Unseekable(io.RawIOBase):
+    """A stream zipfile cannot seek back in, so it writes data descriptors."""
+
+    def __init__(self):
+        self.data = bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, b):
+        self.data += b
+        return len(b)
+
+
+def to_update_archive(zip_bytes):
+    """Local header signatures "PK" 3 4 turned to "WQ" 3 4, found through the directory."""
+    data = bytearray(zip_bytes)
+    with zipfile.ZipFile(io.BytesIO(zip_bytes)) as z:
+        for info in z.infolist():
+            data[info.header_offset:info.header_offset + 2] = b"WQ"
     return bytes(data)
+
+
+def update_archive(members, method=zipfile.ZIP_DEFLATED, streamed=False, zip64=False):
+    """A ZIP archive made by Python's zipfile with its local headers turned to "WQ".
+    Members are (name, content) or (name, content, unix mode)."""
+    target = Unseekable() if streamed else io.BytesIO()
+    with zipfile.ZipFile(target, "w", compression=method) as z:
+        for member in members:
+            info = zipfile.ZipInfo(member[0], date_time=(2027, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            if len(member) > 2:
+                info.external_attr = member[2] << 16
+            with z.open(info, "w", force_zip64=zip64) as out:
+                out.write(member[1])
+    return to_update_archive(bytes(target.data if streamed else target.getvalue()))
 
 
 def archive_seeds():
@@ -243,6 +265,13 @@ def archive_seeds():
         "stored.dat": update_archive([("a.txt", b"abc")], zipfile.ZIP_STORED),
         "unsafe-names.dat": update_archive([("../up.txt", text), ("/abs.txt", b"x"), ("dir/", b"")]),
         "standard-headers.dat": update_archive([("a.txt", text)]).replace(b"WQ\x03\x04", b"PK\x03\x04"),
+        "modes.dat": update_archive([("wrenpost", text, 0o100755), ("new-tool", b"#!/bin/sh\n", 0o106777),
+                                     ("a.txt", b"a", 0o100666)]),
+        "folders.dat": update_archive([("newdir/", b"", 0o40755), ("newdir/deeper/x.txt", text),
+                                       ("linkdir/x", b"out")]),
+        "streamed.dat": update_archive([("wrenpost", text), ("help/topic.txt", b"help")], streamed=True),
+        "zip64.dat": update_archive([("wrenpost", text), ("b.txt", b"b")], zip64=True),
+        "link-member.dat": update_archive([("alink", b"/etc", 0o120777)]),
     }
 
 

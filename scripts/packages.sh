@@ -10,6 +10,8 @@ LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-openssl openssh-server ope
   libreoffice-calc-nogui chromium xvfb xauth $LARK_FUZZ_PACKAGES"
 # Info-ZIP zip makes the update archives of the tests (and of a release).
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
+# p7zip's 7z makes the other kind of archive a release may be packed with.
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES p7zip-full"
 # The HTML checker that the built-in template's pages must pass without a warning.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
 # The Debian package (scripts/package) and its checks (scripts/test-package).

@@ -57,6 +57,10 @@ struct BlogOptionsRec {
   int32_t BackupsToKeep = 0;
   std::string DefaultKeywords;
   std::string DefaultDescription;
+  // The history of the entries: versions kept per entry (0 keeps none) and for how many
+  // days (0: no limit of days).
+  int32_t VersionsPerEntry = 50;
+  int32_t VersionDays = 0;
   std::array<std::string, 10> CustomTags;  // tags 1 to 10 at index 0 to 9
   std::string TitleArchiveByMonth;
   std::string TitleArticleIndex;

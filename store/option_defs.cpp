@@ -88,6 +88,8 @@ std::vector<OptionDef> MakeDefs() {
       N(510, "Simultaneous Uploads", &R::SimultaneousUploads, 1),
       T(601, "Default Keywords Meta Tag", &R::DefaultKeywords),
       T(602, "Default Description Meta Tag", &R::DefaultDescription),
+      N(701, "Versions Kept per Entry", &R::VersionsPerEntry, 50),
+      N(702, "Days Versions Are Kept", &R::VersionDays, 0),
   };
   for (int i = 1; i <= 10; ++i) {
     OptionDef tag{610 + i, "Custom Tag " + std::to_string(i), C::Memo, nullptr, nullptr, i, {}, 0};
@@ -116,7 +118,7 @@ const OptionDef* FindOptionDef(int key) {
 
 std::string NumberOptionDisplayText(int key, int32_t value) {
   switch (key) {
-    case 103: case 191: case 411: case 510:
+    case 103: case 191: case 411: case 510: case 701: case 702:
       return std::to_string(value);
     case 104:
       return Pick(value, {"Create Monthly Pages", "Create Weekly Pages (Monday to Sunday)",

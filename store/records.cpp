@@ -7,6 +7,7 @@
 #include "store/category_rows.h"
 #include "store/display_order.h"
 #include "store/entries.h"
+#include "store/entry_versions.h"
 #include "store/field_codec.h"
 #include "store/recovery.h"
 #include "store/step_transaction.h"
@@ -123,6 +124,7 @@ bool EditEntry(RecordContext& ctx, RecordEditor& editor, int32_t currentKey) {
   }
   rec.BlogKey = currentKey;  // the key is the engine's, never the editor's
   StepTransaction tx(ctx.blog);
+  KeepEntryVersion(ctx.blog, currentKey, &rec, ctx.clock.now(), VersionLimitsOf(ctx.blog.options()));
   UpdateEntry(ctx.blog, rec);
   tx.commit();
   Finish(recovery);
@@ -136,6 +138,8 @@ bool RemoveEntry(RecordContext& ctx, int32_t currentKey) {
                                   stored->BlogDateTime.toStorage() + ")."))
     return false;
   StepTransaction tx(ctx.blog);
+  // Removed, it stays restorable from its history for as long as versions are kept.
+  KeepEntryVersion(ctx.blog, currentKey, nullptr, ctx.clock.now(), VersionLimitsOf(ctx.blog.options()));
   DeleteEntry(ctx.blog, currentKey);
   tx.commit();
   return true;

@@ -10,6 +10,7 @@
 #include "base/file_io.h"
 #include "store/blog_db.h"
 #include "store/entries.h"
+#include "store/entry_versions.h"
 #include "store/step_transaction.h"
 
 namespace lark {
@@ -217,6 +218,7 @@ std::optional<int32_t> OfferOne(RecordContext& ctx, RecordEditor& editor, int bl
   } else {
     if (copy->targetKey > 0 && ReadEntry(db, copy->targetKey)) {
       key = rec.BlogKey = copy->targetKey;
+      KeepEntryVersion(db, key, &rec, ctx.clock.now(), VersionLimitsOf(ctx.blog.options()));
       UpdateEntry(db, rec);
     } else {
       key = InsertEntry(db, rec);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/errors.h"
+#include "base/program_version.h"
 
 namespace lark {
 
@@ -56,6 +57,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
+std::string UserAgent() { return std::string("Larkpage/") + kProgramVersion; }
+
 int ProgressPercent(int64_t total, int64_t announced) {
   const int64_t percent = total * 100 / (std::max<int64_t>(announced, 0) + 100);
   return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
@@ -84,6 +87,9 @@ FetchResult HttpFetch(const std::string& url, const FetchProgress& progress, con
   curl_easy_setopt(t.curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
   curl_easy_setopt(t.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(t.curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  curl_easy_setopt(t.curl, CURLOPT_TIMEOUT, limits.totalSeconds);
+  const std::string agent = UserAgent();
+  curl_easy_setopt(t.curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, OnBlock);
   curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(t.curl, CURLOPT_XFERINFOFUNCTION, OnProgress);

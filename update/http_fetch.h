@@ -24,12 +24,18 @@ struct FetchLimits {
   long connectSeconds = 90;
   // The transfer ends when nothing arrives for this long.
   long stallSeconds = 90;
+  // ... and when it has not ended this long after it began, however slowly bytes come.
+  // The update check holds all its requests together to this.
+  long totalSeconds = 900;
   // More than any update archive could be; a server that sends more is refused.
   std::size_t largestBody = 256u << 20;
 };
 
 FetchResult HttpFetch(const std::string& url, const FetchProgress& progress, const std::atomic<bool>* cancel,
                       const FetchLimits& limits = {});
+
+// What every request says it is: "Larkpage/<version>".
+std::string UserAgent();
 
 // The progress bar's value: total * 100 / (announced + 100), held to 0..100. Without an
 // announced size it rises by 1 per byte.

@@ -2,8 +2,10 @@
 // key pair, signs an update archive and writes the version file that lists it.
 //
 //   wrenpost-sign keygen KEYFILE            writes a new private key, prints the public key
+//   wrenpost-sign patch ZIPFILE ARCHIVE     writes the update archive of a ZIP file
 //   wrenpost-sign public KEYFILE            prints the public key of a private key
-//   wrenpost-sign sign KEYFILE ARCHIVE SIG  writes the archive's signature
+//   wrenpost-sign sign KEYFILE ARCHIVE LEVEL SIG  writes the signature of the archive as
+//                                         the release of that update level
 //   wrenpost-sign version ARCHIVE LEVEL     prints the version file for the archive
 #include <sys/stat.h>
 
@@ -15,13 +17,15 @@
 #include "base/file_io.h"
 #include "store/crc32.h"
 #include "update/digest.h"
+#include "update/release_archive.h"
 #include "update/signature.h"
 #include "update/version_file.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: wrenpost-sign keygen KEYFILE | public KEYFILE | sign KEYFILE ARCHIVE SIGFILE |"
+  std::cerr << "usage: wrenpost-sign keygen KEYFILE | patch ZIPFILE ARCHIVE | public KEYFILE |"
+               " sign KEYFILE ARCHIVE LEVEL SIGFILE |"
                " version ARCHIVE LEVEL\n";
   return 2;
 }
@@ -35,11 +39,14 @@ int Run(int argc, char** argv) {
     WriteFileAtomically(argv[2], pair.privateKey + "\n");
     ::umask(old);
     std::cout << pair.publicKey << "\n";
+  } else if (command == "patch" && argc == 4) {
+    WriteFileAtomically(argv[3], ToUpdateArchive(ReadWholeFile(argv[2])));
   } else if (command == "public" && argc == 3) {
     std::cout << PublicKeyOf(ReadWholeFile(argv[2]).substr(0, 64)) << "\n";
-  } else if (command == "sign" && argc == 5) {
+  } else if (command == "sign" && argc == 6) {
     const std::string privateKey = ReadWholeFile(argv[2]).substr(0, 64);
-    WriteFileAtomically(argv[4], SignBytes(privateKey, ReadWholeFile(argv[3])) + "\n");
+    const long long level = WholeNumber(argv[4]);
+    WriteFileAtomically(argv[5], SignBytes(privateKey, SignedUpdateBytes(level, ReadWholeFile(argv[3]))) + "\n");
   } else if (command == "version" && argc == 4) {
     // Field 5: the checksum made positive; field 6: the MD5 digest; no line break after
     // "eof", or the program would not take the file as complete.

@@ -96,6 +96,12 @@ std::string SignBytes(std::string_view privateKeyHex, std::string_view bytes) {
   return ToHex(signature, size);
 }
 
+std::string SignedUpdateBytes(long long level, std::string_view archive) {
+  std::string bytes = "Larkpage update level " + std::to_string(level) + "\n";
+  bytes.append(archive);
+  return bytes;
+}
+
 bool VerifySignature(std::string_view publicKeyHex, std::string_view bytes, std::string_view signatureHex) {
   const auto raw = FromHex(publicKeyHex, kKeyBytes);
   const auto signature = FromHex(signatureHex, kSignatureBytes);

@@ -21,6 +21,11 @@ SigningKeyPair GenerateSigningKeyPair();
 std::string PublicKeyOf(std::string_view privateKeyHex);
 std::string SignBytes(std::string_view privateKeyHex, std::string_view bytes);
 
+// What the release process signs: the update level together with the archive, so that
+// a signature made for one release never passes for another level (an old archive
+// listed as newer in the unsigned version file is refused).
+std::string SignedUpdateBytes(long long level, std::string_view archive);
+
 // False for any signature that does not verify, whatever is wrong with it (not hex, the
 // wrong length, another key, other bytes); a public key that is not one is false too.
 bool VerifySignature(std::string_view publicKeyHex, std::string_view bytes, std::string_view signatureHex);

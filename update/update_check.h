@@ -1,8 +1,8 @@
 // The update check: asks the update site whether a newer release exists, downloads its
-// archive and signature, and accepts the archive only when the signature verifies with
-// the release key and its checksum and digest match the version file. The archive is
-// then saved in the program folder for the `updater` program; starting it is the
-// caller's, once the person has said yes.
+// archive and signature, and accepts the archive only when the signature over the
+// listed level and the archive verifies with the release key and its checksum and
+// digest match the version file. Only then is the archive saved in the program folder
+// for the `updater` program; starting it is the caller's, once the person has said yes.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -24,6 +24,9 @@ struct UpdateSource {
   std::string site = kDefaultUpdateSite;
   // The release key (64 hexadecimal digits); the built-in one unless a setting says.
   std::string publicKey;
+  // A plain http:// site lets anyone on the way watch or hold back the updates; it is
+  // used only when the settings file says so ([Update] AllowPlainHttp=1).
+  bool allowPlainHttp = false;
   FetchLimits limits{};
   // Installed by a package: the package manager owns the program's files, so the check
   // only says whether a newer release exists and downloads nothing.

@@ -8,7 +8,8 @@ namespace lark {
 
 inline constexpr char kVersionFileName[] = "updater_200801.txt";
 inline constexpr char kUpdateArchiveName[] = "updater_200801.dat";
-// The detached Ed25519 signature of the archive, beside it on the update site.
+// The detached Ed25519 signature of the update level and the archive together
+// (SignedUpdateBytes), beside the archive on the update site.
 inline constexpr char kSignatureFileName[] = "updater_200801.sig";
 inline constexpr char kUpdaterProgramName[] = "updater";
 // The updater refuses to run without it (letter case ignored), so that starting it by

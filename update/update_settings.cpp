@@ -15,6 +15,7 @@ UpdateSource ReadUpdateSource(const std::filesystem::path& settingsFile) {
   for (const auto& [key, value] : ParseIniText(text)) {
     if (key == "Update/Site" && !value.empty()) source.site = value;
     if (key == "Update/PublicKey" && !value.empty()) source.publicKey = value;
+    if (key == "Update/AllowPlainHttp") source.allowPlainHttp = value == "1";
   }
   return source;
 }

@@ -2,6 +2,7 @@
 //   [Update]
 //   Site=https://updates.larkpage.org
 //   PublicKey=<64 hexadecimal digits>
+//   AllowPlainHttp=1   (only then is an http:// site used)
 // Missing keys (or a missing file) give the built-in site and key.
 #pragma once
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/errors.h"
+#include "base/safe_name.h"
 
 namespace lark {
 
@@ -20,7 +21,9 @@ VersionFields ReadVersionFile(std::string_view text) {
 }
 
 bool VersionFileComplete(const VersionFields& fields) {
-  const std::string& end = fields[6];
+  std::string_view end = fields[6];
+  while (!end.empty() && (end.back() == ' ' || end.back() == '\t' || end.back() == '\r' || end.back() == '\n'))
+    end.remove_suffix(1);
   return end.size() == 3 && (end[0] | 0x20) == 'e' && (end[1] | 0x20) == 'o' && (end[2] | 0x20) == 'f';
 }
 
@@ -31,8 +34,15 @@ long long WholeNumber(const std::string& text) {
     if (text[i] < '0' || text[i] > '9') digits = false;
   errno = 0;
   const long long value = digits ? std::strtoll(text.c_str(), nullptr, 10) : 0;
-  if (!digits || errno == ERANGE) throw LarkError("'" + text + "' is not a valid integer value");
+  if (!digits || errno == ERANGE) throw LarkError("'" + ShownServerText(text) + "' is not a valid integer value");
   return value;
+}
+
+std::string ShownServerText(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown = PrintableName(std::string(text.substr(0, kLongest)));
+  if (text.size() > kLongest) shown += "...";
+  return shown;
 }
 
 }  // namespace lark

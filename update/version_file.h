@@ -16,11 +16,18 @@ using VersionFields = std::array<std::string, 7>;
 // and the seventh "|": "eof" followed by a line break is not "eof".
 VersionFields ReadVersionFile(std::string_view text);
 
-// True when field 7 says the file is complete ("eof", letter case ignored).
+// True when field 7 says the file is complete ("eof", letter case ignored), white space
+// after it allowed: editors end the last line with a line break.
 bool VersionFileComplete(const VersionFields& fields);
 
 // A field as a whole number: an optional sign and decimal digits, nothing else. Throws
-// LarkError "'<text>' is not a valid integer value" otherwise.
+// LarkError "'<text>' is not a valid integer value" otherwise, with the text as
+// ShownServerText gives it.
 long long WholeNumber(const std::string& text);
+
+// Text that came from a server, as a message may show it: at most 40 characters (then
+// "..."), control characters as '?', so that a hostile file can neither flood a box nor
+// break its lines.
+std::string ShownServerText(std::string_view text);
 
 }  // namespace lark

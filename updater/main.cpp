@@ -2,6 +2,7 @@
 // once the main program has ended.
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "widgets/single_instance_guard.h"
 #include "base/errors.h"
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
       return true;  // no guard can be made here, so none is held either
     }
   };
-  hooks.showError = [](const QString& text) { QMessageBox::critical(nullptr, "Larkpage Updater", text); };
+  hooks.showError = [](const QString& text) {
+    // Also for whoever started it from a terminal or a script, who may see no window.
+    std::fprintf(stderr, "updater: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QMessageBox::critical(nullptr, "Larkpage Updater", text);
+  };
   lark::updater::TUpdaterForm1 window(arguments, folder, hooks);
   window.show();
   window.activateWindow();

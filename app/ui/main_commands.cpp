@@ -79,6 +79,10 @@ std::span<const Command> TtheMainForm::commands() {
        [](TtheMainForm& w, const Command&) { w.runRecordCommand([](RecordCommands& c) { c.editEntry(); }); }},
       {"btnRemoveEntry", "Remove Entry", "remove", Place::Page, kPageEntries, When::BlogOpen, kLocked, kNoGap,
        [](TtheMainForm& w, const Command&) { w.runRecordCommand([](RecordCommands& c) { c.removeEntry(); }); }},
+      {"btnRemovedEntries", "Removed Entries", "remove", Place::Page, kPageEntries, When::BlogOpen, kLocked, kNoGap,
+       [](TtheMainForm& w, const Command&) {
+         w.runRecordCommand([](RecordCommands& c) { c.showRemovedEntries(); });
+       }},
       {"btnCategoryList", "Category List", "category", Place::Page, kPageEntries, When::BlogOpen, kLocked, kGap,
        [](TtheMainForm& w, const Command&) {
          w.runRecordCommand([](RecordCommands& c) { c.showCategoryList(); });

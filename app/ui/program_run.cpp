@@ -14,6 +14,7 @@
 #include "widgets/qt_text.h"
 #include "widgets/single_instance_guard.h"
 #include "help/ui/helpform.h"
+#include "update/interrupted_update.h"
 
 namespace lark::desk {
 
@@ -53,6 +54,9 @@ StartedProgram StartProgram(const std::filesystem::path& programFolder, const QS
   QObject::connect(started.guard.get(), &SingleInstanceGuard::activationRequested, window,
                    [window] { window->bringToFront(); });
   started.guard->listen();
+  // Only the first copy looks: a folder left half one release and half the next by an
+  // updater that was killed is made whole before the person works in it.
+  lark::ReportInterruptedUpdate(programFolder, window->prompt());
   return started;
 }
 

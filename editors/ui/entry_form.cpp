@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+
+#include "editors/ui/history_form.h"
+#include "store/blog_db.h"
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -126,12 +129,14 @@ void TBlogEntryForm::build() {
   lblTitle->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   pnlTitle->setLeftWidget(lblTitle);
   btnHelp = pnlTitle->addButton(tr("Help"), "btnHelp");
+  btnHistory = pnlTitle->addButton(tr("History"), "btnHistory");
+  btnHistory->setToolTip(tr("The versions this entry's saves kept, to compare and restore"));
   btnPreview = pnlTitle->addButton(tr("Preview"), "btnPreview");
   btnPreview->setToolTip(tr("Shows this entry's page as it is now, without saving it"));
   btnPreview->setVisible(static_cast<bool>(env_.previewEntry));
   btnCancel = pnlTitle->addButton(tr("Cancel"), "btnCancel");
   btnSave = pnlTitle->addButton(tr("Save"), "btnSave");
-  for (QPushButton* b : {btnHelp, btnPreview, btnCancel, btnSave}) b->setAutoDefault(false);
+  for (QPushButton* b : {btnHelp, btnHistory, btnPreview, btnCancel, btnSave}) b->setAutoDefault(false);
   outer->addWidget(pnlTitle);
 
   pcEntry = new QTabWidget(this);
@@ -261,6 +266,7 @@ void TBlogEntryForm::build() {
   };
 
   connect(btnSave, &QPushButton::clicked, this, &TBlogEntryForm::save);
+  connect(btnHistory, &QPushButton::clicked, this, &TBlogEntryForm::showHistory);
   previewPause_ = new QTimer(this);
   previewPause_->setObjectName("previewPause");
   previewPause_->setSingleShot(true);
@@ -353,6 +359,7 @@ void TBlogEntryForm::setMyBlogFunction(int mode) {
   if (mode != kCategoryMode) return;
   // A category has no page of its own to show.
   btnPreview->hide();
+  btnHistory->hide();
   lblTitle->setText(tr("Category Entry"));
   setWindowTitle(tr("Category Entry"));  // the task bar names what is being edited
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -363,6 +370,20 @@ void TBlogEntryForm::setMyBlogFunction(int mode) {
     w->setEnabled(false);
   }
   edArticlePageName->setEnabled(true);
+}
+
+void TBlogEntryForm::showHistory() {
+  if (rec_.BlogKey <= 0) return;
+  THistoryForm history(ListEntryVersions(env_.records.blog, rec_.BlogKey), TextFromBox(edText->toPlainText()), this);
+  env_.runDialog(history);
+  if (!history.chosen()) return;
+  // What was typed before counts as the starting point still, so that leaving now asks
+  // before the restored text is thrown away.
+  const BlogRec started = initial_;
+  BlogRec restored = history.chosen()->entry;
+  restored.BlogKey = rec_.BlogKey;
+  setMyBlogRec(restored);
+  initial_ = started;
 }
 
 void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
@@ -395,6 +416,8 @@ void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
 
   initial_ = myBlogRec();
   recoveryWritten_ = false;
+  // A new entry has no history yet.
+  btnHistory->setEnabled(rec.BlogKey > 0);
 }
 
 BlogRec TBlogEntryForm::myBlogRec() {

@@ -71,6 +71,7 @@ class TBlogEntryForm : public QDialog {
   void applyFonts();
   void entryTypeChosen(int index);
   void save();
+  void showHistory();
   void chooseCategory(int which);
   void clearCategories();
   void showCategory(int which);
@@ -96,6 +97,7 @@ class TBlogEntryForm : public QDialog {
   QLabel* lblTitle;
   QPushButton* btnHelp;
   QPushButton* btnPreview;
+  QPushButton* btnHistory;
   QPushButton* btnCancel;
   QPushButton* btnSave;
   QTabWidget* pcEntry;

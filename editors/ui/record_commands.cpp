@@ -1,5 +1,9 @@
 #include "editors/ui/record_commands.h"
 
+#include "editors/ui/history_form.h"
+#include "store/blog_db.h"
+#include "store/entry_versions.h"
+
 #include <stdexcept>
 
 #include "base/errors.h"
@@ -50,6 +54,21 @@ void RecordCommands::removeEntry() {
   guarded([&] {
     const int32_t key = KeyOf(env_.tables.selection(BlogTable::Blog).currentKey());
     if (RemoveEntry(env_.records, key)) env_.tables.refresh(BlogTable::Blog);
+  });
+}
+
+void RecordCommands::showRemovedEntries() {
+  guarded([&] {
+    THistoryForm list(RemovedEntries(env_.records.blog), std::string(), window_);
+    list.setWindowTitle(QObject::tr("Removed Entries"));
+    env_.runDialog(list);
+    if (!list.chosen()) return;
+    const std::optional<int32_t> key =
+        RestoreEntryVersion(env_.records.blog, list.chosen()->key, env_.records.clock.now(),
+                            VersionLimitsOf(env_.records.blog.options()));
+    if (!key) return;
+    env_.tables.refresh(BlogTable::Blog);
+    env_.tables.selection(BlogTable::Blog).setCurrentKey(*key);
   });
 }
 

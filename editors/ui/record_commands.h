@@ -22,6 +22,8 @@ class RecordCommands {
   void addEntry();
   void editEntry();
   void removeEntry();
+  // The removed entries that can come back from their history; the one chosen returns.
+  void showRemovedEntries();
   void showCategoryList();
   void addCategory();
   void editCategory();

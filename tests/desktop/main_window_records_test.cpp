@@ -7,6 +7,7 @@
 #include "tests/preview/raw_http.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 
 #include "editors/ui/editor_env.h"
 #include "editors/ui/entry_form.h"
+#include "editors/ui/history_form.h"
 #include "store/blog_db.h"
 #include "store/entries.h"
 #include "store/recovery.h"
@@ -79,6 +81,19 @@ TEST(MainWindowRecords, EntriesAreAddedEditedAndRemovedFromTheButtons) {
   EXPECT_EQ(list->model()->rowCount(), 1);
   EXPECT_FALSE(ReadEntry(RawDb(w.blog()), int32_t(*added)));
   EXPECT_EQ(f.titles, (std::vector<QString>{"Blog Entry", "Blog Entry"}));
+
+  // The removed entry is listed with its history and comes back as it was.
+  f.steps.push_back([](QDialog& d) {
+    auto& h = static_cast<THistoryForm&>(d);
+    ASSERT_EQ(h.lbVersions->count(), 1);
+    EXPECT_TRUE(h.lbVersions->item(0)->text().contains("Edited  (removed)"));
+    h.btnRestore->click();
+  });
+  f.button("btnRemovedEntries")->click();
+  EXPECT_EQ(f.titles.back(), "Removed Entries");
+  EXPECT_EQ(list->model()->rowCount(), 2);
+  EXPECT_EQ(ReadEntry(RawDb(w.blog()), int32_t(*added))->BlogTitle, "Edited");
+  EXPECT_EQ(w.tables().selection(BlogTable::Blog).currentKey(), added);
 }
 
 TEST(MainWindowRecords, PreviewShowsTheEntryAsTypedAndKeepsTheEditorOpen) {

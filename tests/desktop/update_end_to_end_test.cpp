@@ -84,7 +84,7 @@ TEST(UpdateEndToEnd, FoundVerifiedStartedWaitedInstalled) {
       keys.privateKey, 10);
   lark::test::HttpTestServer server(site.path());
   lark::test::WriteFileBytes(program / "wrenpost.ini",
-                             "[Update]\nSite=" + server.site() + "\nPublicKey=" + keys.publicKey + "\n");
+                             "[Update]\nSite=" + server.site() + "\nPublicKey=" + keys.publicKey + "\nAllowPlainHttp=1\n");
 
   StartedProgram started = StartProgram(program, InstanceName(program), false);
   ASSERT_TRUE(started.window);

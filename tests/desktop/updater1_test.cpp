@@ -42,6 +42,7 @@ struct UpdateWindow {
     lark::UpdateSource source;
     source.site = server->site();
     source.publicKey = keys.publicKey;
+    source.allowPlainHttp = true;  // the test's server on loopback has no certificate
     form = std::make_unique<TUpdaterForm1>(source, program.path(), jobs, [this] {
       ++updaterStarts;
       return true;
@@ -109,7 +110,7 @@ TEST(UpdateWindow, TheMainWindowsCommandChecksTheSiteOfTheSettingsFile) {
   lark::test::HttpTestServer server(site.path());
   f.make();
   lark::test::WriteFileBytes(f.programFolder() / "wrenpost.ini",
-                             "[Update]\nSite=" + server.site() + "\nPublicKey=" + keys.publicKey + "\n");
+                             "[Update]\nSite=" + server.site() + "\nPublicKey=" + keys.publicKey + "\nAllowPlainHttp=1\n");
   QStringList lines;
   lark::test::WhenModalShows([&](QWidget* modal) {
     auto* form = qobject_cast<TUpdaterForm1*>(modal);
@@ -126,6 +127,7 @@ TEST(UpdateWindow, TheMainWindowsCommandChecksTheSiteOfTheSettingsFile) {
   ASSERT_FALSE(test::SettingsValue(f.programFolder() / "wrenpost.ini", "Form/Top").empty());
   EXPECT_EQ(test::SettingsValue(f.programFolder() / "wrenpost.ini", "Update/Site"), server.site());
   EXPECT_EQ(test::SettingsValue(f.programFolder() / "wrenpost.ini", "Update/PublicKey"), keys.publicKey);
+  EXPECT_EQ(test::SettingsValue(f.programFolder() / "wrenpost.ini", "Update/AllowPlainHttp"), "1");
 }
 
 }  // namespace

@@ -123,5 +123,56 @@ TEST(UpdaterProgram, AFailingUpdateChangesNothingAndKeepsTheArchive) {
   EXPECT_FALSE(u.form->btnClose()->isEnabled());
 }
 
+// The archive is named by its bare name in the program folder only: a path given on the
+// command line is never read, let alone deleted.
+TEST(UpdaterProgram, AnArchiveNameThatIsNotAPlainNameIsRefused) {
+  UpdaterProgram u;
+  lark::test::WriteFileBytes(u.work / "victim.txt", "keep me");
+  const std::string outside = (u.work / "victim.txt").string();
+  const std::vector<QString> names = {QString::fromStdString(outside), "../victim.txt", "help/../../victim.txt",
+                                      "sub/updater_200801.dat", QString("a\nb")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const auto before = lark::test::SnapshotTree(u.program.path());
+    u.open({name, kUpdaterWord});
+    Activate(u.form.get());
+    QApplication::processEvents();
+    EXPECT_TRUE(u.info().startsWith(kMissing)) << u.info().toStdString();
+    EXPECT_TRUE(u.form->btnClose()->isEnabled());
+    EXPECT_TRUE(u.form->updatePending());
+    EXPECT_EQ(u.asked, 0);
+    EXPECT_EQ(lark::test::SnapshotTree(u.program.path()), before);
+    EXPECT_EQ(lark::test::ReadFileBytes(u.work / "victim.txt"), "keep me");
+  }
+}
+
+// A file under the archive's name that holds no update: it is reported and left where
+// it is, and no success is claimed.
+TEST(UpdaterProgram, AFileThatIsNotAnUpdateArchiveIsLeftAlone) {
+  if (!lark::test::HaveZipTool()) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  lark::test::TempDir scratch;
+  const std::vector<Case> cases = {
+      {"a text file", "Dear diary, this is not an archive at all.\n"},
+      {"a plain zip archive", lark::test::ZipFiles(scratch.path(), {{"wrenpost", "new " + std::string(300, 'n')}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdaterProgram u;
+    u.endsAfter = 1;
+    lark::test::WriteFileBytes(u.program / kUpdateArchiveName, c.bytes);
+    const auto before = lark::test::SnapshotTree(u.program.path());
+    u.open({kUpdateArchiveName, kUpdaterWord});
+    Activate(u.form.get());
+    ASSERT_TRUE(WaitFor([&] { return !u.errors.empty(); }));
+    EXPECT_NE(u.errors.front().indexOf("is not a Larkpage update archive"), -1) << u.errors.front().toStdString();
+    EXPECT_NE(u.info(), "Update was successful.");
+    EXPECT_EQ(lark::test::SnapshotTree(u.program.path()), before);
+  }
+}
+
 }  // namespace
 }  // namespace lark::updater

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "update/signature.h"
 #include "update/update_check.h"
 #include "update/update_names.h"
+#include "update/version_file.h"
 
 namespace lark {
 namespace {
@@ -54,19 +56,31 @@ class UpdateCheckTest : public ::testing::Test {
     keys = GenerateSigningKeyPair();
   }
   // Puts a release on the site: archive, its signature (by `signer`, the test's key by
-  // default) and a version file listing it.
-  void publish(const std::string& archive, const std::string& versionFile, std::string signer = {}) {
+  // default, of the level the version file lists unless `signedLevel` says another) and
+  // a version file listing it.
+  void publish(const std::string& archive, const std::string& versionFile, std::string signer = {},
+               long long signedLevel = -1) {
+    if (signedLevel < 0) {
+      try {
+        signedLevel = WholeNumber(ReadVersionFile(versionFile)[1]);
+      } catch (const LarkError&) {
+        signedLevel = 0;
+      }
+    }
     test::WriteFileBytes(site / kUpdateArchiveName, archive);
     test::WriteFileBytes(site / kSignatureFileName,
-                         SignBytes(signer.empty() ? keys.privateKey : signer, archive) + "\n");
+                         SignBytes(signer.empty() ? keys.privateKey : signer, SignedUpdateBytes(signedLevel, archive)) +
+                             "\n");
     test::WriteFileBytes(site / kVersionFileName, versionFile);
   }
   UpdateOutcome check(const std::string& siteAddress, const std::atomic<bool>* cancel = nullptr,
-                      bool installedByPackage = false) {
+                      bool allowPlainHttp = true, bool installedByPackage = false) {
     UpdateSource source;
     source.installedByPackage = installedByPackage;
     source.site = siteAddress;
     source.publicKey = keys.publicKey;
+    source.allowPlainHttp = allowPlainHttp;  // the test's servers on loopback have no certificate
+    source.limits = limits;
     return CheckForUpdate(source, program.path(), log, prompt, [&](int64_t total, int percent) {
       std::lock_guard lock(mutex);
       progress.emplace_back(total, percent);
@@ -81,6 +95,7 @@ class UpdateCheckTest : public ::testing::Test {
   TempDir site;
   TempDir program;
   SigningKeyPair keys;
+  FetchLimits limits;
   test::RecordingLog log;
   test::ScriptedPrompt prompt;
   std::mutex mutex;
@@ -116,7 +131,10 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheSite) {
       {"level 9 is this release", release(9), {}, {kNewest}, false, false},
       {"level 10 is newer", release(10), {}, {kNewer}, true, true},
       {"upper-case digest", release(10, crc, upper), {}, {kNewer}, true, true},
-      {"eof then a line break", release(10, crc, md5, "eof\n"), {}, {failedVersion}, false, false},
+      // Editors end the last line with a line break.
+      {"eof then a line break", release(10, crc, md5, "eof\n"), {}, {kNewer}, true, true},
+      {"eof then CR LF and blanks", release(10, crc, md5, "eof \t\r\n"), {}, {kNewer}, true, true},
+      {"eof then more text", release(10, crc, md5, "eof\nmore"), {}, {failedVersion}, false, false},
       {"EOF in capitals", release(10, crc, md5, "EOF"), {}, {kNewer}, true, true},
       {"a 10-byte page in place of the version file",
        [](UpdateCheckTest& t, const std::string&) { test::WriteFileBytes(t.site / kVersionFileName, "Not found."); },
@@ -130,8 +148,25 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheSite) {
       {"archive of 9 bytes", [](UpdateCheckTest& t, const std::string&) {
          t.publish("WQ\x03\x04short", VersionFile(10, Listed("WQ\x03\x04short"), Md5Hex("WQ\x03\x04short")));
        }, {}, {kNewer, failedArchive}, false, false},
-      {"wrong checksum", release(10, "12345", md5), {}, {kNewer, kSorry}, false, true},
-      {"wrong digest", release(10, crc, std::string(32, 'a')), {}, {kNewer, kSorry}, false, true},
+      // A verified archive that does not match its listing is not left for the updater.
+      {"wrong checksum", release(10, "12345", md5), {}, {kNewer, kSorry}, false, false},
+      {"wrong digest", release(10, crc, std::string(32, 'a')), {}, {kNewer, kSorry}, false, false},
+      // The signature binds the level: an old release's archive listed as newer.
+      {"signed as level 10, listed as 99",
+       [](UpdateCheckTest& t, const std::string& a) { t.publish(a, VersionFile(99, Listed(a), Md5Hex(a)), {}, 10); },
+       {}, {kNewer, kSorry, kBadSignature}, false, false},
+      {"signed without a level",
+       [](UpdateCheckTest& t, const std::string& a) {
+         t.publish(a, VersionFile(10, Listed(a), Md5Hex(a)));
+         test::WriteFileBytes(t.site / kSignatureFileName, SignBytes(t.keys.privateKey, a));
+       },
+       {}, {kNewer, kSorry, kBadSignature}, false, false},
+      // A few hundred bytes are expected; a site that sends kilobytes is not answering.
+      {"a version file of 8 KB",
+       [](UpdateCheckTest& t, const std::string& a) {
+         t.publish(a, std::string(8000, 'L') + "|9|||" + Listed(a) + "|" + Md5Hex(a) + "|eof");
+       },
+       {}, {failedVersion}, false, false},
       {"signature missing", release(10), {"--status", "/updater_200801.sig=404"}, {kNewer, kSorry, kBadSignature},
        false, false},
       {"signed by another key",
@@ -192,7 +227,7 @@ TEST_F(UpdateCheckTest, APackagedCopyOnlyReportsANewerRelease) {
   for (int level : {kOwnUpdateLevel, kOwnUpdateLevel + 1}) {
     publish(archive, VersionFile(level, Listed(archive), Md5Hex(archive)));
     log.lines.clear();
-    EXPECT_EQ(check(server.site(), nullptr, true), UpdateOutcome::Ended);
+    EXPECT_EQ(check(server.site(), nullptr, true, true), UpdateOutcome::Ended);
     std::vector<std::string> expected{kChecking};
     if (level > kOwnUpdateLevel) {
       expected.push_back("A newer version of Larkpage is available: Larkpage 2.1.");
@@ -242,6 +277,9 @@ TEST_F(UpdateCheckTest, AFieldThatIsNotANumberStopsTheCheckWithTheConversionErro
     std::string message;
   };
   for (const Case& c : {Case{"Larkpage|ten|x|y|1|2|eof", "'ten' is not a valid integer value"},
+                        // What the server sent is shown shortened, control characters as '?'.
+                        Case{"Larkpage|1\x1b[2J\r\n" + std::string(100, '9') + "|x|y|1|2|eof",
+                             "'1?[2J??" + std::string(33, '9') + "...' is not a valid integer value"},
                         Case{VersionFile(10, "12a", Md5Hex(archive)), "'12a' is not a valid integer value"}}) {
     SCOPED_TRACE(c.version);
     publish(archive, c.version);
@@ -266,7 +304,8 @@ TEST_F(UpdateCheckTest, ProgressRisesByOnePerByteWithoutAnnouncedSize) {
   const auto versionSize = static_cast<int64_t>(test::ReadFileBytes(site / kVersionFileName).size());
   auto start = std::find_if(progress.begin(), progress.end(), [&](const auto& p) { return p.first == versionSize; });
   ASSERT_NE(start, progress.end());
-  ++start;
+  // ... and the complete version file fills the bar once.
+  while (start != progress.end() && start->first == versionSize) ++start;
   ASSERT_NE(start, progress.end());
   EXPECT_EQ(progress.back(), (std::pair<int64_t, int>(static_cast<int64_t>(archive.size()), 100)));
   for (auto it = start; it != progress.end(); ++it) EXPECT_EQ(it->second, std::min<int64_t>(it->first, 100)) << it->first;
@@ -291,6 +330,51 @@ TEST_F(UpdateCheckTest, StoppingASlowDownloadEndsItWithoutQuestionOrArchive) {
   EXPECT_TRUE(prompt.questions.empty());
   EXPECT_FALSE(fs::exists(saved()));
   EXPECT_LT(progress.back().first, static_cast<int64_t>(archive.size()));
+}
+
+TEST_F(UpdateCheckTest, APlainHttpSiteIsRefusedUnlessTheSettingAllowsIt) {
+  const std::string archive = ArchiveWithCrcSign(false);
+  publish(archive, VersionFile(10, Listed(archive), Md5Hex(archive)));
+  TempDir records;
+  const fs::path agents = records / "agents";
+  test::HttpTestServer server(site.path(), {"--agents", agents.string()});
+  EXPECT_EQ(check(server.site(), nullptr, false), UpdateOutcome::Ended);
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_EQ(lines()[1].rfind("Error. The update site " + server.site() + " is not an https:// address", 0), 0u)
+      << lines()[1];
+  EXPECT_FALSE(fs::exists(agents)) << "a request was made";
+  EXPECT_FALSE(fs::exists(saved()));
+}
+
+// Every request names the program and its version, and a complete download fills the
+// bar even when the server announced its size.
+TEST_F(UpdateCheckTest, RequestsSayWhoAsksAndTheBarEndsFull) {
+  const std::string archive = ArchiveWithCrcSign(false);
+  publish(archive, VersionFile(10, Listed(archive), Md5Hex(archive)));
+  TempDir records;
+  test::HttpTestServer server(site.path(), {"--agents", (records / "agents").string()});
+  prompt.no();
+  check(server.site());
+  ASSERT_EQ(UserAgent().rfind("Larkpage/", 0), 0u);
+  ASSERT_GT(UserAgent().size(), 9u);
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(UserAgent()[9]))) << UserAgent();
+  EXPECT_EQ(test::ReadFileBytes(records / "agents"), UserAgent() + "\n" + UserAgent() + "\n" + UserAgent() + "\n");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), (std::pair<int64_t, int>(static_cast<int64_t>(archive.size()), 100)));
+}
+
+// A server that sends a byte now and then is never stalled, yet the check ends within
+// its overall limit instead of waiting for the whole drip.
+TEST_F(UpdateCheckTest, ADripFeedingServerMeetsTheOverallTimeLimit) {
+  const std::string archive = ArchiveWithCrcSign(false);
+  publish(archive, std::string(300, 'L') + "|9|||1|2|eof");  // 30 s of drip
+  test::HttpTestServer server(site.path(), {"--drip", "/updater_200801.txt"});
+  limits.totalSeconds = 2;
+  limits.stallSeconds = 60;
+  EXPECT_EQ(check(server.site()), UpdateOutcome::Ended);
+  EXPECT_EQ(lines(), (std::vector<std::string>{kChecking,
+                                               "Error. Failed to retrieve version file information from " +
+                                                   server.site()}));
 }
 
 }  // namespace

@@ -23,7 +23,11 @@ TEST(VersionFileTest, FieldsAreTakenFromTheLeftWithFifteenBarsAppended) {
   };
   const std::vector<Case> cases = {
       {"Larkpage|10|a|b|123|abc|eof", {"Larkpage", "10", "a", "b", "123", "abc", "eof"}, true},
-      {"Larkpage|10|a|b|123|abc|eof\n", {"Larkpage", "10", "a", "b", "123", "abc", "eof\n"}, false},
+      // White space after "eof": the line break an editor puts at the end of a file.
+      {"Larkpage|10|a|b|123|abc|eof\n", {"Larkpage", "10", "a", "b", "123", "abc", "eof\n"}, true},
+      {"Larkpage|10|a|b|123|abc|eof \r\n", {"Larkpage", "10", "a", "b", "123", "abc", "eof \r\n"}, true},
+      {"Larkpage|10|a|b|123|abc|eof x", {"Larkpage", "10", "a", "b", "123", "abc", "eof x"}, false},
+      {"Larkpage|10|a|b|123|abc| eof", {"Larkpage", "10", "a", "b", "123", "abc", " eof"}, false},
       {"Larkpage|10|a|b|123|abc|eof|more", {"Larkpage", "10", "a", "b", "123", "abc", "eof"}, true},
       {"Larkpage|10|a|b|123|abc|EoF", {"Larkpage", "10", "a", "b", "123", "abc", "EoF"}, true},
       {"short|9", {"short", "9", "", "", "", "", ""}, false},

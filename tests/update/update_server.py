@@ -6,6 +6,9 @@ its own once it listens. Flags change how single paths answer:
   --no-length /NAME     send the file without Content-Length (the body ends at close)
   --slow /NAME          announce the file's size, send its first 100 bytes, then one
                         byte at a time until the client goes away
+  --drip /NAME          announce the file's size, then send it one byte every tenth of
+                        a second (never stalling long enough for a stall limit)
+  --agents FILE         append the User-Agent of every request to FILE, a line each
 """
 import argparse
 import http.server
@@ -20,6 +23,8 @@ def main():
     parser.add_argument("--status", action="append", default=[])
     parser.add_argument("--no-length", action="append", default=[])
     parser.add_argument("--slow", action="append", default=[])
+    parser.add_argument("--drip", action="append", default=[])
+    parser.add_argument("--agents")
     args = parser.parse_args()
     statuses = dict((p, int(c)) for p, c in (s.split("=") for s in args.status))
 
@@ -31,6 +36,9 @@ def main():
 
         def do_GET(self):
             path = self.path
+            if args.agents:
+                with open(args.agents, "a") as f:
+                    f.write(self.headers.get("User-Agent", "") + "\n")
             if path in statuses:
                 page = b"<html><body>Error %d on this server</body></html>" % statuses[path]
                 self.send_response(statuses[path])
@@ -48,6 +56,15 @@ def main():
             if path not in args.no_length:
                 self.send_header("Content-Length", str(len(body)))
             self.end_headers()
+            if path in args.drip:
+                try:
+                    for i in range(len(body)):
+                        self.wfile.write(body[i:i + 1])
+                        self.wfile.flush()
+                        time.sleep(0.1)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass
+                return
             if path in args.slow:
                 self.wfile.write(body[:100])
                 self.wfile.flush()

@@ -1,12 +1,14 @@
 // The update archive reader against archives made by Info-ZIP and patched to "WQ".
+#include "updater/zip_file.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/update_archive.h"
-#include "updater/zip_file.h"
 
 namespace lark {
 namespace {
@@ -128,6 +130,79 @@ TEST_F(ZipFileTest, DamagedArchivesAreRefusedAtLoad) {
     TZipFile zip;
     EXPECT_THROW(zip.LoadFromBytes(c.bytes), ZipFileError);
   }
+}
+
+// What the usual tools write: folder entries, sizes after the data, Zip64 sizes, the
+// Unix modes in the central directory. Each reads as the same files with their modes.
+TEST_F(ZipFileTest, ArchivesOfTheUsualToolsReadAlike) {
+  const std::map<std::string, std::string> files = {{"prog", "#!/bin/sh\n" + kText}, {"sub/data.txt", kOther}};
+  const std::map<std::string, mode_t> modes = {{"prog", 0755}, {"sub/data.txt", 0640}};
+  for (test::ZipTool tool : {test::ZipTool::InfoZipNoFolders, test::ZipTool::InfoZip, test::ZipTool::InfoZipStreamed,
+                             test::ZipTool::InfoZipZip64, test::ZipTool::SevenZip}) {
+    SCOPED_TRACE(test::ToolName(tool));
+    if (!test::HaveTool(tool)) {
+      ADD_FAILURE() << "the tool is not installed (scripts/packages.sh installs it)";
+      continue;
+    }
+    TZipFile zip;
+    zip.LoadFromBytes(test::PatchToUpdateArchive(test::ZipFilesWith(tool, dir.path(), files, modes)));
+    std::map<std::string, std::string> read;
+    std::map<std::string, mode_t> readModes;
+    std::vector<std::string> folders;
+    for (int i = 0; i < zip.Count(); ++i) {
+      if (zip.IsFolder(i)) {
+        folders.push_back(zip.Name(i));
+        continue;
+      }
+      read[zip.Name(i)] = zip.Content(i);
+      readModes[zip.Name(i)] = zip.UnixMode(i) & 07777;
+      EXPECT_TRUE(S_ISREG(zip.UnixMode(i))) << zip.Name(i);
+    }
+    EXPECT_EQ(read, files);
+    EXPECT_EQ(readModes, modes);
+    EXPECT_EQ(folders,
+              tool == test::ZipTool::InfoZipNoFolders ? std::vector<std::string>{} : std::vector<std::string>{"sub/"});
+  }
+}
+
+TEST_F(ZipFileTest, AMethodOtherThanDeflateOrStoredIsNamed) {
+  const std::string compressible = std::string(4000, 'a') + kText + std::string(4000, 'b');
+  struct Case {
+    test::ZipTool tool;
+    const char* method;
+  };
+  for (const Case& c :
+       {Case{test::ZipTool::SevenZipDeflate64, "Deflate64"}, Case{test::ZipTool::InfoZipBzip2, "BZIP2"}}) {
+    SCOPED_TRACE(test::ToolName(c.tool));
+    if (!test::HaveTool(c.tool)) {
+      ADD_FAILURE() << "the tool is not installed";
+      continue;
+    }
+    TZipFile zip;
+    zip.LoadFromBytes(test::PatchToUpdateArchive(test::ZipFilesWith(c.tool, dir.path(), {{"big.txt", compressible}})));
+    ASSERT_EQ(zip.Count(), 1);
+    try {
+      (void)zip.Content(0);
+      ADD_FAILURE() << "unpacked";
+    } catch (const EZipFileCRCError& e) {
+      ADD_FAILURE() << "a CRC error: " << e.what();
+    } catch (const ZipFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.method), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"big.txt\""), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A streamed member keeps its sizes in the directory and the data descriptor only:
+// without the directory its end cannot be found.
+TEST_F(ZipFileTest, AStreamedMemberWithoutItsDirectoryIsDamaged) {
+  const std::string streamed = test::PatchToUpdateArchive(
+      test::ZipFilesWith(test::ZipTool::InfoZipStreamed, dir.path(), {{"a.txt", kText}, {"b.txt", kOther}}));
+  TZipFile whole;
+  whole.LoadFromBytes(streamed);
+  ASSERT_EQ(whole.Count(), 2);
+  TZipFile cut;
+  EXPECT_THROW(cut.LoadFromBytes(streamed.substr(0, streamed.find("PK\x01\x02"))), ZipFileError);
 }
 
 TEST_F(ZipFileTest, AMissingFileIsAnError) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/safe_name.h"
 #include "update/update_names.h"
 #include "updater/install_update.h"
 #include "updater/zip_file.h"
@@ -25,6 +26,14 @@ const QString kMissing = "Error. Data file for update is missing or incorrect. "
 constexpr int kPollMilliseconds = 100;
 
 fs::path PathOf(const QString& text) { return fs::path(text.toStdString()); }
+
+// The main program passes the bare name of the archive it saved in the program folder;
+// anything else (a path, "..", a name with control characters) is not taken, so the
+// updater never reads or deletes a file elsewhere.
+bool IsPlainArchiveName(const QString& name) {
+  const std::string text = name.toStdString();
+  return lark::IsSafeLeafName(text) && text.find(':') == std::string::npos;
+}
 
 }  // namespace
 
@@ -51,11 +60,16 @@ TUpdaterForm1::TUpdaterForm1(const QStringList& arguments, fs::path folder, Hook
 
   btnClose_->setEnabled(false);
   archiveName_ = arguments.value(0);
-  lblInfo_->setText(archiveName_);
+  const QString shown = QString::fromStdString(lark::PrintableName(archiveName_.toStdString()));
+  lblInfo_->setText(shown);
   std::error_code error;
-  if (!fs::is_regular_file(folder_ / PathOf(archiveName_), error)) {
+  if (!IsPlainArchiveName(archiveName_)) {
+    archiveName_.clear();
     btnClose_->setEnabled(true);
-    lblInfo_->setText(kMissing + archiveName_);
+    lblInfo_->setText(kMissing + shown);
+  } else if (!fs::is_regular_file(folder_ / PathOf(archiveName_), error)) {
+    btnClose_->setEnabled(true);
+    lblInfo_->setText(kMissing + shown);
   }
   if (arguments.value(1).compare(QString(lark::kUpdaterWord), Qt::CaseInsensitive) != 0) {
     archiveName_.clear();
@@ -106,6 +120,10 @@ void TUpdaterForm1::runUpdate() {
   try {
     TZipFile archive;
     archive.LoadFromFile(archivePath);
+    // Whatever the file is, if it is not an update archive it is left where it is.
+    if (archive.Count() == 0)
+      throw InstallError("\"" + lark::PrintableName(archiveName_.toStdString()) +
+                         "\" is not a Larkpage update archive; it was left as it is.");
     InstallArchive(archive, folder_, [this](int percent) { setProgress(percent); });
   } catch (const std::exception& e) {
     // Nothing was changed and the archive stays for another try; the window's own close
