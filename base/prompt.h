@@ -16,6 +16,8 @@ class Prompt {
   virtual bool confirmOkCancel(const std::string& text) = 0;
   // Yes/No: true for Yes.
   virtual bool confirmYesNo(const std::string& text) = 0;
+  // Yes/No where Yes throws work away: a hasty Enter must answer No.
+  virtual bool confirmYesNoDefaultNo(const std::string& text) { return confirmYesNo(text); }
   // Yes/No/Cancel.
   virtual Answer confirmYesNoCancel(const std::string& text) = 0;
   virtual void information(const std::string& text) = 0;

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   BuildBlog(blog, entries);
   std::printf("blog of %d entries: %.1f MB\n", entries, fs::file_size(blog) / 1e6);
 
-  for (ExportType type : {ExportType::Xml, ExportType::Xls, ExportType::Xlsx}) {
+  for (ExportType type : {ExportType::Xml, ExportType::Xls, ExportType::Xlsx, ExportType::Markdown}) {
+    std::fflush(stdout);  // the child would print what is buffered a second time
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
     const fs::path file = ExportFilePath(work, "bench", type);
     const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                        usage.ru_stime.tv_usec / 1e6;
-    std::printf("%-5s %6.2f s (cpu %5.2f s)  peak %5.0f MB  file %6.1f MB  %s\n", ExportExtension(type), seconds, cpu,
-                usage.ru_maxrss / 1024.0, fs::exists(file) ? fs::file_size(file) / 1e6 : 0.0,
+    std::printf("%-9s %6.2f s (cpu %5.2f s)  peak %5.0f MB  file %6.1f MB  %s\n", type == ExportType::Markdown ? "markdown" : ExportExtension(type), seconds, cpu,
+                usage.ru_maxrss / 1024.0, fs::is_regular_file(file) ? fs::file_size(file) / 1e6 : 0.0,
                 WIFEXITED(rc) && WEXITSTATUS(rc) == 0 ? "ok" : "FAILED");
   }
   return 0;

@@ -46,6 +46,7 @@ std::vector<CliCommand> CommandTable(HeavyCommands heavy) {
   for (auto* group : {RecordCommands, HistoryCommands, MaintenanceCommands})
     for (auto& c : group()) list.push_back(c);
   for (auto& c : heavy.exportBlog) list.push_back(c);
+  for (auto& c : heavy.importBlog) list.push_back(c);
   for (auto& c : heavy.serve) list.push_back(c);
   for (auto& c : HelpCommands()) list.push_back(c);
   return list;

@@ -61,6 +61,7 @@ struct HeavyCommands {
   std::vector<CliCommand> publish;
   std::vector<CliCommand> checkServer;
   std::vector<CliCommand> exportBlog;
+  std::vector<CliCommand> importBlog;
   std::vector<CliCommand> serve;
 };
 // Every command in the order the usage lists them.

@@ -1,4 +1,4 @@
-// Command: export BLOG --type xml|xls|xlsx [--dir DIR]. The file is named by the time
+// Command: export BLOG --type xml|xls|xlsx|markdown [--dir DIR]. The file is named by the time
 // the command started, as the export window names it by the time it opened; the last
 // line printed is the file written.
 #include "base/clock.h"
@@ -24,6 +24,8 @@ int RunExport(CliContext& c) {
     request.type = ExportType::Xls;
   else if (type == "xlsx")
     request.type = ExportType::Xlsx;
+  else if (type == "markdown")
+    request.type = ExportType::Markdown;
   else
     return kUsage;
   SystemClock clock;

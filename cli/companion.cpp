@@ -16,7 +16,9 @@ const CommandHead kPublishHead{
     "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N] [--accept-host-key SHA256:...]"};
 const CommandHead kCheckServerHead{
     "check-server", "check-server BLOG.zdb [--repair] [--accept-host-key SHA256:...]"};
-const CommandHead kExportHead{"export", "export BLOG.zdb --type xml|xls|xlsx [--dir DIR]"};
+const CommandHead kExportHead{"export", "export BLOG.zdb --type xml|xls|xlsx|markdown [--dir DIR]"};
+const CommandHead kImportHead{
+    "import", "import BLOG.zdb --from wxr|feed|markdown SOURCE [--media DIR] [--drafts]"};
 const CommandHead kServeHead{"serve", "serve BLOG.zdb [--port N] [--bind ADDRESS] [--watch]"};
 
 namespace {
@@ -59,6 +61,7 @@ const std::vector<CliCommand>& LeanCommands() {
   static const std::vector<CliCommand> all = CommandTable({{HandedOverCommand(kPublishHead)},
                                                            {HandedOverCommand(kCheckServerHead)},
                                                            {HandedOverCommand(kExportHead)},
+                                                           {HandedOverCommand(kImportHead)},
                                                            {HandedOverCommand(kServeHead)}});
   return all;
 }

@@ -16,6 +16,7 @@ inline constexpr char kFullCliName[] = "wrenpost-cli-full";
 extern const CommandHead kPublishHead;
 extern const CommandHead kCheckServerHead;
 extern const CommandHead kExportHead;
+extern const CommandHead kImportHead;
 extern const CommandHead kServeHead;
 
 // A stand-in whose run starts wrenpost-cli-full with this process's command line as it

@@ -4,7 +4,8 @@ namespace lark::cli {
 
 const std::vector<CliCommand>& Commands() {
   static const std::vector<CliCommand> all =
-      CommandTable({PublishCommands(), CheckServerCommands(), ExportCommands(), ServeCommands()});
+      CommandTable({PublishCommands(), CheckServerCommands(), ExportCommands(), ImportCommands(),
+                    ServeCommands()});
   return all;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "export/markdown_export.h"
 #include "export/workbook.h"
 #include "export/xls_writer.h"
 #include "export/xlsx_writer.h"
@@ -36,18 +37,20 @@ std::string WithSeparator(const fs::path& folder) {
 
 void ExportWorkbook(ExportSource& source, const fs::path& file, ExportType type, JobContext& job) {
   const std::size_t rowLimit = type == ExportType::Xls ? kXlsRowsPerSheet : kXlsxRowsPerSheet;
+  // The rows are read while the writer walks them: each sheet says so as it begins, and
+  // the file is named when the writer puts it together.
   std::vector<WorkbookSheet> sheets;
-  job.status.message("Exporting Blog Entries");
-  sheets.push_back(ReadSheet(source, ExportedTable::Entries, "Blog Entries", rowLimit, job.log));
-  job.status.message("Exporting Blog Categories");
-  sheets.push_back(ReadSheet(source, ExportedTable::Categories, "Blog Categories", rowLimit, job.log));
-  job.status.message("Exporting Blog Options");
-  sheets.push_back(ReadSheet(source, ExportedTable::Options, "Blog Options", rowLimit, job.log));
-  job.status.message("Writing " + file.string());
+  sheets.push_back(StreamSheet(source, ExportedTable::Entries, "Blog Entries", rowLimit, job.log, &job.status,
+                               "Exporting Blog Entries"));
+  sheets.push_back(StreamSheet(source, ExportedTable::Categories, "Blog Categories", rowLimit, job.log,
+                               &job.status, "Exporting Blog Categories"));
+  sheets.push_back(StreamSheet(source, ExportedTable::Options, "Blog Options", rowLimit, job.log, &job.status,
+                               "Exporting Blog Options"));
+  const auto saving = [&] { job.status.message("Writing " + file.string()); };
   if (type == ExportType::Xls)
-    WriteXlsFile(file, sheets);
+    WriteXlsFile(file, sheets, SystemSheetDateFormats(), saving);
   else
-    WriteXlsxFile(file, sheets);
+    WriteXlsxFile(file, sheets, SystemSheetDateFormats(), saving);
 }
 
 }  // namespace
@@ -57,6 +60,7 @@ const char* ExportTypeCaption(ExportType type) {
     case ExportType::Xls: return "Excel Spreadsheet - (Entries, Categories, Options)";
     case ExportType::Xml: return "XML Document - (Entries Only)";
     case ExportType::Xlsx: return "Excel Workbook - (Entries, Categories, Options) (.xlsx)";
+    case ExportType::Markdown: return "Markdown Folder for Hugo - (Entries, Pictures, Files)";
   }
   return "";
 }
@@ -66,6 +70,7 @@ const char* ExportExtension(ExportType type) {
     case ExportType::Xls: return ".xls";
     case ExportType::Xml: return ".xml";
     case ExportType::Xlsx: return ".xlsx";
+    case ExportType::Markdown: return "";
   }
   return "";
 }
@@ -87,11 +92,14 @@ std::optional<fs::path> ExportBlog(const ExportRequest& request, JobContext& job
   const fs::path file = ExportFilePath(request.folder, request.baseName, request.type);
   ExportSource source(request.blogFile);
   {
-    StatusShown shown(job.status, request.type == ExportType::Xml   ? "Exporting Blog as XML"
-                                  : request.type == ExportType::Xls ? "Exporting Blog as XLS"
-                                                                    : "Exporting Blog as XLSX");
-    if (request.type == ExportType::Xml)
-      WriteFileAtomically(file, BuildXmlDocument(source, job.status));
+    StatusShown shown(job.status, request.type == ExportType::Xml        ? "Exporting Blog as XML"
+                                  : request.type == ExportType::Xls      ? "Exporting Blog as XLS"
+                                  : request.type == ExportType::Markdown ? "Exporting Blog as Markdown"
+                                                                         : "Exporting Blog as XLSX");
+    if (request.type == ExportType::Markdown)
+      WriteMarkdownFolder(source, file, job.status, job.log);
+    else if (request.type == ExportType::Xml)
+      WriteFileAtomically(file, BuildXmlDocument(source, job.status, job.log));
     else
       ExportWorkbook(source, file, request.type, job);
     job.status.message("Complete...");

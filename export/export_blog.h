@@ -11,10 +11,10 @@
 namespace lark {
 
 // The window's list of file types, in its order.
-enum class ExportType { Xls = 0, Xml = 1, Xlsx = 2 };
+enum class ExportType { Xls = 0, Xml = 1, Xlsx = 2, Markdown = 3 };
 
 const char* ExportTypeCaption(ExportType type);
-const char* ExportExtension(ExportType type);  // ".xls", ".xml", ".xlsx"
+const char* ExportExtension(ExportType type);  // ".xls", ".xml", ".xlsx"; none for the Markdown folder
 // The folder, a path separator, the base name and the type's extension.
 std::filesystem::path ExportFilePath(const std::filesystem::path& folder, const std::string& baseName,
                                      ExportType type);

@@ -4,10 +4,12 @@
 // is, how a field is aligned, and what is cut to the formats' limits.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/log.h"
+#include "base/status.h"
 #include "store/export_source.h"
 
 namespace lark {
@@ -22,9 +24,21 @@ struct SheetColumn {
 };
 
 struct WorkbookSheet {
+  using Row = std::vector<ExportValue>;
+  using RowVisit = std::function<void(const Row&)>;
   std::string name;
   std::vector<SheetColumn> columns;
-  std::vector<std::vector<ExportValue>> rows;
+  std::vector<Row> rows;
+  // When set, the rows are not held but read as the writer asks for them, one at a time,
+  // so that a large blog is never in memory whole; `rows` is then empty.
+  std::function<void(const RowVisit&)> stream;
+
+  void forEachRow(const RowVisit& visit) const {
+    if (stream)
+      stream(visit);
+    else
+      for (const Row& r : rows) visit(r);
+  }
 };
 
 // Excel's limit for one cell, in UTF-16 units, for .xls and .xlsx alike.
@@ -42,8 +56,15 @@ CellAlign FieldAlign(FieldType type);
 // UTF-8 text cut to at most maxUnits UTF-16 units, never inside a character.
 std::string CutToUtf16Units(const std::string& text, std::size_t maxUnits, bool* cut = nullptr);
 
-// Reads one table into a worksheet of that name. Rows past rowLimit are left out and
-// texts past kMaxCellChars are cut, each said in a red log line.
+// One table as a worksheet of that name whose rows are read from source while a writer
+// walks them (source must outlive the sheet); the status says startMessage when they
+// begin. Line breaks become LF; what a spreadsheet cannot hold is replaced
+// (export/holdable_text.h); rows past rowLimit are left out and texts past
+// kMaxCellChars are cut; each is said in a red log line.
+WorkbookSheet StreamSheet(ExportSource& source, ExportedTable table, const std::string& name,
+                          std::size_t rowLimit, Log& log, Status* status = nullptr,
+                          std::string startMessage = {});
+// The same with every row read at once and held.
 WorkbookSheet ReadSheet(ExportSource& source, ExportedTable table, const std::string& name,
                         std::size_t rowLimit, Log& log);
 

@@ -6,6 +6,8 @@
 #include <gsf/gsf-output.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -217,43 +219,6 @@ std::size_t WriteBoundSheet(std::string& s, const std::string& name) {
   return at;
 }
 
-// The shared string table, going on in CONTINUE records where one record is full.
-void WriteSst(std::string& s, const std::vector<XlText>& strings, uint32_t references) {
-  std::string body;
-  uint16_t type = kSst;
-  auto flush = [&] {
-    Record(s, type, body);
-    body.clear();
-    type = kContinue;
-  };
-  Bytes head;
-  head.u32(references);
-  head.u32(static_cast<uint32_t>(strings.size()));
-  body = head.data;
-  for (const XlText& t : strings) {
-    // The count and option byte are never split from each other.
-    if (body.size() + 3 > kMaxRecordData) flush();
-    Bytes h;
-    h.u16(static_cast<uint16_t>(t.chars));
-    h.u8(t.wide ? 1 : 0);
-    body += h.data;
-    const std::size_t unit = t.wide ? 2 : 1;
-    std::size_t done = 0;
-    while (done < t.bytes.size()) {
-      std::size_t room = (kMaxRecordData - body.size()) / unit * unit;
-      if (room == 0) {
-        flush();
-        body += static_cast<char>(t.wide ? 1 : 0);  // the continued characters' option byte
-        continue;
-      }
-      const std::size_t take = std::min(room, t.bytes.size() - done);
-      body.append(t.bytes, done, take);
-      done += take;
-    }
-  }
-  flush();
-}
-
 // ---- worksheets ----
 
 void WriteDimensions(std::string& s, uint32_t rows, uint16_t columns) {
@@ -310,58 +275,173 @@ void WriteNumber(std::string& s, uint16_t row, uint16_t column, uint16_t xf, dou
   Record(s, kNumber, b.data);
 }
 
-// The strings of every sheet, each once, in the order first met. It keeps views of the
-// sheets' own texts (which outlive it), and copies only of texts it had to cut.
-class StringTable {
+// The shared string table, written as the cells meet their texts into a file beside
+// the workbook (its records as the stream will hold them, going on in CONTINUE records
+// where one is full), so the texts of a large blog are never all in memory. A short
+// text is kept once; a long one is written each time it is met, which the format
+// allows, rather than held to be looked up.
+class SharedStrings {
  public:
+  explicit SharedStrings(const std::filesystem::path& file) : path_(file) {
+    file_ = std::fopen(file.c_str(), "w+b");
+    if (!file_) throw LarkError("Cannot write " + file.string() + ": " + std::strerror(errno) + ".");
+    body_.assign(8, '\0');  // the counts, filled in by finish()
+  }
+  ~SharedStrings() {
+    if (file_) std::fclose(file_);
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  SharedStrings(const SharedStrings&) = delete;
+  SharedStrings& operator=(const SharedStrings&) = delete;
+
   uint32_t add(std::string_view text) {
     ++references_;
-    if (text.size() > kMaxCellChars) {
-      const std::string kept = CutToUtf16Units(std::string(text), kMaxCellChars);
-      if (kept.size() != text.size()) text = cut_.emplace_back(kept);
-    }
-    auto [it, added] = index_.emplace(text, static_cast<uint32_t>(strings_.size()));
-    if (added) strings_.push_back(ToXlText(std::string(text)));
-    return it->second;
+    const bool shortText = text.size() <= kSharedLength;
+    if (shortText)
+      if (auto found = index_.find(std::string(text)); found != index_.end()) return found->second;
+    const uint32_t at = unique_++;
+    if (shortText) index_.emplace(std::string(text), at);
+    append(ToXlText(CutToUtf16Units(std::string(text), kMaxCellChars)));
+    return at;
   }
-  const std::vector<XlText>& strings() const { return strings_; }
-  uint32_t references() const { return references_; }
+
+  // Ends the last record and fills in the counts; returns the bytes the records take.
+  uint64_t finish() {
+    flush();
+    Bytes counts;
+    counts.u32(references_);
+    counts.u32(unique_);
+    if (std::fseek(file_, 4, SEEK_SET) != 0 || std::fwrite(counts.data.data(), 1, 8, file_) != 8 ||
+        std::fflush(file_) != 0)
+      fail();
+    return written_;
+  }
+
+  // Hands the records over in pieces of at most a megabyte.
+  template <typename Sink>
+  void copyTo(Sink sink) {
+    if (std::fseek(file_, 0, SEEK_SET) != 0) fail();
+    std::string piece(1 << 20, '\0');
+    for (uint64_t left = written_; left > 0;) {
+      const std::size_t n = std::fread(piece.data(), 1, static_cast<std::size_t>(std::min<uint64_t>(left, piece.size())), file_);
+      if (n == 0) fail();
+      sink(std::string_view(piece.data(), n));
+      left -= n;
+    }
+  }
 
  private:
-  std::deque<std::string> cut_;
-  std::unordered_map<std::string_view, uint32_t> index_;
-  std::vector<XlText> strings_;
-  uint32_t references_ = 0;
+  static constexpr std::size_t kSharedLength = 64;
+
+  void append(const XlText& t) {
+    // The count and option byte are never split from each other.
+    if (body_.size() + 3 > kMaxRecordData) flush();
+    Bytes h;
+    h.u16(static_cast<uint16_t>(t.chars));
+    h.u8(t.wide ? 1 : 0);
+    body_ += h.data;
+    const std::size_t unit = t.wide ? 2 : 1;
+    std::size_t done = 0;
+    while (done < t.bytes.size()) {
+      const std::size_t room = (kMaxRecordData - body_.size()) / unit * unit;
+      if (room == 0) {
+        flush();
+        body_ += static_cast<char>(t.wide ? 1 : 0);  // the continued characters' option byte
+        continue;
+      }
+      const std::size_t take = std::min(room, t.bytes.size() - done);
+      body_.append(t.bytes, done, take);
+      done += take;
+    }
+  }
+
+  void flush() {
+    std::string record;
+    Record(record, type_, body_);
+    if (std::fwrite(record.data(), 1, record.size(), file_) != record.size()) fail();
+    written_ += record.size();
+    body_.clear();
+    type_ = kContinue;
+  }
+
+  [[noreturn]] void fail() const {
+    throw LarkError("Cannot write " + path_.string() + ": " + std::strerror(errno) + ".");
+  }
+
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+  std::string body_;
+  uint16_t type_ = kSst;
+  uint64_t written_ = 0;
+  std::unordered_map<std::string, uint32_t> index_;
+  uint32_t unique_ = 0, references_ = 0;
 };
 
-std::string WriteSheet(const WorkbookSheet& sheet, bool first, StringTable& strings) {
-  if (sheet.rows.size() > kXlsRowsPerSheet) throw LarkError("Too many rows for a worksheet.");
-  std::string s;
-  WriteBof(s, 0x0010);
+// One worksheet's records; the texts go to the shared strings as they are met.
+std::string WriteSheet(const WorkbookSheet& sheet, bool first, SharedStrings& strings) {
   const auto columns = static_cast<uint16_t>(sheet.columns.size());
-  WriteDimensions(s, sheet.columns.empty() ? 0 : static_cast<uint32_t>(sheet.rows.size() + 1), columns);
-  for (uint16_t c = 0; c < columns; ++c)
-    if (sheet.columns[c].width > 0) WriteColInfo(s, c, sheet.columns[c].width);
-  WriteWindow2(s, first);
-  for (uint16_t c = 0; c < columns; ++c) WriteLabelSst(s, 0, c, kXfHeader, strings.add(sheet.columns[c].name));
-  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-    const auto row = static_cast<uint16_t>(r + 1);
-    const auto& values = sheet.rows[r];
+  // The cells first: the dimensions, which come before them, need the row count.
+  std::string cells;
+  for (uint16_t c = 0; c < columns; ++c) WriteLabelSst(cells, 0, c, kXfHeader, strings.add(sheet.columns[c].name));
+  std::size_t rows = 0;
+  sheet.forEachRow([&](const WorkbookSheet::Row& values) {
+    if (++rows > kXlsRowsPerSheet) throw LarkError("Too many rows for a worksheet.");
+    const auto row = static_cast<uint16_t>(rows);
     for (uint16_t c = 0; c < columns && c < values.size(); ++c) {
       const ExportValue& v = values[c];
       if (auto* n = std::get_if<int64_t>(&v)) {
-        WriteNumber(s, row, c, kXfNumber, static_cast<double>(*n));
+        WriteNumber(cells, row, c, kXfNumber, static_cast<double>(*n));
       } else if (auto* t = std::get_if<DateTime>(&v)) {
         const bool timeOfDay = t->hour || t->minute || t->second;
-        WriteNumber(s, row, c, timeOfDay ? kXfDateTime : kXfDate, ExcelSerial(*t));
+        WriteNumber(cells, row, c, timeOfDay ? kXfDateTime : kXfDate, ExcelSerial(*t));
       } else if (auto* text = std::get_if<std::string>(&v)) {
         const uint16_t xf = sheet.columns[c].align == CellAlign::Right ? kXfNumber : kXfText;
-        WriteLabelSst(s, row, c, xf, strings.add(*text));
+        WriteLabelSst(cells, row, c, xf, strings.add(*text));
       }
     }
-  }
+  });
+  std::string s;
+  WriteBof(s, 0x0010);
+  WriteDimensions(s, sheet.columns.empty() ? 0 : static_cast<uint32_t>(rows + 1), columns);
+  for (uint16_t c = 0; c < columns; ++c)
+    if (sheet.columns[c].width > 0) WriteColInfo(s, c, sheet.columns[c].width);
+  WriteWindow2(s, first);
+  s += cells;
   WriteEof(s);
   return s;
+}
+
+// The globals up to the shared strings, with every BOUNDSHEET offset filled in from the
+// sizes of what follows them.
+std::string WriteGlobalsHead(const std::vector<WorkbookSheet>& sheets, const std::vector<std::string>& sheetRecords,
+                             uint64_t stringBytes, const SheetDateFormats& dates) {
+  std::string globals;
+  WriteBof(globals, 0x0005);
+  WriteCodepage(globals);
+  WriteWindow1(globals);
+  for (int i = 0; i < 4; ++i) WriteFont(globals, false);
+  WriteFont(globals, true);  // index 5: the format never uses 4
+  WriteFormat(globals, kFormatDate, dates.date);
+  WriteFormat(globals, kFormatDateTime, dates.dateTime);
+  for (int i = 0; i < 15; ++i) WriteXf(globals, true, kFontNormal, 0, 0, 2);
+  WriteXf(globals, false, kFontNormal, 0, 0, 2);                   // 15 default
+  WriteXf(globals, false, kFontBold, 0, 2, 1);                     // 16 header
+  WriteXf(globals, false, kFontNormal, 0x31, 1, 2);                // 17 text "@"
+  WriteXf(globals, false, kFontNormal, 0, 3, 2);                   // 18 number
+  WriteXf(globals, false, kFontNormal, kFormatDate, 1, 2);         // 19 date
+  WriteXf(globals, false, kFontNormal, kFormatDateTime, 1, 2);     // 20 date and time
+  WriteStyle(globals);
+  std::vector<std::size_t> offsetAt;
+  for (const WorkbookSheet& sheet : sheets) offsetAt.push_back(WriteBoundSheet(globals, sheet.name));
+  uint64_t at = globals.size() + stringBytes + 4;  // the shared strings and the globals' EOF
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    if (at > UINT32_MAX) throw LarkError("The workbook is larger than the format can hold.");
+    const auto offset = static_cast<uint32_t>(at);
+    for (int k = 0; k < 4; ++k) globals[offsetAt[i] + k] = static_cast<char>((offset >> (8 * k)) & 0xFF);
+    at += sheetRecords[i].size();
+  }
+  return globals;
 }
 
 }  // namespace
@@ -371,56 +451,17 @@ double ExcelSerial(const DateTime& t) {
   return static_cast<double>(t.dayNumber() - kEpoch) + (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
 }
 
-namespace {
+void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets,
+                  const SheetDateFormats& dates, const std::function<void()>& saving) {
+  std::filesystem::path strings = target;
+  strings += ".strings.tmp";
+  SharedStrings shared(strings);
+  std::vector<std::string> sheetRecords;
+  for (std::size_t i = 0; i < sheets.size(); ++i) sheetRecords.push_back(WriteSheet(sheets[i], i == 0, shared));
+  const uint64_t stringBytes = shared.finish();
+  std::string head = WriteGlobalsHead(sheets, sheetRecords, stringBytes, dates);
+  if (saving) saving();
 
-// The globals and each sheet's records, in stream order, with every BOUNDSHEET offset
-// filled in.
-std::vector<std::string> BuildWorkbookParts(const std::vector<WorkbookSheet>& sheets) {
-  // The sheets first, so that the shared string table is complete when the globals
-  // that hold it are written.
-  StringTable strings;
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < sheets.size(); ++i) parts.push_back(WriteSheet(sheets[i], i == 0, strings));
-
-  std::string& globals = parts[0];
-  WriteBof(globals, 0x0005);
-  WriteCodepage(globals);
-  WriteWindow1(globals);
-  for (int i = 0; i < 4; ++i) WriteFont(globals, false);
-  WriteFont(globals, true);  // index 5: the format never uses 4
-  WriteFormat(globals, kFormatDate, "yyyy\\-mm\\-dd");
-  WriteFormat(globals, kFormatDateTime, "yyyy\\-mm\\-dd\\ hh:mm:ss");
-  for (int i = 0; i < 15; ++i) WriteXf(globals, true, kFontNormal, 0, 0, 2);
-  WriteXf(globals, false, kFontNormal, 0, 0, 2);                   // 15 default
-  WriteXf(globals, false, kFontBold, 0, 2, 1);                     // 16 header
-  WriteXf(globals, false, kFontNormal, 0x31, 1, 2);                // 17 text "@"
-  WriteXf(globals, false, kFontNormal, 0, 3, 2);                   // 18 number
-  WriteXf(globals, false, kFontNormal, kFormatDate, 1, 2);         // 19 date
-  WriteXf(globals, false, kFontNormal, kFormatDateTime, 1, 2);     // 20 date and time
-  WriteStyle(globals);
-  std::vector<std::size_t> offsets;
-  for (const WorkbookSheet& sheet : sheets) offsets.push_back(WriteBoundSheet(globals, sheet.name));
-  WriteSst(globals, strings.strings(), strings.references());
-  WriteEof(globals);
-
-  std::size_t at = globals.size();
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    for (int k = 0; k < 4; ++k) globals[offsets[i] + k] = static_cast<char>((at >> (8 * k)) & 0xFF);
-    at += parts[i + 1].size();
-  }
-  return parts;
-}
-
-}  // namespace
-
-std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets) {
-  std::string stream;
-  for (const std::string& part : BuildWorkbookParts(sheets)) stream += part;
-  return stream;
-}
-
-void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets) {
-  std::vector<std::string> parts = BuildWorkbookParts(sheets);
   std::filesystem::path temporary = target;
   temporary += ".tmp";
   std::error_code ec;
@@ -434,9 +475,21 @@ void WriteXlsFile(const std::filesystem::path& target, const std::vector<Workboo
   GsfOutfile* document = gsf_outfile_msole_new(file);
   GsfOutput* workbook = gsf_outfile_new_child(document, "Workbook", FALSE);
   bool ok = workbook != nullptr;
-  for (std::string& part : parts) {
-    ok = ok && gsf_output_write(workbook, part.size(), reinterpret_cast<const guint8*>(part.data()));
-    std::string().swap(part);  // written: its memory goes back at once
+  auto write = [&](std::string_view bytes) {
+    ok = ok && gsf_output_write(workbook, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
+  };
+  try {
+    write(head);
+    shared.copyTo(write);
+    std::string eof;
+    WriteEof(eof);
+    write(eof);
+    for (std::string& records : sheetRecords) {
+      write(records);
+      std::string().swap(records);  // written: its memory goes back at once
+    }
+  } catch (const LarkError&) {
+    ok = false;
   }
   if (workbook) ok = gsf_output_close(workbook) && ok;
   ok = gsf_output_close(GSF_OUTPUT(document)) && ok;  // closes the file too

@@ -10,8 +10,10 @@
 //   - No record carries more than 8,224 bytes of data; the shared string table goes on
 //     in CONTINUE records, a string's characters split between whole characters, and
 //     each CONTINUE that goes on inside a string starts with that string's option byte.
-//   - Every text cell is a LABELSST into the one shared string table; a string appears
-//     there once. Texts are stored as Latin-1 bytes when every character allows it,
+//   - Every text cell is a LABELSST into the one shared string table, which is written
+//     to a file beside the workbook while the cells are made and copied into the stream
+//     at the end; a text of up to 64 bytes appears there once, a longer one each time a
+//     cell holds it (readers take duplicates), so no table of all texts is held. Texts are stored as Latin-1 bytes when every character allows it,
 //     else as UTF-16.
 //   - Fonts 0-3 and 5 exist (index 4 is never used by the format): Arial 10, with
 //     font 5 bold for the header. XF 0-14 are the style XFs, 15 the default cell XF,
@@ -23,17 +25,21 @@
 //     readers build what they need from the cells.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "export/sheet_date_formats.h"
 #include "export/workbook.h"
 
 namespace lark {
 
-// The BIFF8 "Workbook" stream of the sheets.
-std::string BuildWorkbookStream(const std::vector<WorkbookSheet>& sheets);
-// Writes the compound document through a temporary name; throws LarkError.
-void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets);
+// Writes the compound document through a temporary name; throws LarkError. The sheets'
+// rows are walked once, each let go when its cells are written; saving is called when
+// every row has been read and the file is put together.
+void WriteXlsFile(const std::filesystem::path& target, const std::vector<WorkbookSheet>& sheets,
+                  const SheetDateFormats& dates = SystemSheetDateFormats(),
+                  const std::function<void()>& saving = {});
 
 // The day number Excel gives a date and time (days since 1899-12-30, time as fraction).
 double ExcelSerial(const DateTime& t);

@@ -28,7 +28,7 @@ lxw_format* Arial10(lxw_workbook* book, uint8_t align) {
   return f;
 }
 
-Formats MakeFormats(lxw_workbook* book) {
+Formats MakeFormats(lxw_workbook* book, const SheetDateFormats& dates) {
   Formats f{};
   f.header = Arial10(book, LXW_ALIGN_CENTER);
   format_set_align(f.header, LXW_ALIGN_VERTICAL_CENTER);
@@ -36,9 +36,9 @@ Formats MakeFormats(lxw_workbook* book) {
   f.text = Arial10(book, LXW_ALIGN_LEFT);
   f.number = Arial10(book, LXW_ALIGN_RIGHT);
   f.date = Arial10(book, LXW_ALIGN_LEFT);
-  format_set_num_format(f.date, "yyyy\\-mm\\-dd");
+  format_set_num_format(f.date, dates.date.c_str());
   f.dateTime = Arial10(book, LXW_ALIGN_LEFT);
-  format_set_num_format(f.dateTime, "yyyy\\-mm\\-dd\\ hh:mm:ss");
+  format_set_num_format(f.dateTime, dates.dateTime.c_str());
   return f;
 }
 
@@ -55,11 +55,12 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const WorkbookSheet& sheet
     if (sheet.columns[c].width > 0) Check(worksheet_set_column(ws, col, col, sheet.columns[c].width, nullptr), target);
     Check(worksheet_write_string(ws, 0, col, sheet.columns[c].name.c_str(), f.header), target);
   }
-  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-    const auto row = static_cast<lxw_row_t>(r + 1);
-    for (std::size_t c = 0; c < sheet.columns.size() && c < sheet.rows[r].size(); ++c) {
+  lxw_row_t row = 0;
+  sheet.forEachRow([&](const WorkbookSheet::Row& values) {
+    ++row;
+    for (std::size_t c = 0; c < sheet.columns.size() && c < values.size(); ++c) {
       const auto col = static_cast<lxw_col_t>(c);
-      const ExportValue& v = sheet.rows[r][c];
+      const ExportValue& v = values[c];
       if (auto* n = std::get_if<int64_t>(&v)) {
         Check(worksheet_write_number(ws, row, col, static_cast<double>(*n), f.number), target);
       } else if (auto* t = std::get_if<DateTime>(&v)) {
@@ -72,12 +73,13 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const WorkbookSheet& sheet
               target);
       }
     }
-  }
+  });
 }
 
 }  // namespace
 
-void WriteXlsxFile(const fs::path& target, const std::vector<WorkbookSheet>& sheets) {
+void WriteXlsxFile(const fs::path& target, const std::vector<WorkbookSheet>& sheets,
+                   const SheetDateFormats& dates, const std::function<void()>& saving) {
   fs::path temporary = target;
   temporary += ".tmp";
   // Rows go to the file as they are written and texts inline, so a large blog is never
@@ -90,8 +92,9 @@ void WriteXlsxFile(const fs::path& target, const std::vector<WorkbookSheet>& she
   if (!book) throw LarkError("Cannot write " + target.string() + ".");
   std::error_code ec;
   try {
-    const Formats formats = MakeFormats(book);
+    const Formats formats = MakeFormats(book, dates);
     for (const WorkbookSheet& sheet : sheets) WriteSheet(book, formats, sheet, target);
+    if (saving) saving();
   } catch (...) {
     workbook_close(book);
     fs::remove(temporary, ec);

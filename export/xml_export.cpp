@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "export/holdable_text.h"
 #include "store/export_source.h"
 
 namespace lark {
@@ -27,10 +28,10 @@ void AppendField(std::string& document, const char* name, const std::string& val
   document += kEol;
 }
 
-std::string CategoryTitle(int32_t key, const std::unordered_map<int32_t, std::string>& titles) {
-  if (key < 1) return {};
+const std::string* CategoryTitle(int32_t key, const std::unordered_map<int32_t, std::string>& titles) {
+  if (key < 1) return nullptr;
   auto found = titles.find(key);
-  return found == titles.end() ? std::string() : EscapeXmlText(found->second);
+  return found == titles.end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -64,39 +65,53 @@ std::string XmlDateTime(const DateTime& t) {
 }
 
 void AppendXmlEntry(std::string& document, const BlogRec& e,
-                    const std::unordered_map<int32_t, std::string>& titles) {
+                    const std::unordered_map<int32_t, std::string>& titles, Log* log) {
   document += "\t<BlogEntry>";
   document += kEol;
+  // The field of kXmlEntryFields[index] as the document can hold it.
+  auto text = [&](std::size_t index, const std::string* value) {
+    if (!value) return std::string();
+    bool replaced = false;
+    std::string held = HoldableText(*value, &replaced);
+    if (replaced && log) {
+      bool ignored = false;
+      log->red("Entry " + std::to_string(e.BlogKey) + " \"" + HoldableText(e.BlogTitle, &ignored) +
+               "\", " + kXmlEntryFields[index] +
+               ": characters an XML file cannot hold (control characters, U+FFFE, U+FFFF or "
+               "bytes that are not UTF-8) were replaced by U+FFFD.");
+    }
+    return EscapeXmlText(held);
+  };
   const std::string values[18] = {std::to_string(e.BlogKey),
                                   XmlDateTime(e.BlogDateTime),
-                                  EscapeXmlText(e.BlogTitle),
-                                  EscapeXmlText(e.BlogText),
-                                  CategoryTitle(e.BlogCategory, titles),
-                                  CategoryTitle(e.BlogCategory2, titles),
-                                  CategoryTitle(e.BlogCategory3, titles),
-                                  EscapeXmlText(e.BlogCoolURL),
+                                  text(2, &e.BlogTitle),
+                                  text(3, &e.BlogText),
+                                  text(4, CategoryTitle(e.BlogCategory, titles)),
+                                  text(5, CategoryTitle(e.BlogCategory2, titles)),
+                                  text(6, CategoryTitle(e.BlogCategory3, titles)),
+                                  text(7, &e.BlogCoolURL),
                                   std::to_string(e.BlogPageType),
-                                  EscapeXmlText(e.BlogPageName),
-                                  EscapeXmlText(e.BlogTeaser),
-                                  EscapeXmlText(e.BlogKeywords),
-                                  EscapeXmlText(e.BlogSidebar),
-                                  EscapeXmlText(e.BlogExtra1),
-                                  EscapeXmlText(e.BlogExtra2),
-                                  EscapeXmlText(e.BlogTitle1),
-                                  EscapeXmlText(e.BlogTitle2),
-                                  EscapeXmlText(e.BlogMetaDesc)};
+                                  text(9, &e.BlogPageName),
+                                  text(10, &e.BlogTeaser),
+                                  text(11, &e.BlogKeywords),
+                                  text(12, &e.BlogSidebar),
+                                  text(13, &e.BlogExtra1),
+                                  text(14, &e.BlogExtra2),
+                                  text(15, &e.BlogTitle1),
+                                  text(16, &e.BlogTitle2),
+                                  text(17, &e.BlogMetaDesc)};
   for (std::size_t i = 0; i < kXmlEntryFields.size(); ++i) AppendField(document, kXmlEntryFields[i], values[i]);
   document += "\t</BlogEntry>";
   document += kEol;
 }
 
-std::string BuildXmlDocument(ExportSource& source, Status& status) {
+std::string BuildXmlDocument(ExportSource& source, Status& status, Log& log) {
   const auto titles = source.CategoryTitles();
   std::string document = "<LarkpageFile>";
   document += kEol;
   int count = 0;
   source.ForEachEntry([&](const BlogRec& e) {
-    AppendXmlEntry(document, e, titles);
+    AppendXmlEntry(document, e, titles, &log);
     status.message("Exporting Record  " + std::to_string(++count));
   });
   document += "</LarkpageFile>";

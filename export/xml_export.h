@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/log.h"
 #include "base/status.h"
 #include "store/blog_rec.h"
 
@@ -30,11 +31,12 @@ std::string EscapeXmlText(std::string_view text);
 std::string XmlDateTime(const DateTime& t);
 
 // Appends the lines of one entry; category keys below 1 or without a category give an
-// empty element.
+// empty element. What XML cannot hold (see export/holdable_text.h) is replaced, and each
+// field where that happened is named in a red line of log.
 void AppendXmlEntry(std::string& document, const BlogRec& entry,
-                    const std::unordered_map<int32_t, std::string>& categoryTitles);
+                    const std::unordered_map<int32_t, std::string>& categoryTitles, Log* log = nullptr);
 
 // The whole document of the blog's entries. Says "Exporting Record  N" after each entry.
-std::string BuildXmlDocument(ExportSource& source, Status& status);
+std::string BuildXmlDocument(ExportSource& source, Status& status, Log& log);
 
 }  // namespace lark

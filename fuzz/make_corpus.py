@@ -295,7 +295,27 @@ def listing_seeds():
     }
 
 
+def import_seeds():
+    wxr = (b'<?xml version="1.0"?><rss version="2.0" xmlns:wp="http://wordpress.org/export/1.2/" '
+           b'xmlns:content="http://purl.org/rss/1.0/modules/content/"><channel>'
+           b'<wp:wxr_version>1.2</wp:wxr_version><item><title>T</title><guid>g</guid>'
+           b'<wp:post_id>1</wp:post_id><wp:post_type>page</wp:post_type><wp:status>publish</wp:status>'
+           b'<wp:post_name>../a/b</wp:post_name><wp:post_parent>1</wp:post_parent>'
+           b'<content:encoded><![CDATA[x]]]]><![CDATA[>]]></content:encoded>'
+           b'<category domain="post_tag" nicename="n"><![CDATA[C]]></category></item></channel></rss>')
+    rss = (b'<rss version="2.0"><channel><item><title>a &amp; b</title><pubDate>Tue, 10 Jun 2003 '
+           b'04:00:00 GMT</pubDate><description>d</description></item></channel></rss>')
+    atom = (b'<feed xmlns="http://www.w3.org/2005/Atom"><entry><id>i</id><title>t</title>'
+            b'<updated>2003-12-13T18:30:02Z</updated><content type="xhtml"><div>x</div></content>'
+            b'<category term="c"/></entry></feed>')
+    return {"wxr": wxr, "rss": rss, "atom": atom,
+            "yaml": b"---\ntitle: a\ndate: 2024-01-02\ntags: [x, y]\nlarkpage:\n  sidebar: s\n---\nbody",
+            "toml": b"+++\ntitle = 'a'\ndate = 2024-01-02T10:00:00Z\ndraft = true\n+++\nbody"}
+
+
 DICTS = {
+    "import_source_fuzzer": [b"<![CDATA[", b"]]>", b"<!DOCTYPE", b"<!ENTITY", b"&amp;", b"wp:post_type",
+                             b"wp:post_parent", b"wp:attachment_url", b"---\n", b"+++\n", b"xmlns="],
     "package_fuzzer": [b"\x01", b"\x02", b"\x03", b"\r\n", b"A\x01", b"0\x01", b"1\x01", b"[%entry.text%]"],
     "image_size_fuzzer": [b"\xff\xd8", b"\xff\xc0", b"\xff\xc1", b"\xff\xd0", b"\xff\x01",
                           b"\x89PNG\r\n\x1a\n", b"IHDR", b"GIF89a", b"GIF87a", b"\x2c", b"\x21\xf9"],
@@ -326,6 +346,7 @@ def main():
         "update_archive_fuzzer": archive_seeds(),
         "version_file_fuzzer": version_seeds(),
         "remote_listing_fuzzer": listing_seeds(),
+        "import_source_fuzzer": import_seeds(),
     }
     dicts = dict(DICTS)
     dicts["expand_fuzzer"] = ([n.encode() for n in variable_names()]

@@ -3,6 +3,7 @@
 LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev libcpp-httplib-dev
+  libxml2-dev libyaml-cpp-dev libtomlplusplus-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
@@ -14,6 +15,8 @@ LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES p7zip-full"
 # The HTML checker that the built-in template's pages must pass without a warning.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
+# The Markdown export is built by Hugo, and the XML export read back by xmllint.
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES hugo libxml2-utils"
 # The Debian package (scripts/package) and its checks (scripts/test-package).
 LARK_PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info bash-completion"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).

@@ -145,6 +145,17 @@ std::unordered_map<int32_t, std::string> ExportSource::CategoryTitles() {
   return titles;
 }
 
+void ExportSource::ForEachStored(bool pictures,
+                                 const std::function<void(const std::string&, const std::string&)>& visit) {
+  const char* table = pictures ? "tblPictures" : "tblFiles";
+  if (!TableExists(*db_, table)) return;
+  SQLite::Statement q(*db_, pictures ? "SELECT BlogPictureName, BlogPicture FROM tblPictures "
+                                       "ORDER BY BlogPictureName COLLATE NOCASE, BlogPictureKey"
+                                     : "SELECT BlogFileName, BlogFile FROM tblFiles "
+                                       "ORDER BY BlogFileName COLLATE NOCASE, BlogFileKey");
+  while (q.executeStep()) visit(ReadText(q.getColumn(0)), ReadBlob(q.getColumn(1)));
+}
+
 std::vector<ExportField> ExportSource::Fields(ExportedTable table) {
   std::vector<ExportField> fields;
   const std::string name = TableName(table);

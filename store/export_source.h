@@ -53,6 +53,11 @@ class ExportSource {
   // keys or titles).
   std::unordered_map<int32_t, std::string> CategoryTitles();
 
+  // Every stored picture (or extra file) by name order: its name and bytes, one at a
+  // time.
+  void ForEachStored(bool pictures,
+                     const std::function<void(const std::string& name, const std::string& bytes)>& visit);
+
   // The table's columns in the file's order; none when the file lacks the table.
   std::vector<ExportField> Fields(ExportedTable table);
   // Every row of the table in display order, one value per field of Fields(). The FTP

@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "base/text.h"
 #include "store/blog_schema.h"
+#include "store/entry_sources.h"
 #include "store/option_defs.h"
 #include "store/step_transaction.h"
 #include "store/table_salvage.h"
@@ -113,6 +114,13 @@ bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status&
       percentShown = percent;
       status.message(kRepairing + std::to_string(percent) + "%");
     });
+  }
+  // The identifiers of imported entries: without them the next import of the same
+  // source would bring its entries in a second time.
+  if (present.count("tblEntrySource")) {
+    EnsureEntrySourceTable(dst);
+    static const TableDef kSources{"tblEntrySource", {{"BlogKey", FieldType::Integer}, {"SourceId", FieldType::String}}, {}};
+    whole &= SalvageTable(src, dst, kSources, {"SourceId"}, log, [](double) {});
   }
   WriteVersionRow(dst);
   tx.commit();

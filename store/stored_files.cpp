@@ -81,6 +81,52 @@ std::pair<int32_t, int32_t> MeasurePicture(const fs::path& path) {
   return {size.height, size.width};
 }
 
+// One new row with the bytes, their checksum and size as read back, and for a picture
+// its dimensions as the name's extension says to measure them from path.
+int32_t InsertStored(StoreHandle db, const StoredTable& t, const std::string& name,
+                     const std::string& bytes, const DateTime& now, const fs::path& path) {
+  SQLite::Statement ins(db, "INSERT INTO " + S(t.table) + " (" + t.name + ", " + t.data + ", " +
+                                t.date + ") VALUES (?, ?, ?)");
+  ins.bind(1, name);
+  BindBlob(ins, 2, bytes);
+  ins.bind(3, now.toStorage());
+  ins.exec();
+  const int32_t key = static_cast<int32_t>(db.sqlite().getLastInsertRowid());
+  // Checksum and size describe what the blog file holds, read back from it.
+  int32_t crc = -1;
+  int64_t storedSize = static_cast<int64_t>(bytes.size());
+  try {
+    SQLite::Statement back(db, "SELECT " + S(t.data) + " FROM " + t.table + " WHERE " + t.key +
+                                   " = ?");
+    back.bind(1, key);
+    if (back.executeStep()) {
+      std::string stored = ReadBlob(back.getColumn(0));
+      crc = CalculateCRC32String(stored);
+      storedSize = static_cast<int64_t>(stored.size());
+    }
+  } catch (const LarkError&) {
+    crc = -1;
+  }
+  if (storedSize > INT32_MAX) throw LarkError("\"" + name + "\" is too large to keep in a blog");
+  SQLite::Statement set(db, "UPDATE " + S(t.table) + " SET " + t.crc + " = ?, " + t.size +
+                                " = ? WHERE " + t.key + " = ?");
+  set.bind(1, crc);
+  set.bind(2, static_cast<int32_t>(storedSize));
+  set.bind(3, key);
+  set.exec();
+  if (t.picture) {
+    auto [height, width] = MeasurePicture(path);
+    SQLite::Statement dims(db,
+                           "UPDATE tblPictures SET BlogPictureType = '0', "
+                           "BlogPictureHeight = ?, BlogPictureWidth = ? WHERE BlogPictureKey = ?");
+    dims.bind(1, height);
+    dims.bind(2, width);
+    dims.bind(3, key);
+    dims.exec();
+  }
+  return key;
+}
+
 AddResult AddStored(RecordContext& ctx, const StoredTable& t, const fs::path& path) {
   StoreHandle db = ctx.blog;
   const std::string name =
@@ -113,47 +159,7 @@ AddResult AddStored(RecordContext& ctx, const StoredTable& t, const fs::path& pa
       del.bind(1, existing->key);
       del.exec();
     }
-    SQLite::Statement ins(db, "INSERT INTO " + S(t.table) + " (" + t.name + ", " + t.data + ", " +
-                                  t.date + ") VALUES (?, ?, ?)");
-    ins.bind(1, name);
-    BindBlob(ins, 2, bytes);
-    ins.bind(3, ctx.clock.now().toStorage());
-    ins.exec();
-    const int32_t key = static_cast<int32_t>(db.sqlite().getLastInsertRowid());
-
-    // Checksum and size describe what the blog file holds, read back from it.
-    int32_t crc = -1;
-    int64_t storedSize = static_cast<int64_t>(bytes.size());
-    try {
-      SQLite::Statement back(db, "SELECT " + S(t.data) + " FROM " + t.table + " WHERE " + t.key +
-                                     " = ?");
-      back.bind(1, key);
-      if (back.executeStep()) {
-        std::string stored = ReadBlob(back.getColumn(0));
-        crc = CalculateCRC32String(stored);
-        storedSize = static_cast<int64_t>(stored.size());
-      }
-    } catch (const LarkError&) {
-      crc = -1;
-    }
-    if (storedSize > INT32_MAX) throw LarkError("\"" + name + "\" is too large to keep in a blog");
-
-    SQLite::Statement set(db, "UPDATE " + S(t.table) + " SET " + t.crc + " = ?, " + t.size +
-                                  " = ? WHERE " + t.key + " = ?");
-    set.bind(1, crc);
-    set.bind(2, static_cast<int32_t>(storedSize));
-    set.bind(3, key);
-    set.exec();
-    if (t.picture) {
-      auto [height, width] = MeasurePicture(path);
-      SQLite::Statement dims(db,
-                             "UPDATE tblPictures SET BlogPictureType = '0', "
-                             "BlogPictureHeight = ?, BlogPictureWidth = ? WHERE BlogPictureKey = ?");
-      dims.bind(1, height);
-      dims.bind(2, width);
-      dims.bind(3, key);
-      dims.exec();
-    }
+    const int32_t key = InsertStored(db, t, name, bytes, ctx.clock.now(), path);
     tx.commit();
     return {AddOutcome::Added, key, {}};
   } catch (const LarkError& e) {
@@ -324,6 +330,14 @@ bool BlogHasPictureOrFile(StoreHandle db, const std::string& name) {
   p.bind(1, name);
   p.bind(2, name);
   return p.executeStep();
+}
+
+int32_t StoreItemFromFile(StoreHandle db, StoredKind kind, const fs::path& path,
+                          const std::string& name, const DateTime& now) {
+  const StoredTable& t = TableOf(kind);
+  if (!IsSafeLeafName(name)) throw LarkError("\"" + name + "\" is not a plain file name");
+  const std::string bytes = ReadWholeFile(path);
+  return InsertStored(db, t, name, bytes, now, path);
 }
 
 }  // namespace lark

@@ -88,6 +88,12 @@ class StoredBytesReader {
   SQLite::Statement query_;
 };
 
+// Stores the file's bytes under name as a new row, asking nothing: for jobs that have
+// already decided the name (an import). Throws LarkError or SQLite's error; the caller's
+// transaction keeps the blog whole.
+int32_t StoreItemFromFile(StoreHandle db, StoredKind kind, const std::filesystem::path& path,
+                          const std::string& name, const DateTime& now);
+
 // Whether the blog holds a picture or an extra file of that name (letter case ignored).
 bool BlogHasPictureOrFile(StoreHandle db, const std::string& name);
 

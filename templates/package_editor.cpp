@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/safe_name.h"
 #include "base/text.h"
+#include "templates/builtin_package.h"
 #include "templates/hex.h"
 #include "templates/insert_items.h"
 #include "templates/package_format.h"
@@ -157,18 +158,22 @@ void PackageEditor::open() {
   if (!settleChanges("Save Changes before closing current Template Package?")) return;
   const fs::path path = questions_.choosePackageToOpen(programFolder_);
   if (path.empty()) return;  // called off: the window stays as it was
+  openPath(path);
+}
+
+bool PackageEditor::openPath(const fs::path& path) {
   std::vector<std::string> read;
   try {
     read = ReadPackageFile(path);
   } catch (const std::exception& e) {  // a folder read as a file throws the library's own error
     prompt_.error(e.what());
-    return;
+    return false;
   }
   PackageCheck check = CheckPackageLines(read);
   if (!check.good()) {
     prompt_.error(PackagerCheckMessage(check, path.string()));
     start();
-    return;
+    return false;
   }
   lines_ = std::move(read);
   fileName_ = path;
@@ -179,6 +184,7 @@ void PackageEditor::open() {
   page_ = Page::Slices;
   showRecord(kDefaultLayout);
   statusLine_ = fileName_.string();
+  return true;
 }
 
 bool PackageEditor::save() {
@@ -230,6 +236,44 @@ void PackageEditor::filesButton() {
   store();
   shown_ = 0;
   page_ = Page::Files;
+}
+
+void PackageEditor::styleSheetButton() {
+  store();
+  shown_ = 0;
+  page_ = Page::StyleSheet;
+}
+
+std::vector<int> PackageEditor::styleSheets() const {
+  std::vector<int> sheets;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const std::string& name = files_[i].name;
+    if (name.size() > 4 && AsciiLower(name.substr(name.size() - 4)) == ".css") sheets.push_back(static_cast<int>(i));
+  }
+  return sheets;
+}
+
+std::optional<std::string> PackageEditor::attachedBytes(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= files_.size()) return std::nullopt;
+  std::optional<AttachedFile> file = ParseAttachedFileRecord(lines_[files_[static_cast<std::size_t>(index)].line]);
+  if (!file) return std::nullopt;
+  return DecodeHex(file->hex);
+}
+
+bool PackageEditor::setAttachedBytes(int index, std::string_view bytes) {
+  if (index < 0 || static_cast<std::size_t>(index) >= files_.size()) return false;
+  std::string& line = lines_[files_[static_cast<std::size_t>(index)].line];
+  std::optional<AttachedFile> file = ParseAttachedFileRecord(line);
+  if (!file) return false;
+  line = AttachedFileRecord(file->name, BytesToHex(bytes));
+  return true;
+}
+
+fs::path PackageToEdit(const fs::path& programFolder, const std::string& templateFile) {
+  std::error_code ec;
+  if (IsSafeLeafName(templateFile) && fs::is_regular_file(programFolder / templateFile, ec))
+    return programFolder / templateFile;
+  return programFolder / kDefaultTemplateFileName;
 }
 
 void PackageEditor::reset(int n) {

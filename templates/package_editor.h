@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ namespace lark {
 class PackageEditor {
  public:
   // The three pages of the window, switched by the left buttons.
-  enum class Page { Slices, Description, Files };
+  enum class Page { Slices, Description, Files, StyleSheet };
 
   struct FileEntry {
     std::string name;     // as listed (at most 300 characters looked at)
@@ -71,6 +72,9 @@ class PackageEditor {
   // ---- Commands ------------------------------------------------------------------
   void newPackage();
   void open();
+  // What "Open" does once a file is chosen; false when it could not be opened (said,
+  // and a new package in the window when the file was damaged).
+  bool openPath(const std::filesystem::path& path);
   // Returns true when the package is saved (or had nothing to save).
   bool save();
   bool saveAs();
@@ -81,6 +85,16 @@ class PackageEditor {
   void recordButton(int n);
   void descriptionButton();
   void filesButton();
+  // The page on which the package's style sheets are edited as text.
+  void styleSheetButton();
+
+  // The attached style sheets (".css", any letter case), as indexes into files().
+  std::vector<int> styleSheets() const;
+  // An attached file's bytes; nothing for an index out of range or a damaged record.
+  std::optional<std::string> attachedBytes(int index) const;
+  // Replaces an attached file's bytes, keeping its name and place; the package counts as
+  // changed, and "Save" writes it. False for an index out of range.
+  bool setAttachedBytes(int index, std::string_view bytes);
 
   // Records 2 to 6 only.
   void reset(int n);
@@ -124,6 +138,10 @@ class PackageEditor {
 };
 
 // The names of records 2 to 6 as the reset and clear questions and hints use them.
+// The package the packager opens on: the blog's when it names a plain file that is
+// there, else the default package of the program folder.
+std::filesystem::path PackageToEdit(const std::filesystem::path& programFolder, const std::string& templateFile);
+
 std::string ResetQuestion(int n);   // "Reset Home Page template to Default template?"
 std::string ClearQuestion(int n);   // "Clear Home Page template?"
 

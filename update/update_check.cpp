@@ -66,6 +66,15 @@ class CheckLimits {
   std::chrono::steady_clock::time_point deadline_;
 };
 
+// Why a download did not give a file, for the line under the fixed message: the
+// network's or the server's reason, or what was wrong with what came.
+std::string FailureReason(const FetchResult& fetched, const char* whatItLacks) {
+  if (!fetched.ok) return "Reason: " + fetched.error;
+  if (fetched.body.size() < kShortestFile)
+    return "Reason: the server sent only " + std::to_string(fetched.body.size()) + " bytes";
+  return std::string("Reason: ") + whatItLacks;
+}
+
 }  // namespace
 
 UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::path& programFolder, Log& log,
@@ -94,6 +103,7 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
   const VersionFields fields = ReadVersionFile(versionText);
   if (versionText.size() < kShortestFile || !VersionFileComplete(fields)) {
     log.plain("Error. Failed to retrieve version file information from " + source.site);
+    log.red(FailureReason(version, "the version file does not end with \"eof\""));
     return UpdateOutcome::Ended;
   }
   const long long level = WholeNumber(fields[1]);
@@ -114,6 +124,7 @@ UpdateOutcome CheckForUpdate(const UpdateSource& source, const std::filesystem::
   if (Cancelled(cancel)) return UpdateOutcome::Ended;
   if (!archive.ok || archive.body.size() < kShortestFile) {
     log.plain("Error. Failed to retrieve update file from " + source.site);
+    log.red(FailureReason(archive, "the update file is incomplete"));
     return UpdateOutcome::Ended;
   }
   showComplete(archive);

@@ -40,6 +40,13 @@ bool DesktopPrompt::confirmYesNo(const std::string& text) {
   });
 }
 
+bool DesktopPrompt::confirmYesNoDefaultNo(const std::string& text) {
+  return OnWindowThread<bool>([&] {
+    return Ask(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
+  });
+}
+
 Answer DesktopPrompt::confirmYesNoCancel(const std::string& text) {
   return OnWindowThread<Answer>([&] {
     switch (Ask(parent_, QMessageBox::Question, text,
@@ -74,6 +81,9 @@ bool WindowThreadPrompt::confirmOkCancel(const std::string& text) {
 }
 bool WindowThreadPrompt::confirmYesNo(const std::string& text) {
   return OnWindowThread<bool>([&] { return target_.confirmYesNo(text); });
+}
+bool WindowThreadPrompt::confirmYesNoDefaultNo(const std::string& text) {
+  return OnWindowThread<bool>([&] { return target_.confirmYesNoDefaultNo(text); });
 }
 Answer WindowThreadPrompt::confirmYesNoCancel(const std::string& text) {
   return OnWindowThread<Answer>([&] { return target_.confirmYesNoCancel(text); });

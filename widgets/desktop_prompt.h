@@ -15,6 +15,7 @@ class DesktopPrompt final : public lark::Prompt {
 
   bool confirmOkCancel(const std::string& text) override;
   bool confirmYesNo(const std::string& text) override;
+  bool confirmYesNoDefaultNo(const std::string& text) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override;
   void error(const std::string& text) override;
@@ -40,6 +41,7 @@ class WindowThreadPrompt final : public lark::Prompt {
 
   bool confirmOkCancel(const std::string& text) override;
   bool confirmYesNo(const std::string& text) override;
+  bool confirmYesNoDefaultNo(const std::string& text) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override;
   void error(const std::string& text) override;

@@ -14,4 +14,12 @@ struct ListLayout;
 // of stored width 0 starts from the header's default width.
 void FitListColumns(QTableView* view, const ListLayout& layout, const QFont& usualFont);
 
+// The widths FitListColumns gave, before any stretching; their sum is what the view
+// needs to show every column whole.
+int FittedColumnsWidth(const QTableView* view);
+
+// From now on the columns keep their fitted widths as the least and share any room the
+// view has beyond them in proportion to those widths, so that they follow the window.
+void StretchColumnsWithView(QTableView* view);
+
 }  // namespace lark::desk

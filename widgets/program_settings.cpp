@@ -82,8 +82,11 @@ ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize des
   ApplyInRange(out.left, v, desktop.width(), has);
   has = present("Form/Height", v);
   ApplyInRange(out.height, v, desktop.height(), has);
+  bool sized = has && v >= 0 && v < desktop.height();
   has = present("Form/Width", v);
   ApplyInRange(out.width, v, desktop.width(), has);
+  out.placeStored = sized && has && v >= 0 && v < desktop.width();
+  out.reopenLastBlog = ReadBool(s, "Options/ReopenLastBlog", false);
   out.initMax = ReadBool(s, "Form/InitMax", false);
 
   out.back = ReadInt(s, "Options/Back", 0);
@@ -117,6 +120,7 @@ void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettin
   }
   s.setValue("Form/InitMax", maximised ? 1 : 0);
   s.setValue("Options/Back", st.back);
+  s.setValue("Options/ReopenLastBlog", st.reopenLastBlog ? 1 : 0);
   s.setValue("Options/optionFontForm", st.fontForm.text());
   s.setValue("Options/optionFontLists", st.fontLists.text());
   s.setValue("Options/optionFontEntryText", st.fontEntryText.text());

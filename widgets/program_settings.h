@@ -28,6 +28,11 @@ struct ProgramSettings {
   int height = 440;
   int width = 600;
   bool initMax = false;
+  // Whether the file held a size for the main window; a first start opens it at the
+  // size its lists need.
+  bool placeStored = false;
+  // "Larkpage Options": the blog opened last opens again at start.
+  bool reopenLastBlog = false;
   int back = 0;
   FontDescription fontForm;
   FontDescription fontLists;

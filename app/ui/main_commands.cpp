@@ -62,6 +62,8 @@ std::span<const Command> TtheMainForm::commands() {
        Call<&TtheMainForm::repairBlog>},
       {"btnExport", "Export Blog", "export", Place::Page, kPageBlogs, When::NoBlog, kLocked, kNoGap,
        Call<&TtheMainForm::exportBlog>},
+      {"btnImport", "Import", "add", Place::Page, kPageBlogs, When::BlogOpen, kLocked, kNoGap,
+       Call<&TtheMainForm::importBlog>},
       {"btnTemplateEditor", "Template Editor", "template", Place::Page, kPageBlogs, When::Always, kLocked, kGap,
        Call<&TtheMainForm::openTemplateEditor>},
       {"btnExtraOptions", "Larkpage Options", "options", Place::Page, kPageBlogs, When::Always, kFree, kNoGap,

@@ -18,6 +18,18 @@ namespace {
 const char* const kRepairFilter = "Larkpage File (*.zdb);;All Files (*)";
 }  // namespace
 
+std::string CompactQuestion(const std::filesystem::path& blog) {
+  return "Compact Blog writes every entry, picture and file of \"" + blog.filename().string() +
+         "\" into a fresh, smaller copy, checks the copy and then puts it in place of the blog "
+         "file. The blog is closed meanwhile and opened again at the end.\n\nCompact the blog now?";
+}
+
+std::string RepairQuestion(const std::filesystem::path& blog) {
+  return "Repair Blog copies every row that can still be read from \"" + blog.string() +
+         "\" into a new blog file, which then takes its name. The damaged file is kept beside it as \"" +
+         blog.stem().string() + ".old\", and a repair log lists what could not be read.\n\nRepair this blog now?";
+}
+
 void TtheMainForm::backupBlog() {
   if (busy() || !blogOpen()) return;
   BackupDialogEnv env;
@@ -37,6 +49,7 @@ void TtheMainForm::backupBlog() {
 
 void TtheMainForm::compactBlog() {
   if (busy() || !blogOpen()) return;
+  if (!prompt_->confirmYesNo(CompactQuestion(blog_->path()))) return;
   runJob(
       "Compact Blog", [this](lark::JobContext& job) { CompactBlog(*blog_, job.prompt, job.status); },
       [this](bool) { afterMaintenance(); });
@@ -58,6 +71,7 @@ void TtheMainForm::repairBlog() {
   const QString chosen = chooseOpenFile("Please choose a Blog to Repair", kRepairFilter);
   if (chosen.isEmpty()) return;
   const std::filesystem::path path = QToPath(chosen);
+  if (!prompt_->confirmYesNo(RepairQuestion(path))) return;
   jobs_->start("Repair Blog", [this, path](lark::JobContext& job) {
     RepairBlog(path, programFolder_, job.prompt, job.status);
   });

@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -26,8 +29,14 @@
 #include "store/output_folder.h"
 #include "generator/entry_preview.h"
 #include "generator/picture_view.h"
+#include "templates/package_editor.h"
 #include "templates/ui/ed_template.h"
+#include "import/import_blog.h"
+#include "import/ui/import_blog_form.h"
+#include "widgets/font_chooser.h"
 #include "widgets/list_columns.h"
+#include "widgets/mnemonics.h"
+#include "widgets/text_scaled_style.h"
 #include "widgets/wheel_guard.h"
 #include "widgets/recent_blogs_view.h"
 #include "base/recent_blogs.h"
@@ -37,6 +46,7 @@
 #include "widgets/list_delegate.h"
 #include "widgets/pop_status.h"
 #include "widgets/qt_text.h"
+#include "widgets/shell_open.h"
 #include "app/ui/publish_log.h"
 #include "widgets/tiled_title_bar.h"
 #include "generator/html_gen.h"
@@ -62,9 +72,13 @@ namespace {
 
 constexpr int kMinWidth = 578;
 constexpr int kMinHeight = 542;
+constexpr int kPageButtonWidth = 168;
 
 const char* const kBlogFilter = "Larkpage File (*.zdb);;All Files (*)";
 const char* const kNewBlogFilter = "Larkpage File (*.zdb)";
+
+// F1 on each page of the side bar.
+const char* const kPageHelpTopics[] = {"BlogsAllMy", "Entries", "Pictures", "ExtraFiles", "Options", "Publish"};
 
 QSize DesktopSize() {
   if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
@@ -79,7 +93,10 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
       desk_(std::make_unique<DeskContext>()) {
   setObjectName("theMainForm");
   // Every window of the program opens while the main window lives.
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) InstallWheelGuard(*app);
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    InstallWheelGuard(*app);
+    InstallTextScaledStyle(*app);
+  }
   blog_ = std::make_unique<lark::BlogDb>(programFolder_);
   tables_ = new BlogTables(this);
   // A list that cannot read its rows shows them empty and says why, once the drawing
@@ -108,13 +125,15 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
                ? dialog.selectedFiles().first()
                : QString();
   };
-  chooseFont = [](QFont& font, QWidget* parent) {
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok) font = chosen;
-    return ok;
+  chooseFont = ChooseDisplayFont;
+  // The opener says only afterwards that nothing could show the page: that is said,
+  // with the file, rather than nothing happening.
+  openUrl = [this](const QUrl& url) {
+    return OpenWithDesktop(url, [this, url](const QString& reason) {
+      prompt_->error("No browser or viewer could be started for\n" +
+                     FromQ(url.isLocalFile() ? url.toLocalFile() : url.toString()) + "\n\n" + FromQ(reason));
+    });
   };
-  openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   records_ = std::make_unique<lark::RecordContext>(
       lark::RecordContext{*blog_, *prompt_, desk_->status(), clock_});
   editorEnv_ = std::make_unique<EditorEnv>(*tables_, *records_, desk_.get());
@@ -125,6 +144,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   editorEnv_->refreshPreview = [this](const lark::BlogRec& entry) { refreshEntryPreview(entry); };
 
   buildWindow();
+  installShortcuts();
   log_ = std::make_unique<PublishLog>(memPublish_);
   desk_->status().setOwner(this);
   jobs_ = new JobRunner(*log_, desk_->status(), *prompt_, this);
@@ -187,7 +207,8 @@ QPushButton* TtheMainForm::makeButton(const Command& command, QWidget* parent) {
   b->setObjectName(command.name);
   if (*command.glyph) b->setIcon(QIcon(QString(":/desktop/glyph_%1.png").arg(command.glyph)));
   b->setMinimumHeight(28);
-  b->setStyleSheet("text-align: left; padding-left: 6px;");
+  // Room on both sides, so that no caption touches its edges at any font.
+  b->setStyleSheet("text-align: left; padding-left: 6px; padding-right: 8px;");
   connect(b, &QPushButton::clicked, this, [this, &command] { command.action(*this, command); });
   commandButtons_.emplace_back(&command, b);
   return b;
@@ -210,6 +231,7 @@ QTableView* TtheMainForm::makeList(const QString& name, BlogListModel* model,
   view->setItemDelegate(new ListCellDelegate(view));
   BindViewToSelection(view, model, &selection);
   FitListColumns(view, model->columnLayout(), QApplication::font());
+  StretchColumnsWithView(view);
   return view;
 }
 
@@ -224,7 +246,7 @@ QWidget* TtheMainForm::buildPage(int pageIndex, QWidget* content) {
     if (c.place != Place::Page || c.page != pageIndex) continue;
     if (c.gapBefore) column->addSpacing(12);
     QPushButton* b = makeButton(c);
-    b->setMinimumWidth(168);
+    b->setMinimumWidth(kPageButtonWidth);
     column->addWidget(b);
   }
   column->addStretch(1);
@@ -329,7 +351,7 @@ void TtheMainForm::buildWindow() {
 
   // Page 1: entries.
   lbEntries_ = makeList("lbEntries", tables_->entries(), tables_->selection(BlogTable::Blog));
-  connect(lbEntries_, &QTableView::doubleClicked, this, [this] {
+  connect(lbEntries_, &QTableView::activated, this, [this] {
     runRecordCommand([](RecordCommands& c) { c.editEntry(); });
   });
   pages_->addWidget(buildPage(kPageEntries, lbEntries_));
@@ -360,6 +382,43 @@ void TtheMainForm::buildWindow() {
   memPublish_->setLineWrapMode(QTextEdit::WidgetWidth);
   memPublish_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   pages_->addWidget(buildPage(kPagePublish, memPublish_));
+
+  // Alt+letter: the side bar's and top bar's letters first, each page's buttons then
+  // take letters those left free (only the shown page's buttons answer to theirs).
+  std::vector<QAbstractButton*> always;
+  for (const auto& [command, button] : commandButtons_)
+    if (command->place != Place::Page) always.push_back(button);
+  QString alwaysUsed;
+  AssignMnemonics(always, alwaysUsed);
+  for (int page = kPageBlogs; page <= kPagePublish; ++page) {
+    std::vector<QAbstractButton*> onPage;
+    for (const auto& [command, button] : commandButtons_)
+      if (command->place == Place::Page && command->page == page) onPage.push_back(button);
+    QString used = alwaysUsed;
+    AssignMnemonics(onPage, used);
+  }
+}
+
+void TtheMainForm::installShortcuts() {
+  auto add = [this](QKeySequence keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, std::move(action));
+  };
+  add(QKeySequence::Open, [this] { runCommandIfEnabled("btnOpenBlog"); });
+  // A new entry in the open blog; with none open, a new blog.
+  add(QKeySequence::New, [this] { runCommandIfEnabled(blogOpen() ? "btnAddEntry" : "btnNewBlog"); });
+  add(QKeySequence::HelpContents, [this] {
+    const int page = currentPage();
+    if (page >= 0 && page < int(std::size(kPageHelpTopics))) openHelpTopic(kPageHelpTopics[page]);
+  });
+}
+
+void TtheMainForm::runCommandIfEnabled(const char* name) {
+  for (const auto& [command, button] : commandButtons_)
+    if (std::string_view(command->name) == name) {
+      if (commandEnabled(*command)) command->action(*this, *command);
+      return;
+    }
 }
 
 // ---- states ----
@@ -377,6 +436,21 @@ void TtheMainForm::showPage(int page) {
   if (page != kPageBlogs && !blogOpen()) return;
   pages_->setCurrentIndex(page);
   fontCommandButtons();
+  focusPageList();
+}
+
+void TtheMainForm::focusPageList() {
+  // The keys act on the page's list at once: Return opens a recent blog, an entry.
+  const int page = pages_->currentIndex();
+  if (page == kPageBlogs && recentBlogs_->list()->count() > 0 && recentBlogs_->isEnabled())
+    recentBlogs_->list()->setFocus();
+  else if (page == kPageEntries)
+    lbEntries_->setFocus();
+}
+
+void TtheMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) focusPageList();
 }
 
 void TtheMainForm::fontCommandButtons() {
@@ -631,8 +705,43 @@ void TtheMainForm::exportBlog() {
                         : QFileDialog::getExistingDirectory(parent, caption, start);
   };
   env.openHelpTopic = [this](const QString& topic) { openHelpTopic(topic); };
+  env.prompt = prompt_;
+  env.openFolder = [this](const fs::path& folder) { return openUrl(QUrl::fromLocalFile(PathToQ(folder))); };
   TExportBlogForm1 form(QToPath(path), std::move(env), this);
   form.exec();
+}
+
+// ---- import ----
+
+void TtheMainForm::importBlog() {
+  if (busy() || !blogOpen()) return;
+  TImportBlogForm::Choosers choosers;
+  choosers.file = [this](const QString& title, const QString& filter) { return chooseOpenFile(title, filter); };
+  choosers.folder = [this](const QString& title, const QString& start) {
+    return chooseFolder ? chooseFolder(title, start) : QFileDialog::getExistingDirectory(this, title, start);
+  };
+  TImportBlogForm form(std::move(choosers), this);
+  const bool chosen = runImportDialog ? runImportDialog(form) : form.exec() == QDialog::Accepted;
+  if (!chosen) return;
+  const lark::ImportRequest request = form.request();
+  runJob("Import", [this, request](lark::JobContext& job) {
+    const lark::ImportReport report = lark::ImportIntoBlog(*blog_, request, job);
+    const std::vector<std::string> lines = report.lines();
+    // What was left out is what the person has to look at: in red, after the counts.
+    const std::size_t counts = report.alreadyImported ? 2 : 1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i < counts)
+        job.log.plain(lines[i]);
+      else
+        job.log.red(lines[i]);
+    }
+    std::string summary = lines[0];
+    if (report.alreadyImported) summary += "\n" + lines[1];
+    if (const std::size_t n = report.leftOut.size())
+      summary += "\n" + std::to_string(n) + (n == 1 ? " item was" : " items were") +
+                 " left out; the publish log lists them.";
+    job.prompt.information(summary);
+  });
 }
 
 // ---- pictures ----
@@ -748,6 +857,8 @@ void TtheMainForm::openTemplateEditor() {
   TTemplatePackagerForm packager(programFolder_, *prompt_, desk_.get(), this);
   packager.openUrl = openUrl;
   if (blogOpen()) packager.setBlog(blog_.get());
+  // On the package the blog uses, or the default one, rather than on an empty one.
+  packager.openPackage(PackageToEdit(programFolder_, blogOpen() ? blog_->options().TemplateFile : std::string()));
   packager.exec();
 }
 
@@ -759,8 +870,10 @@ void TtheMainForm::showExtraOptions() {
   dialog.setOptionsFontForm(settings.fontForm);
   dialog.setOptionsFontLists(settings.fontLists);
   dialog.setOptionFontEntryText(settings.fontEntryText);
+  dialog.setOptionReopenLastBlog(settings.reopenLastBlog);
   dialog.exec();
   if (dialog.OptionsResult() != DialogResult::Accepted) return;
+  settings.reopenLastBlog = dialog.OptionReopenLastBlog();
   if (dialog.OptionsBack() != settings.back) changeBackground(dialog.OptionsBack());
   if (!dialog.OptionsFontForm().sameAs(settings.fontForm) ||
       !dialog.OptionsFontLists().sameAs(settings.fontLists)) {
@@ -787,10 +900,41 @@ void TtheMainForm::bringToFront() {
 
 // ---- start and end ----
 
+int TtheMainForm::widthForEntryColumns() const {
+  // The entries page: its margins and spacing (8 each), the button column, the list's
+  // frame and scroll bar and its columns; the side bar beside it.
+  int buttons = kPageButtonWidth;
+  for (const auto& [command, button] : commandButtons_)
+    if (command->place == Place::Page && command->page == kPageEntries)
+      buttons = std::max(buttons, button->sizeHint().width());
+  const int scrollBar = lbEntries_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbEntries_);
+  const int list = FittedColumnsWidth(lbEntries_) + scrollBar + 2 * lbEntries_->frameWidth();
+  const QWidget* sideBar = centralWidget()->findChild<QWidget*>("pnlSideBar");
+  return sideBar->sizeHint().width() + 3 * 8 + buttons + list;
+}
+
 void TtheMainForm::applySettingsGeometry() {
   const ProgramSettings& settings = desk_->settings();
   move(settings.left, settings.top);
-  resize(std::max(settings.width, kMinWidth), std::max(settings.height, kMinHeight));
+  QSize size(std::max(settings.width, kMinWidth), std::max(settings.height, kMinHeight));
+  if (!settings.placeStored) {
+    // A first start: wide enough for every column of the entry list, and tall enough
+    // for a screenful of entries, within the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 0.95 : QSize(1024, 768);
+    size = size.expandedTo(QSize(widthForEntryColumns(), 600)).boundedTo(room).expandedTo(QSize(kMinWidth, kMinHeight));
+  }
+  resize(size);
+}
+
+bool TtheMainForm::reopenLastBlog() {
+  const ProgramSettings& settings = desk_->settings();
+  if (!settings.reopenLastBlog || settings.recentBlogs.empty() || blogOpen() || busy()) return false;
+  std::error_code ec;
+  const fs::path last = settings.recentBlogs.front();
+  // A blog that is gone stays grey in the list; the start is no place for an error box.
+  if (!fs::is_regular_file(last, ec)) return false;
+  return openBlogFile(last);
 }
 
 void TtheMainForm::showAsSettled() {

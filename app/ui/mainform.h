@@ -51,8 +51,13 @@ class JobRunner;
 class JobProgress;
 class PublishLog;
 class TBackupBlogForm;
+class TImportBlogForm;
 class TiledTitleBar;
 class TsplashForm;
+
+// What Compact Blog and Repair Blog say they will do before they start.
+std::string CompactQuestion(const std::filesystem::path& blog);
+std::string RepairQuestion(const std::filesystem::path& blog);
 
 class TtheMainForm : public QMainWindow {
   Q_OBJECT
@@ -102,9 +107,16 @@ class TtheMainForm : public QMainWindow {
   std::function<QString(const QString& title, const QString& start)> chooseFolder;
   // Runs the backup dialog; null: exec(). Tests answer it without a modal loop.
   std::function<void(TBackupBlogForm& form)> runBackupDialog;
+  // Runs the import window and says whether the person chose "Import"; null: exec().
+  std::function<bool(TImportBlogForm& form)> runImportDialog;
 
   // Shows the window as the settings file asks (maximised or not).
   void showAsSettled();
+  // At start: opens the blog opened last when "Larkpage Options" says so and its
+  // file is still there. Returns whether a blog was opened.
+  bool reopenLastBlog();
+  // The width at which every column of the entry list shows beside the buttons.
+  int widthForEntryColumns() const;
 
   bool blogOpen() const;
   bool busy() const;
@@ -164,6 +176,9 @@ class TtheMainForm : public QMainWindow {
   void repairBlog();
   void viewPicture();
   void exportBlog();
+  // "Import": another program's blog brought into the open one, as a job; the report
+  // goes to the publish log and into a box at the end.
+  void importBlog();
   void optionRowActivated();
   void openOptionDialog(OptionDialog dialog);
   void showExtraOptions();
@@ -195,8 +210,10 @@ class TtheMainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void focusPageList();
   void buildWindow();
   QWidget* buildSideBar();
   QWidget* buildPage(int page, QWidget* content);
@@ -209,6 +226,10 @@ class TtheMainForm : public QMainWindow {
   void openRecentBlog(const QString& path);
   void enterNoBlog();
   void openHelpTopic(const QString& topic);
+  // The keys that reach a command from anywhere in the window.
+  void installShortcuts();
+  // Runs a command's action as its button would, when the button can be used now.
+  void runCommandIfEnabled(const char* name);
   // The entry, category, picture and file commands, on the open blog when no job runs.
   void runRecordCommand(const std::function<void(RecordCommands&)>& command);
   OptionDialogEnv optionDialogEnv();

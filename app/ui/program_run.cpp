@@ -105,10 +105,13 @@ int RunProgram(QApplication& app) {
   CloseOnTerminationSignals(started.window.get());
   started.window->showAsSettled();
   // A blog file given to the program (a double-click in the file manager) opens once the
-  // window is shown, as "Open Blog" would open it.
+  // window is shown, as "Open Blog" would open it; without one, the last blog opens
+  // again when "Larkpage Options" says so.
   if (const QStringList arguments = app.arguments(); arguments.size() > 1) {
     TtheMainForm* window = started.window.get();
     QTimer::singleShot(0, window, [window, file = QToPath(arguments.at(1))] { window->openBlogFile(file); });
+  } else {
+    started.window->reopenLastBlog();
   }
   const int status = app.exec();
   started.window.reset();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -11,13 +12,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "editors/ui/history_form.h"
 #include "store/blog_db.h"
-#include <QVBoxLayout>
-#include <algorithm>
 
 #include "widgets/desk_context.h"
 #include "widgets/font_description.h"
@@ -31,7 +34,11 @@
 #include "editors/ui/html_bar.h"
 #include "editors/ui/wqDateEdit.h"
 #include "editors/ui/wqTimeEdit.h"
+#include "editors/page_name_slug.h"
+#include "editors/paragraph_check.h"
+#include "generator/entry_text.h"
 #include "store/blog_db.h"
+#include "store/page_names.h"
 #include "store/recovery.h"
 
 namespace lark::desk {
@@ -108,6 +115,19 @@ TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent
   recoveryTimer_->setInterval(kRecoveryIntervalMs);
   connect(recoveryTimer_, &QTimer::timeout, this, &TBlogEntryForm::saveRecoveryCopy);
   connect(pcEntry, &QTabWidget::currentChanged, this, &TBlogEntryForm::saveRecoveryCopy);
+  paragraphCheck_ = new QTimer(this);
+  paragraphCheck_->setSingleShot(true);
+  paragraphCheck_->setInterval(300);
+  connect(paragraphCheck_, &QTimer::timeout, this, &TBlogEntryForm::checkParagraphs);
+  connect(edText, &QPlainTextEdit::textChanged, this, [this] {
+    if (!formatOffered_ && format_ == static_cast<int>(EntryFormat::OwnHtml)) paragraphCheck_->start();
+  });
+  showFormat(env_.records.blog.isOpen() ? env_.records.blog.options().HtmlFormatting : 0);
+
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  connect(save, &QShortcut::activated, btnSave, &QPushButton::click);
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, btnHelp, &QPushButton::click);
 }
 
 TBlogEntryForm::~TBlogEntryForm() = default;
@@ -151,10 +171,46 @@ void TBlogEntryForm::build() {
   b->addWidget(new QLabel(tr("Title"), basic));
   edTitle = Line(basic, "edTitle", 250);
   b->addWidget(edTitle);
-  b->addWidget(new QLabel(tr("Entry"), basic));
+  auto* entryRow = new QHBoxLayout;
+  entryRow->addWidget(new QLabel(tr("Entry"), basic));
+  entryRow->addStretch(1);
+  lblFormatting = new QLabel(basic);
+  lblFormatting->setObjectName("lblFormatting");
+  lblFormatting->setToolTip(tr("Set in Advanced Options, \"Formatting of Entries\""));
+  entryRow->addWidget(lblFormatting);
+  b->addLayout(entryRow);
   edText = Memo(basic, "edText");
   edText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   b->addWidget(edText, 1);
+
+  pnlFormattingOffer = new QFrame(basic);
+  pnlFormattingOffer->setObjectName("pnlFormattingOffer");
+  static_cast<QFrame*>(pnlFormattingOffer)->setFrameShape(QFrame::StyledPanel);
+  auto* offerRows = new QVBoxLayout(pnlFormattingOffer);
+  auto* offer = new QHBoxLayout;
+  auto* offerText = new QLabel(
+      tr("Blank lines set this entry's paragraphs apart, but with \"I will enter my own HTML code.\" "
+         "its page shows them as one paragraph. Format this blog's entries another way?"),
+      pnlFormattingOffer);
+  offerText->setObjectName("lblFormattingOffer");
+  offerText->setWordWrap(true);
+  offerRows->addWidget(offerText);
+  offerRows->addLayout(offer);
+  offer->addStretch(1);
+  btnUseLineBreaks = new QPushButton(tr("&Line Breaks"), pnlFormattingOffer);
+  btnUseLineBreaks->setObjectName("btnUseLineBreaks");
+  btnUseLineBreaks->setToolTip(tr("\"Larkpage will try to format each entry.\": blank lines become paragraphs"));
+  btnUseMarkdown = new QPushButton(tr("&Markdown"), pnlFormattingOffer);
+  btnUseMarkdown->setObjectName("btnUseMarkdown");
+  btnUseMarkdown->setToolTip(tr("\"I will write Markdown.\""));
+  btnKeepOwnHtml = new QPushButton(tr("&Keep HTML"), pnlFormattingOffer);
+  btnKeepOwnHtml->setObjectName("btnKeepOwnHtml");
+  for (QPushButton* button : {btnUseLineBreaks, btnUseMarkdown, btnKeepOwnHtml}) {
+    button->setAutoDefault(false);
+    offer->addWidget(button);
+  }
+  pnlFormattingOffer->hide();
+  b->addWidget(pnlFormattingOffer);
   htmlBar_ = new HtmlBar(edText, basic);
   b->addSpacing(4);
   b->addWidget(htmlBar_);
@@ -164,6 +220,14 @@ void TBlogEntryForm::build() {
   lblDate = new QLabel(tr("Date"), basic);
   edDate = new TwqDateEdit(basic);
   edDate->setObjectName("edDate");
+  btnDateCalendar = new QToolButton(basic);
+  btnDateCalendar->setObjectName("btnDateCalendar");
+  btnDateCalendar->setArrowType(Qt::DownArrow);
+  btnDateCalendar->setToolTip(tr("Pick the date in a calendar (Alt+Down)"));
+  btnDateCalendar->setFocusPolicy(Qt::NoFocus);
+  // As tall as the date beside it, whatever the font.
+  btnDateCalendar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  connect(btnDateCalendar, &QToolButton::clicked, this, [this] { edDate->showCalendar(edDate); });
   lblTime = new QLabel(tr("Time"), basic);
   edTime = new TwqTimeEdit(basic);
   edTime->setObjectName("edTime");
@@ -184,7 +248,7 @@ void TBlogEntryForm::build() {
   lblCategory3 = new QLabel("3)", basic);
   btnAlternateCategory3 =
       Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
-  for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, lblTime, edTime, lblCategory})
+  for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory})
     dateRow->addWidget(w);
   dateRow->addWidget(cbCategory, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{btnCategory, btnClearCategory, lblCategory2,
@@ -207,12 +271,24 @@ void TBlogEntryForm::build() {
   cbEntryType = new QComboBox(basic);
   cbEntryType->setObjectName("cbEntryType");
   for (const char* label : kEntryTypes) cbEntryType->addItem(tr(label));
+  // Never narrower than its longest type, beside the page name and its button.
+  cbEntryType->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   lblPageName = new QLabel(tr("Page Name:"), basic);
-  edArticlePageName = Line(basic, "edArticlePageName", 120);
+  // Wide enough for a name made from a title of a few words, whatever the font.
+  auto* pageName = new FittedLineEdit(basic);
+  pageName->setObjectName("edArticlePageName");
+  pageName->setMaxLength(120);
+  pageName->setSample("a-name-from-a-title-2");
+  edArticlePageName = pageName;
   typePanel->addWidget(lblEntryType, 0, 0);
   typePanel->addWidget(cbEntryType, 1, 0);
+  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From &Title"),
+                                tr("Make a readable page name from the title, one no other page of the blog has"));
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(edArticlePageName, 1);
+  nameRow->addWidget(btnPageNameFromTitle);
   typePanel->addWidget(lblPageName, 0, 1);
-  typePanel->addWidget(edArticlePageName, 1, 1);
+  typePanel->addLayout(nameRow, 1, 1);
   bottom->addLayout(urlPanel, 1);
   bottom->addSpacing(8);
   bottom->addLayout(typePanel, 1);
@@ -300,6 +376,12 @@ void TBlogEntryForm::build() {
   connect(btnAlternateCategory2, &QPushButton::clicked, this, [this] { chooseCategory(1); });
   connect(btnAlternateCategory3, &QPushButton::clicked, this, [this] { chooseCategory(2); });
   connect(btnClearCategory, &QPushButton::clicked, this, &TBlogEntryForm::clearCategories);
+  connect(btnPageNameFromTitle, &QPushButton::clicked, this, &TBlogEntryForm::pageNameFromTitle);
+  connect(btnUseLineBreaks, &QPushButton::clicked, this,
+          [this] { switchFormat(static_cast<int>(EntryFormat::LineBreaks)); });
+  connect(btnUseMarkdown, &QPushButton::clicked, this,
+          [this] { switchFormat(static_cast<int>(EntryFormat::Markdown)); });
+  connect(btnKeepOwnHtml, &QPushButton::clicked, pnlFormattingOffer, &QWidget::hide);
 }
 
 void TBlogEntryForm::applyFonts() {
@@ -320,6 +402,9 @@ void TBlogEntryForm::fitMinimumSize() {
   // than its rows need at the current fonts, nor than 600 x 400.
   const QFontMetrics text(edText->font());
   edText->setMinimumHeight(text.lineSpacing() * kLeastTextLines + 2 * edText->frameWidth() + 8);
+  // A wrapped text counts in the least size only with the lines it takes at this width.
+  if (auto* offer = pnlFormattingOffer->findChild<QLabel*>("lblFormattingOffer"); offer && pnlFormattingOffer->isVisibleTo(this))
+    offer->setMinimumHeight(offer->heightForWidth(std::max(edText->width(), 400) - 24));
   layout()->invalidate();
   setMinimumSize(layout()->totalMinimumSize().expandedTo(QSize(600, 400)));
 }
@@ -363,13 +448,13 @@ void TBlogEntryForm::setMyBlogFunction(int mode) {
   lblTitle->setText(tr("Category Entry"));
   setWindowTitle(tr("Category Entry"));  // the task bar names what is being edited
   for (QWidget* w : std::initializer_list<QWidget*>{
-           lblDate, edDate, lblTime, edTime, lblCategory, cbCategory, btnCategory,
+           lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory, cbCategory, btnCategory,
            btnClearCategory, lblCategory2, btnAlternateCategory2, lblCategory3,
            btnAlternateCategory3, lblURL, edURL, btnGoToCoolURL, lblEntryType, cbEntryType}) {
     w->hide();
     w->setEnabled(false);
   }
-  edArticlePageName->setEnabled(true);
+  setPageNameEnabled(true);
 }
 
 void TBlogEntryForm::showHistory() {
@@ -407,7 +492,7 @@ void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
 
   const bool known = rec.BlogPageType >= 0 && rec.BlogPageType < kEntryTypeCount;
   cbEntryType->setCurrentIndex(known ? rec.BlogPageType : -1);
-  edArticlePageName->setEnabled(HasPageName(rec.BlogPageType));
+  setPageNameEnabled(HasPageName(rec.BlogPageType));
 
   keys_[0] = rec.BlogCategory;
   keys_[1] = rec.BlogCategory2;
@@ -418,6 +503,7 @@ void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
   recoveryWritten_ = false;
   // A new entry has no history yet.
   btnHistory->setEnabled(rec.BlogKey > 0);
+  checkParagraphs();
 }
 
 BlogRec TBlogEntryForm::myBlogRec() {
@@ -447,7 +533,7 @@ BlogRec TBlogEntryForm::myBlogRec() {
 
 void TBlogEntryForm::entryTypeChosen(int index) {
   const bool named = HasPageName(index);
-  edArticlePageName->setEnabled(named);
+  setPageNameEnabled(named);
   if (named && edArticlePageName->text().isEmpty())
     edArticlePageName->setText(ToQ(env_.records.clock.now().toCompact()));
 }
@@ -462,6 +548,62 @@ void TBlogEntryForm::save() {
   }
   myBlogResult = DialogResult::Accepted;
   accept();
+}
+
+void TBlogEntryForm::setPageNameEnabled(bool on) {
+  edArticlePageName->setEnabled(on);
+  btnPageNameFromTitle->setEnabled(on);
+}
+
+void TBlogEntryForm::pageNameFromTitle() {
+  const std::string base = PageNameFromTitle(FromQ(edTitle->text()));
+  const bool category = blogFunction_ == kCategoryMode;
+  const int32_t ownEntry = category ? -1 : rec_.BlogKey;
+  const int32_t ownCategory = category ? rec_.BlogKey : -1;
+  std::string name = base;
+  try {
+    if (env_.records.blog.isOpen())
+      name = UniquePageName(base, [&](const std::string& candidate) {
+        return PageNameInUse(env_.records.blog, candidate, ownEntry, ownCategory);
+      });
+  } catch (const std::exception& e) {
+    env_.records.prompt.error(e.what());
+    return;
+  }
+  edArticlePageName->setText(ToQ(name));
+}
+
+void TBlogEntryForm::showFormat(int format) {
+  format_ = format;
+  const EntryFormat f = EntryFormatOf(format);
+  lblFormatting->setText(f == EntryFormat::Markdown     ? tr("Formatting: Markdown")
+                         : f == EntryFormat::LineBreaks ? tr("Formatting: line breaks by Larkpage")
+                                                        : tr("Formatting: your own HTML"));
+  htmlBar_->setMarkdown(f == EntryFormat::Markdown);
+}
+
+void TBlogEntryForm::checkParagraphs() {
+  if (formatOffered_ || EntryFormatOf(format_) != EntryFormat::OwnHtml || !env_.records.blog.isOpen()) return;
+  if (!LooksUnformatted(FromQ(edText->toPlainText()))) return;
+  formatOffered_ = true;
+  pnlFormattingOffer->show();
+  fitMinimumSize();
+}
+
+void TBlogEntryForm::switchFormat(int format) {
+  BlogOptionsRec& options = env_.records.blog.options();
+  const int32_t before = options.HtmlFormatting;
+  options.HtmlFormatting = format;
+  try {
+    env_.records.blog.SaveOptions();
+  } catch (const std::exception& e) {
+    options.HtmlFormatting = before;
+    env_.records.prompt.error(e.what());
+    return;
+  }
+  env_.tables.refresh(BlogTable::Options);
+  pnlFormattingOffer->hide();
+  showFormat(format);
 }
 
 void TBlogEntryForm::showCategory(int which) {
@@ -514,7 +656,7 @@ void TBlogEntryForm::showEvent(QShowEvent* event) {
 
 void TBlogEntryForm::reject() {
   if (myBlogRec() != initial_ &&
-      !env_.records.prompt.confirmYesNo("Discard the changes to this entry?"))
+      !env_.records.prompt.confirmYesNoDefaultNo("Discard the changes to this entry?"))
     return;
   QDialog::reject();
 }

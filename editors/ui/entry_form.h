@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 
 namespace lark {
 class RecoveryCopy;
@@ -54,6 +55,8 @@ class TBlogEntryForm : public QDialog {
   static constexpr int kRecoveryIntervalMs = 2000;
 
   HtmlBar* htmlBar() const { return htmlBar_; }
+  // How the open blog's entries are written: the "HTML Formatting" option.
+  int entryFormat() const { return format_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -75,6 +78,13 @@ class TBlogEntryForm : public QDialog {
   void chooseCategory(int which);
   void clearCategories();
   void showCategory(int which);
+  void setPageNameEnabled(bool on);
+  void pageNameFromTitle();
+  void showFormat(int format);
+  // Own HTML whose paragraphs are set apart only by blank lines: offered once per
+  // window to switch the blog to a formatting that makes them paragraphs.
+  void checkParagraphs();
+  void switchFormat(int format);
 
   EditorEnv& env_;
   int blogFunction_ = 0;
@@ -85,6 +95,9 @@ class TBlogEntryForm : public QDialog {
   RecoveryCopy* recovery_ = nullptr;
   bool recoveryWritten_ = false;
   QTimer* recoveryTimer_;
+  QTimer* paragraphCheck_;
+  int format_ = 0;
+  bool formatOffered_ = false;
   // Started by each change of the title or text once Preview has been pressed; when it
   // runs out the preview is made again.
   QTimer* previewPause_ = nullptr;
@@ -105,6 +118,7 @@ class TBlogEntryForm : public QDialog {
   QPlainTextEdit* edText;
   QLabel* lblDate;
   TwqDateEdit* edDate;
+  QToolButton* btnDateCalendar;
   QLabel* lblTime;
   TwqTimeEdit* edTime;
   QLabel* lblCategory;
@@ -122,6 +136,12 @@ class TBlogEntryForm : public QDialog {
   QComboBox* cbEntryType;
   QLabel* lblPageName;
   QLineEdit* edArticlePageName;
+  QPushButton* btnPageNameFromTitle;
+  QLabel* lblFormatting;
+  QWidget* pnlFormattingOffer;
+  QPushButton* btnUseLineBreaks;
+  QPushButton* btnUseMarkdown;
+  QPushButton* btnKeepOwnHtml;
   QLineEdit* edBlogKeywords;
   QLineEdit* edBlogMetaDesc;
   QPlainTextEdit* memBlogTeaser;

@@ -1,6 +1,7 @@
 #include "editors/ui/html_bar.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -8,6 +9,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "editors/markdown_insert.h"
+#include "widgets/qt_text.h"
 #include "widgets/text_fit.h"
 #include "editors/ui/tagfont.h"
 #include "editors/ui/taghref.h"
@@ -115,10 +118,13 @@ HtmlBar::HtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), tar
   auto wrapWith = [this](const char* open, const char* close) {
     return [this, open, close] { wrap(open, close); };
   };
+  auto markWith = [this](MarkdownMark m, const char* open, const char* close) {
+    return [this, m, open, close] { mark(static_cast<int>(m), open, close); };
+  };
   addButton("btn11_font", "Font", "<FONT FACE= SIZE=> - Insert  Font Tag", [this] { fontTag(); },
             first);
-  addButton("btn01_bold", "B", "<B> - Bold", wrapWith("<B>", "</B>"), first);
-  addButton("btn02_italics", "I", "<I> - Italics", wrapWith("<I>", "</I>"), first);
+  addButton("btn01_bold", "B", "<B> - Bold", markWith(MarkdownMark::Bold, "<B>", "</B>"), first);
+  addButton("btn02_italics", "I", "<I> - Italics", markWith(MarkdownMark::Italic, "<I>", "</I>"), first);
   addButton("btn03_underline", "U", "<U> - Underline", wrapWith("<U>", "</U>"), first);
   addButton("btn04_center", "Center", "<CENTER> - Insert Center Tag",
             wrapWith("<CENTER>", "</CENTER>"), first);
@@ -129,10 +135,10 @@ HtmlBar::HtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), tar
   addButton("btn13_image", "Img", "<IMG SRC=> - Insert Image Tag", [this] { imageTag(); }, first);
   addButton("btn14_table", "Table", "Insert Table Tags", [this] { tableTag(); }, first);
   addButton("btn18_orderedlist", "OL", "<OL> - Insert Numbered List",
-            wrapWith("<OL><LI>", "</OL>"), first);
+            markWith(MarkdownMark::OrderedList, "<OL><LI>", "</OL>"), first);
   addButton("btn19_unorderedlist", "UL", "<UL> - Insert Unnumbered List",
-            wrapWith("<UL><LI>", "</UL>"), first);
-  addButton("btn20_listitem", "LI", "<LI> - Insert List Item Tag", wrapWith("<LI>", ""), first);
+            markWith(MarkdownMark::UnorderedList, "<UL><LI>", "</UL>"), first);
+  addButton("btn20_listitem", "LI", "<LI> - Insert List Item Tag", markWith(MarkdownMark::ListItem, "<LI>", ""), first);
   btnWrapOn_ = addButton("btn21_wordwrap", "Wrap", "Word Wrap On", [this] { setWordWrap(true); },
                          first);
   btnWrapOff_ = addButton("btn22_wordwrapoff", "No Wrap", "Word Wrap Off",
@@ -152,6 +158,23 @@ HtmlBar::HtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), tar
   second->addStretch();
 
   setWordWrap(true);
+  target_->installEventFilter(this);
+}
+
+bool HtmlBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != target_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+    return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() != Qt::ControlModifier) return false;
+  const char* name = key->key() == Qt::Key_B   ? "btn01_bold"
+                     : key->key() == Qt::Key_I ? "btn02_italics"
+                     : key->key() == Qt::Key_K ? "btn12_href"
+                                               : nullptr;
+  if (!name) return false;
+  // The text's own binding of the key (Ctrl+K deletes to the end of the line) gives way.
+  event->accept();
+  if (event->type() == QEvent::KeyPress) button(name)->click();
+  return true;
 }
 
 QPushButton* HtmlBar::addButton(const char* name, const QString& text, const QString& hint,
@@ -188,7 +211,36 @@ void HtmlBar::setWordWrap(bool on) {
 }
 
 void HtmlBar::wrap(const QString& open, const QString& close) {
-  ReplaceSelection(target_, open + SelectedText(target_) + close);
+  const QString selection = SelectedText(target_);
+  ReplaceSelection(target_, open + selection + close);
+  // Nothing selected: the caret waits between the tags for the text they hold.
+  if (selection.isEmpty() && !close.isEmpty()) {
+    QTextCursor cursor = target_->textCursor();
+    cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, int(close.size()));
+    target_->setTextCursor(cursor);
+  }
+}
+
+void HtmlBar::mark(int markdownMark, const QString& open, const QString& close) {
+  if (!markdown_) {
+    wrap(open, close);
+    return;
+  }
+  QTextCursor at = target_->textCursor();
+  at.setPosition(at.selectionStart());
+  const Insertion i = MarkdownWrap(static_cast<MarkdownMark>(markdownMark), FromQ(SelectedText(target_)),
+                                   at.positionInBlock() == 0);
+  insertAtSelection(i.text, i.caret);
+}
+
+void HtmlBar::insertAtSelection(const std::string& text, std::size_t caret) {
+  ReplaceSelection(target_, ToQ(text));
+  QString after = ToQ(text.substr(std::min(caret, text.size())));
+  after.replace("\r\n", "\n");
+  if (after.isEmpty()) return;
+  QTextCursor cursor = target_->textCursor();
+  cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, int(after.size()));
+  target_->setTextCursor(cursor);
 }
 
 void HtmlBar::fontTag() {
@@ -205,37 +257,54 @@ void HtmlBar::hrefTag() {
   dialog.centreOn(mainWindow);
   dialog.setCaptionText(SelectedText(target_));
   if (runDialog(dialog) != QDialog::Accepted) return;
-  ReplaceSelection(target_, HrefTagText(dialog.url, dialog.caption, dialog.newWindow));
+  if (markdown_)
+    ReplaceSelection(target_, ToQ(MarkdownLink(FromQ(dialog.url.trimmed()), FromQ(dialog.caption.trimmed()))));
+  else
+    ReplaceSelection(target_, HrefTagText(dialog.url, dialog.caption, dialog.newWindow));
 }
 
 void HtmlBar::imageTag() {
   TImageTagForm dialog(this);
   if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
-  ReplaceSelection(target_, ImageTagText(dialog.fileName, dialog.altText, dialog.align,
-                                         dialog.hSpace, dialog.vSpace, SelectedText(target_)));
+  if (markdown_)
+    ReplaceSelection(target_, ToQ(MarkdownImage(FromQ(dialog.fileName.trimmed()), FromQ(dialog.altText.trimmed()),
+                                                FromQ(SelectedText(target_)))));
+  else
+    ReplaceSelection(target_, ImageTagText(dialog.fileName, dialog.altText, dialog.align,
+                                           dialog.hSpace, dialog.vSpace, SelectedText(target_)));
 }
 
 void HtmlBar::tableTag() {
   TTableTagForm dialog(this);
   if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   if (runDialog(dialog) != QDialog::Accepted) return;
-  ReplaceSelection(target_, TableTagText(dialog.rows, dialog.columns, dialog.cellPadding,
-                                         dialog.cellSpacing, dialog.border, SelectedText(target_)));
+  if (markdown_)
+    ReplaceSelection(target_, ToQ(MarkdownTable(dialog.rows, dialog.columns, FromQ(SelectedText(target_)))));
+  else
+    ReplaceSelection(target_, TableTagText(dialog.rows, dialog.columns, dialog.cellPadding,
+                                           dialog.cellSpacing, dialog.border, SelectedText(target_)));
 }
 
 void HtmlBar::blogPicture() {
   if (!pickPicture) return;
   std::optional<PicturePick> pick = pickPicture();
   if (!pick) return;
-  ReplaceSelection(target_, BlogPictureTagText(*pick, SelectedText(target_)));
+  if (markdown_)
+    ReplaceSelection(target_, ToQ(MarkdownImage(FromQ(pick->name), FromQ(pick->altText), FromQ(SelectedText(target_)))));
+  else
+    ReplaceSelection(target_, BlogPictureTagText(*pick, SelectedText(target_)));
 }
 
 void HtmlBar::blogFile() {
   if (!pickFile) return;
   std::optional<FilePick> pick = pickFile();
   if (!pick) return;
-  ReplaceSelection(target_, BlogFileTagText(*pick, SelectedText(target_)));
+  if (markdown_)
+    ReplaceSelection(target_, ToQ(MarkdownLink(FromQ(pick->name), FromQ(pick->linkText)) +
+                                  FromQ(SelectedText(target_))));
+  else
+    ReplaceSelection(target_, BlogFileTagText(*pick, SelectedText(target_)));
 }
 
 }  // namespace lark::desk

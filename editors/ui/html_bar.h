@@ -72,11 +72,22 @@ class HtmlBar : public QWidget {
   QPushButton* button(const char* objectName) const;
   bool wordWrap() const;
   void setWordWrap(bool on);
+  // A blog written in Markdown gets Markdown from the bold, italic, link, image, list
+  // and table buttons; the other tags pass through Markdown as HTML.
+  void setMarkdown(bool on) { markdown_ = on; }
+  bool markdown() const { return markdown_; }
+
+ protected:
+  // Ctrl+B, Ctrl+I and Ctrl+K in the text act as the bold, italic and link buttons.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPushButton* addButton(const char* name, const QString& text, const QString& hint,
                          std::function<void()> action, class QLayout* row);
   void wrap(const QString& open, const QString& close);
+  // The HTML tags, or the Markdown mark when the blog is written in Markdown.
+  void mark(int markdownMark, const QString& open, const QString& close);
+  void insertAtSelection(const std::string& text, std::size_t caret);
   void fontTag();
   void hrefTag();
   void imageTag();
@@ -87,6 +98,7 @@ class HtmlBar : public QWidget {
   QPlainTextEdit* target_;
   QPushButton* btnWrapOn_;
   QPushButton* btnWrapOff_;
+  bool markdown_ = false;
 };
 
 }  // namespace lark::desk

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include "widgets/desk_context.h"
 
@@ -39,6 +40,29 @@ TagDialog::TagDialog(const QString& caption, QWidget* parent)
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp_, &QPushButton::clicked, this,
           [this] { openHelpTopic("EntriesHTMLBar", this); });
+}
+
+void TagDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QWidget* previous = nullptr;
+  QWidget* first = nullptr;
+  for (int row = 0; row < fields_->rowCount(); ++row)
+    for (int column = 0; column < fields_->columnCount(); ++column) {
+      QLayoutItem* item = fields_->itemAtPosition(row, column);
+      QWidget* w = item ? item->widget() : nullptr;
+      if (!w || !(w->focusPolicy() & Qt::TabFocus) || w == previous) continue;
+      // Tab walks the fields in their rows before it reaches the buttons.
+      if (previous) setTabOrder(previous, w);
+      if (!first) first = w;
+      previous = w;
+    }
+  if (previous) {
+    setTabOrder(previous, btnHelp_);
+    setTabOrder(btnHelp_, btnCancel_);
+    setTabOrder(btnCancel_, btnOK_);
+  }
+  // As if tabbed into: a field's old value is selected, so typing replaces it.
+  if (first) first->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace lark::desk

@@ -1,5 +1,6 @@
 #include "editors/ui/wqDateEdit.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -15,6 +16,14 @@ int ReadPart(const QString& text, int from, int count, int fallback) {
   bool ok = false;
   int value = text.mid(from, count).trimmed().toInt(&ok);
   return ok ? value : fallback;
+}
+
+bool StepKey(QKeyEvent* event, const std::function<void(int)>& step) {
+  if (event->modifiers() & ~Qt::KeypadModifier) return false;
+  if (event->key() == Qt::Key_Up) step(1);
+  else if (event->key() == Qt::Key_Down) step(-1);
+  else return false;
+  return true;
 }
 
 bool OverwriteTyped(QLineEdit* edit, QKeyEvent* event, int layoutLength,
@@ -68,7 +77,51 @@ QChar TwqDateEdit::FitTyped(int p, QChar c) {
   }
 }
 
+void TwqDateEdit::stepPart(int steps) {
+  const int caret = cursorPosition();
+  QDate d = Date();
+  if (caret <= 4)
+    d = d.addYears(steps);
+  else if (caret <= 7)
+    d = d.addMonths(steps);
+  else
+    d = d.addDays(steps);
+  // The years the edit reads; a step past them stays at the edge.
+  if (d.year() >= 1899 && d.year() <= 2999) setDate(d);
+  setCursorPosition(caret);
+}
+
+QCalendarWidget* TwqDateEdit::showCalendar(QWidget* anchor) {
+  auto* calendar = new QCalendarWidget(this);
+  calendar->setObjectName("calDate");
+  calendar->setWindowFlags(Qt::Popup);
+  calendar->setAttribute(Qt::WA_DeleteOnClose);
+  calendar->setDateRange(QDate(1899, 1, 1), QDate(2999, 12, 31));
+  calendar->setSelectedDate(Date());
+  auto take = [this, calendar](const QDate& d) {
+    setDate(d);
+    calendar->close();
+    setFocus();
+  };
+  connect(calendar, &QCalendarWidget::clicked, this, take);
+  connect(calendar, &QCalendarWidget::activated, this, take);
+  QWidget* under = anchor ? anchor : this;
+  calendar->move(under->mapToGlobal(QPoint(0, under->height())));
+  calendar->show();
+  calendar->setFocus();
+  return calendar;
+}
+
 void TwqDateEdit::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) || event->key() == Qt::Key_F4) {
+    showCalendar();
+    event->accept();
+    return;
+  }
+  if (StepKey(event, [this](int steps) { stepPart(steps); })) {
+    event->accept();
+    return;
+  }
   if (OverwriteTyped(this, event, kDateLength, &TwqDateEdit::FitTyped)) {
     event->accept();
     return;

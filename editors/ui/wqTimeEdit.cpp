@@ -50,7 +50,18 @@ QChar TwqTimeEdit::FitTyped(int p, QChar c) {
   }
 }
 
+void TwqTimeEdit::stepPart(int steps) {
+  const int caret = cursorPosition();
+  const int unit = caret <= 2 ? 3600 : caret <= 5 ? 60 : 1;
+  setTime(Time().addSecs(steps * unit));
+  setCursorPosition(caret);
+}
+
 void TwqTimeEdit::keyPressEvent(QKeyEvent* event) {
+  if (StepKey(event, [this](int steps) { stepPart(steps); })) {
+    event->accept();
+    return;
+  }
   if (OverwriteTyped(this, event, kTimeLength, &TwqTimeEdit::FitTyped)) {
     event->accept();
     return;

@@ -24,6 +24,9 @@ class TwqTimeEdit : public FittedLineEdit {
   static QChar FitTyped(int p, QChar c);
   // The separator between hours, minutes and seconds in the system's time format.
   static QChar TimeSeparator();
+  // Up and Down step the part under the caret (hours, minutes or seconds) by one,
+  // round the clock; the caret stays where it was.
+  void stepPart(int steps);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

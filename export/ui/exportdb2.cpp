@@ -35,7 +35,8 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   edBlogFile_->setReadOnly(true);
   cbFileType_ = new QComboBox(this);
   cbFileType_->setObjectName("cbFileType");
-  for (lark::ExportType type : {lark::ExportType::Xls, lark::ExportType::Xml, lark::ExportType::Xlsx})
+  for (lark::ExportType type : {lark::ExportType::Xls, lark::ExportType::Xml, lark::ExportType::Xlsx,
+                               lark::ExportType::Markdown})
     cbFileType_->addItem(lark::ExportTypeCaption(type), static_cast<int>(type));
   cbFileType_->setCurrentIndex(0);
   edExportDir_ = new QLineEdit(PathToQ(env_.programFolder), this);
@@ -67,9 +68,15 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   buttons->addWidget(btnHelp_);
   buttons->addWidget(btnClose_);
 
+  lblResult_ = new QLabel(this);
+  lblResult_->setObjectName("lblResult");
+  lblResult_->setWordWrap(true);
+  lblResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(titleBar_);
   layout->addLayout(form);
+  layout->addWidget(lblResult_);
   layout->addLayout(buttons);
   resize(520, sizeHint().height());
 
@@ -103,16 +110,30 @@ void TExportBlogForm1::runExport() {
   const bool started = env_.jobs->start(
       "Export Blog", [r, written](lark::JobContext& job) { *written = lark::ExportBlog(r, job); },
       [this, written](bool ok) {
-        exporting_ = false;
-        btnExport_->setEnabled(true);
-        btnClose_->setEnabled(true);
         if (ok && *written) lastWritten_ = **written;
-        emit exportFinished(ok && written->has_value());
+        exportEnded(ok && written->has_value());
       });
   if (!started) return;
   exporting_ = true;
+  lblResult_->clear();
   btnExport_->setEnabled(false);
   btnClose_->setEnabled(false);
+}
+
+void TExportBlogForm1::exportEnded(bool ok) {
+  exporting_ = false;
+  btnExport_->setEnabled(true);
+  btnClose_->setEnabled(true);
+  // The focus goes back where it was, not on to the next button.
+  btnExport_->setFocus();
+  if (!ok) return;
+  const fs::path folder = lastWritten_.parent_path();
+  lblResult_->setText(QString("Written: %1").arg(PathToQ(lastWritten_)));
+  emit exportFinished(true);
+  if (env_.prompt && env_.prompt->confirmYesNo("The blog was exported as \"" + lastWritten_.filename().string() +
+                                               "\" into the folder\n" + folder.string() + "\n\nOpen the folder?") &&
+      env_.openFolder && !env_.openFolder(folder))
+    env_.prompt->error("The folder could not be opened:\n" + folder.string());
 }
 
 void TExportBlogForm1::reject() {

@@ -8,9 +8,11 @@
 #include <functional>
 
 #include "base/clock.h"
+#include "base/prompt.h"
 #include "export/export_blog.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +29,10 @@ struct ExportWindowEnv {
   // The folder chooser; an empty answer is Cancel.
   std::function<QString(QWidget* parent, const QString& caption, const QString& start)> chooseFolder;
   std::function<void(const QString& topic)> openHelpTopic;
+  // Told where the file went and asked whether to open its folder; null: not asked.
+  lark::Prompt* prompt = nullptr;
+  // Opens a folder with the desktop's file manager.
+  std::function<bool(const std::filesystem::path& folder)> openFolder;
 };
 
 class TExportBlogForm1 : public QDialog {
@@ -46,6 +52,8 @@ class TExportBlogForm1 : public QDialog {
   QLineEdit* baseName() const { return edFileName_; }
   QPushButton* exportButton() const { return btnExport_; }
   TiledTitleBar* titleBar() const { return titleBar_; }
+  // Where the last export wrote its file, in the window.
+  QLabel* result() const { return lblResult_; }
 
  signals:
   void exportFinished(bool ok);
@@ -56,6 +64,7 @@ class TExportBlogForm1 : public QDialog {
  private:
   void chooseFolder();
   void runExport();
+  void exportEnded(bool ok);
 
   ExportWindowEnv env_;
   std::filesystem::path blogFile_;
@@ -72,6 +81,7 @@ class TExportBlogForm1 : public QDialog {
   QPushButton* btnExport_;
   QPushButton* btnHelp_;
   QPushButton* btnClose_;
+  QLabel* lblResult_;
 };
 
 }  // namespace lark::desk

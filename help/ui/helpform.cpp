@@ -38,6 +38,15 @@ constexpr int kLevelRole = Qt::UserRole + 1;
 const QColor kListColour(255, 255, 208);
 const QColor kSelectedColour(255, 255, 0);
 
+// Where an entry's title and icon start, by level.
+constexpr int kTextLeft[] = {4, 24, 32, 40};
+constexpr int kIconLeft[] = {0, 6, 14, 22};
+constexpr int kLeastIndexWidth = 145;
+// What the topic beside the index needs at the least, and the window's designed size.
+constexpr int kLeastTopicWidth = 475;
+constexpr QSize kDesignedSize{620, 420};
+constexpr QSize kLargestSize{1200, 800};
+
 // Draws an index entry: its icon and its title indented by level, bold for level 0 and
 // for the selected entry, on light yellow or, selected, on yellow.
 class ContentsDelegate : public QStyledItemDelegate {
@@ -45,8 +54,6 @@ class ContentsDelegate : public QStyledItemDelegate {
   ContentsDelegate(const TTheHelpForm& form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    static constexpr int kTextLeft[] = {4, 24, 32, 40};
-    static constexpr int kIconLeft[] = {0, 6, 14, 22};
     const int level = std::clamp(index.data(kLevelRole).toInt(), 0, 3);
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     const QRect r = option.rect;
@@ -97,10 +104,8 @@ TTheHelpForm::TTheHelpForm(DeskContext& desk, QWidget* parent, HelpReader help)
   setWindowTitle("Help Topics");
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(480, 360);
-  setMaximumSize(1200, 800);
-  resize(620, 420);
-  if (QScreen* screen = QApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  setMaximumSize(kLargestSize);
+  resize(kDesignedSize);
   choosePrinter = [](QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
@@ -120,11 +125,15 @@ TTheHelpForm::TTheHelpForm(DeskContext& desk, QWidget* parent, HelpReader help)
   caption->setStyleSheet("color: blue; background: transparent;");
   caption->move(8, 8);
   caption->adjustSize();
+  btnBack_ = titleBar_->addButton("Back", "btnBack");
+  btnBack_->setToolTip("Back to the topic shown before (Alt+Left)");
   QPushButton* btnPrint = titleBar_->addButton("Print", "btnPrint");
   QPushButton* btnClose = titleBar_->addButton("Close Help", "btnCloseHelp");
-  // "Close Help" 4 pixels from the right edge, "Print" 86 pixels further left.
-  titleBar_->setButtonOffsets({172, 86}, 82);
-  for (QPushButton* b : {btnPrint, btnClose}) b->setFlat(true);
+  // "Close Help" 4 pixels from the right edge, "Print" 86 pixels further left, and
+  // "Back" as far again beside it.
+  titleBar_->setButtonOffsets({258, 172, 86}, 82);
+  for (QPushButton* b : {btnBack_, btnPrint, btnClose}) b->setFlat(true);
+  connect(btnBack_, &QPushButton::clicked, this, &TTheHelpForm::goBack);
   connect(btnPrint, &QPushButton::clicked, this, &TTheHelpForm::print);
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   root->addWidget(titleBar_);
@@ -186,7 +195,35 @@ TTheHelpForm::TTheHelpForm(DeskContext& desk, QWidget* parent, HelpReader help)
   connect(edSearch_, &QLineEdit::returnPressed, this, &TTheHelpForm::openFirstHit);
 
   if (!entries_.empty()) selectEntry(0, false);
+  fitIndexWidth();
+  if (QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
+
+void TTheHelpForm::fitIndexWidth() {
+  // Every title whole, in bold as when selected, beside its indent.
+  QFont bold = lbContents_->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  int widest = kLeastIndexWidth;
+  for (const help::ContentsEntry& e : entries_) {
+    const int level = std::clamp(e.level, 0, 3);
+    widest = std::max(widest, kTextLeft[level] + metrics.horizontalAdvance(ToQ(e.title)) + 8 +
+                                  lbContents_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                  2 * lbContents_->frameWidth());
+  }
+  lbContents_->setFixedWidth(widest);
+  edSearch_->setFixedWidth(widest);
+  const int wanted = std::min(kLargestSize.width(), widest + kLeastTopicWidth);
+  if (width() < wanted) resize(wanted, height());
+}
+
+void TTheHelpForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange && lbContents_) fitIndexWidth();
+}
+
+void TTheHelpForm::updateBackButton() { btnBack_->setEnabled(!back_.empty()); }
 
 TTheHelpForm::~TTheHelpForm() = default;
 
@@ -212,13 +249,17 @@ void TTheHelpForm::showTopic(const QString& topic) {
 
 void TTheHelpForm::selectEntry(int row, bool remember) {
   if (row < 0 || row >= lbContents_->count()) return;
-  const int current = lbContents_->currentRow();
+  // The list has made a clicked row current before it says it was clicked: what was
+  // shown is the topic to come back to.
+  const int current = shownRow_;
   if (remember && current >= 0 && current != row) {
     back_.push_back(current);
     forward_.clear();
   }
+  shownRow_ = row;
   lbContents_->setCurrentRow(row);
   showSelected();
+  updateBackButton();
 }
 
 void TTheHelpForm::showSelected() {
@@ -257,7 +298,7 @@ void TTheHelpForm::openLink(const QUrl& url) {
 
 void TTheHelpForm::goBack() {
   if (back_.empty()) return;
-  forward_.push_back(lbContents_->currentRow());
+  forward_.push_back(shownRow_);
   const int row = back_.back();
   back_.pop_back();
   selectEntry(row, false);
@@ -265,7 +306,7 @@ void TTheHelpForm::goBack() {
 
 void TTheHelpForm::goForward() {
   if (forward_.empty()) return;
-  back_.push_back(lbContents_->currentRow());
+  back_.push_back(shownRow_);
   const int row = forward_.back();
   forward_.pop_back();
   selectEntry(row, false);

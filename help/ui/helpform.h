@@ -1,5 +1,5 @@
 // The help viewer: the contents index on the left (owner-drawn, with a search box above
-// it), the chosen topic on the right, "Print" and "Close Help" in the top bar. At most
+// it), the chosen topic on the right, "Back", "Print" and "Close Help" in the top bar. At most
 // one is open at a time; InstallHelpViewer makes it what every "Help" button opens.
 #pragma once
 #include <QByteArray>
@@ -61,6 +61,7 @@ class TTheHelpForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   bool handleKey(QObject* from, QKeyEvent* key);
@@ -72,6 +73,9 @@ class TTheHelpForm : public QWidget {
   void applySearch(const QString& words);
   void openFirstHit();
   void print();
+  // The index as wide as its longest title, and the window wide enough for both.
+  void fitIndexWidth();
+  void updateBackButton();
 
   DeskContext& desk_;
   HelpReader help_;
@@ -79,10 +83,12 @@ class TTheHelpForm : public QWidget {
   QLineEdit* edSearch_ = nullptr;
   QListWidget* lbContents_ = nullptr;
   QTextBrowser* memTopic_ = nullptr;
+  QPushButton* btnBack_ = nullptr;
   std::vector<help::ContentsEntry> entries_;
   std::vector<std::string> searchText_;  // per entry: title and topic text, lower case
   QPixmap icons_[3];
   std::vector<int> back_, forward_;
+  int shownRow_ = -1;
 };
 
 // Makes the viewer what DeskContext::openHelpTopic opens: it closes the open viewer, if

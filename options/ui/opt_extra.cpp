@@ -1,7 +1,7 @@
 #include "options/ui/opt_extra.h"
 
+#include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "widgets/desk_context.h"
+#include "widgets/font_chooser.h"
 #include "widgets/tiled_title_bar.h"
 
 namespace lark::desk {
@@ -18,12 +19,7 @@ TOptExtraForm::TOptExtraForm(QWidget* parent, DeskContext* desk)
     : QDialog(parent), desk_(desk) {
   setObjectName("OptExtraForm");
   setWindowTitle("Larkpage Options");
-  chooseFont = [](QFont& font, QWidget* parent) {
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok) font = chosen;
-    return ok;
-  };
+  chooseFont = ChooseDisplayFont;
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 8);
@@ -84,10 +80,16 @@ TOptExtraForm::TOptExtraForm(QWidget* parent, DeskContext* desk)
          &fontEntryText_);
   fontGrid->setColumnStretch(3, 1);
   grid->addWidget(fonts, 1, 0, 1, 4);
-  grid->setRowStretch(2, 1);
+  cbReopenLastBlog_ = new QCheckBox("Open the last blog again when Larkpage starts", body);
+  cbReopenLastBlog_->setObjectName("cbReopenLastBlog");
+  grid->addWidget(cbReopenLastBlog_, 2, 0, 1, 4);
+  grid->setRowStretch(3, 1);
   root->addWidget(body, 1);
   resize(620, 300);
 }
+
+void TOptExtraForm::setOptionReopenLastBlog(bool on) { cbReopenLastBlog_->setChecked(on); }
+bool TOptExtraForm::OptionReopenLastBlog() const { return cbReopenLastBlog_->isChecked(); }
 
 void TOptExtraForm::setOptionsBack(int index) {
   cbColorScheme_->setCurrentIndex(std::clamp(index, 0, 2));

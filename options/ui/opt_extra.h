@@ -10,6 +10,7 @@
 #include "widgets/dialog_result.h"
 #include "widgets/font_description.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -36,6 +37,8 @@ class TOptExtraForm : public QDialog {
   FontDescription OptionsFontLists() const { return fontLists_; }
   FontDescription OptionFontEntryText() const { return fontEntryText_; }
   DialogResult OptionsResult() const { return result_; }
+  void setOptionReopenLastBlog(bool on);
+  bool OptionReopenLastBlog() const;
 
   // The font dialog; replaced by the tests. Returns false when the person cancels.
   std::function<bool(QFont& font, QWidget* parent)> chooseFont;
@@ -53,6 +56,7 @@ class TOptExtraForm : public QDialog {
   DeskLink desk_;
   TiledTitleBar* titleBar_;
   QComboBox* cbColorScheme_;
+  QCheckBox* cbReopenLastBlog_;
   FontDescription fontForm_;
   FontDescription fontLists_;
   FontDescription fontEntryText_;

@@ -140,15 +140,24 @@ void TTemplatePackagerForm::buildWindow() {
     btnRecord[i]->setObjectName(QString("btnRecord%1").arg(i + 1));
     row->addWidget(btnRecord[i], 1);
     if (i > 0) {
-      btnReset[i] = makeButton("R", "btnReset");
+      btnReset[i] = makeButton(tr("Reset"), "btnReset");
       btnReset[i]->setObjectName(QString("btnReset%1").arg(i + 1));
       btnReset[i]->setToolTip(QString("Reset %1 template to Default template").arg(kHintNames[i]));
-      btnClear[i] = makeButton("C", "btnClear");
+      btnClear[i] = makeButton(tr("Clear"), "btnClear");
       btnClear[i]->setObjectName(QString("btnClear%1").arg(i + 1));
       btnClear[i]->setToolTip(QString("Clear %1 template").arg(kClearNames[i]));
       for (QPushButton* b : {btnReset[i], btnClear[i]}) row->addWidget(b);
     } else {
-      row->addSpacing(2 * 24 + 2 * row->spacing());
+      // Two buttons that hold the room the other rows' Reset and Clear take, unseen, so
+      // that the record buttons line up at any font.
+      for (const QString& caption : {tr("Reset"), tr("Clear")}) {
+        auto* room = makeButton(caption, "btnRoom");
+        QSizePolicy keep = room->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        room->setSizePolicy(keep);
+        room->hide();
+        row->addWidget(room);
+      }
     }
     left->addLayout(row);
     const int n = i + 1;
@@ -161,8 +170,11 @@ void TTemplatePackagerForm::buildWindow() {
   left->addSpacing(kMargin);
   btnDescription = makeButton(tr("Description"), "btnDescription");
   btnImagesAndFiles = makeButton(tr("Images and Files"), "btnImagesAndFiles");
+  btnStyleSheet = makeButton(tr("Style Sheet"), "btnStyleSheet");
+  btnStyleSheet->setToolTip(tr("Edit the package's attached style sheets (.css) as text"));
   left->addWidget(btnDescription);
   left->addWidget(btnImagesAndFiles);
+  left->addWidget(btnStyleSheet);
   left->addStretch();
   body->addLayout(left);
 
@@ -171,6 +183,7 @@ void TTemplatePackagerForm::buildWindow() {
   pages->addWidget(buildSlicesPage());
   pages->addWidget(buildDescriptionPage());
   pages->addWidget(buildFilesPage());
+  pages->addWidget(buildStyleSheetPage());
   body->addWidget(pages, 1);
   outer->addLayout(body, 1);
 
@@ -191,6 +204,7 @@ void TTemplatePackagerForm::buildWindow() {
   connect(btnPreviewWithBlog, &QPushButton::clicked, this, [this] { preview(true); });
   connect(btnDescription, &QPushButton::clicked, this, [this] { run([this] { editor_.descriptionButton(); }); });
   connect(btnImagesAndFiles, &QPushButton::clicked, this, [this] { run([this] { editor_.filesButton(); }); });
+  connect(btnStyleSheet, &QPushButton::clicked, this, [this] { run([this] { editor_.styleSheetButton(); }); });
   connect(btnAddFile, &QPushButton::clicked, this, [this] { run([this] { editor_.addFile(); }); });
   connect(btnRemoveFile, &QPushButton::clicked, this,
           [this] { run([this] { editor_.removeFile(lbFiles->currentRow()); }); });
@@ -284,6 +298,53 @@ QWidget* TTemplatePackagerForm::buildFilesPage() {
   return page;
 }
 
+QWidget* TTemplatePackagerForm::buildStyleSheetPage() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(tr("Style sheet of the package:"), page));
+  cbStyleSheet = new QComboBox(page);
+  cbStyleSheet->setObjectName("cbStyleSheet");
+  row->addWidget(cbStyleSheet, 1);
+  layout->addLayout(row);
+  lblNoStyleSheet = new QLabel(
+      tr("This package has no style sheet. Attach a .css file under \"Images and Files\" to edit it here."), page);
+  lblNoStyleSheet->setObjectName("lblNoStyleSheet");
+  lblNoStyleSheet->setWordWrap(true);
+  layout->addWidget(lblNoStyleSheet);
+  memStyleSheet = new QPlainTextEdit(page);
+  memStyleSheet->setObjectName("memStyleSheet");
+  memStyleSheet->setLineWrapMode(QPlainTextEdit::NoWrap);
+  layout->addWidget(memStyleSheet, 1);
+  connect(cbStyleSheet, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+    if (!refreshing_) showStyleSheet();
+  });
+  connect(memStyleSheet, &QPlainTextEdit::textChanged, this, [this] {
+    if (refreshing_ || shownSheet() < 0) return;
+    QString text = memStyleSheet->toPlainText();
+    if (sheetCrLf_) text.replace("\n", "\r\n");
+    editor_.setAttachedBytes(shownSheet(), FromQ(text));
+  });
+  return page;
+}
+
+int TTemplatePackagerForm::shownSheet() const {
+  return cbStyleSheet->currentIndex() >= 0 ? cbStyleSheet->currentData().toInt() : -1;
+}
+
+void TTemplatePackagerForm::showStyleSheet() {
+  const bool was = refreshing_;
+  refreshing_ = true;
+  const std::optional<std::string> bytes = editor_.attachedBytes(shownSheet());
+  sheetCrLf_ = bytes && bytes->find("\r\n") != std::string::npos;
+  QString shown = bytes ? ToQ(*bytes) : QString();
+  shown.replace("\r\n", "\n");
+  if (memStyleSheet->toPlainText() != shown) memStyleSheet->setPlainText(shown);
+  memStyleSheet->setEnabled(bytes.has_value());
+  refreshing_ = was;
+}
+
 void TTemplatePackagerForm::applyGeometry() {
   // The entry editor's last place and size, as far as they fit the desktop.
   const WindowGeometry& g = desk_->settings().entry;
@@ -313,7 +374,16 @@ void TTemplatePackagerForm::refresh() {
     case PackageEditor::Page::Slices: pages->setCurrentIndex(0); break;
     case PackageEditor::Page::Description: pages->setCurrentIndex(1); break;
     case PackageEditor::Page::Files: pages->setCurrentIndex(2); break;
+    case PackageEditor::Page::StyleSheet: pages->setCurrentIndex(3); break;
   }
+  const int sheet = shownSheet();
+  cbStyleSheet->clear();
+  for (int index : editor_.styleSheets())
+    cbStyleSheet->addItem(ToQ(editor_.files()[static_cast<std::size_t>(index)].name), index);
+  const int again = cbStyleSheet->findData(sheet);
+  cbStyleSheet->setCurrentIndex(again >= 0 ? again : (cbStyleSheet->count() > 0 ? 0 : -1));
+  lblNoStyleSheet->setVisible(cbStyleSheet->count() == 0);
+  showStyleSheet();
   tabSlices->setCurrentIndex(editor_.sliceTab() - 1);
   lblStatus->setText(ToQ(editor_.statusLine()));
   const int row = lbFiles->currentRow();
@@ -347,6 +417,10 @@ void TTemplatePackagerForm::insertItem(int sliceNo) {
   cursor.setPosition(static_cast<int>(ToEditor(editor_.sliceText(sliceNo).substr(0, caret)).size()));
   memo->setTextCursor(cursor);
   memo->setFocus();
+}
+
+void TTemplatePackagerForm::openPackage(const fs::path& path) {
+  run([this, &path] { editor_.openPath(path); });
 }
 
 void TTemplatePackagerForm::setBlog(lark::BlogDb* blog) {

@@ -50,6 +50,8 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
   // The open blog, for "Preview with Blog"; null (the button disabled) when none is open.
   // The main window is held by this modal window meanwhile, so nothing else uses it.
   void setBlog(lark::BlogDb* blog);
+  // Opens a package as "Open" does once it is chosen (the main window: the blog's).
+  void openPackage(const std::filesystem::path& path);
 
   const lark::PackageEditor& editor() const { return editor_; }
   // True while the preview runs on the worker.
@@ -66,6 +68,10 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
   std::array<QPushButton*, 6> btnClear{};
   QPushButton* btnDescription = nullptr;
   QPushButton* btnImagesAndFiles = nullptr;
+  QPushButton* btnStyleSheet = nullptr;
+  QComboBox* cbStyleSheet = nullptr;          // the package's attached .css files
+  QPlainTextEdit* memStyleSheet = nullptr;
+  QLabel* lblNoStyleSheet = nullptr;
   QStackedWidget* pages = nullptr;           // slices, description, files
   QTabWidget* tabSlices = nullptr;
   std::array<QPlainTextEdit*, 6> memSlice{};
@@ -89,6 +95,10 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
   QWidget* buildSlicesPage();
   QWidget* buildDescriptionPage();
   QWidget* buildFilesPage();
+  QWidget* buildStyleSheetPage();
+  // The sheet chosen in the list, as an index into the editor's files; -1: none.
+  int shownSheet() const;
+  void showStyleSheet();
   void applyGeometry();
   // Shows the model in the controls.
   void refresh();
@@ -113,6 +123,8 @@ class TTemplatePackagerForm : public QDialog, private lark::PackagerQuestions {
   JobRunner* jobs_ = nullptr;
   lark::BlogDb* blog_ = nullptr;
   bool refreshing_ = false;
+  // Whether the sheet shown had CR LF line breaks, which it gets back when saved.
+  bool sheetCrLf_ = false;
 };
 
 }  // namespace lark::desk

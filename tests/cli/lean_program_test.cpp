@@ -202,6 +202,14 @@ TEST(LeanProgram, HandedOverJobsRunToTheirEnd) {
     EXPECT_EQ(fs::path(last).extension(), std::string(".") + type);
     EXPECT_GT(fs::file_size(last), 0u);
   }
+  // The import reads with libxml2, which only the companion loads.
+  test::WriteFileBytes(b.home / "feed.xml",
+                       "<rss version=\"2.0\"><channel><item><title>From a feed</title><guid>g1</guid>"
+                       "<pubDate>Tue, 10 Jun 2003 04:00:00 GMT</pubDate></item></channel></rss>");
+  const ProgramRun imported =
+      RunProgram(kLean, {"--home", home, "import", blog, "--from", "feed", (b.home / "feed.xml").string()});
+  EXPECT_EQ(imported.rc, 0) << imported.out << imported.err;
+  EXPECT_NE(imported.out.find("Imported 1 entry"), std::string::npos) << imported.out;
 }
 
 TEST(LeanProgram, ListsTheCommandsAsTheFullTable) {

@@ -243,5 +243,30 @@ TEST(MainWindowMaintenance, RepairChoosesAFileAndChecksItsName) {
   EXPECT_TRUE(f.prompt.informations.empty());
 }
 
+TEST(MainWindowMaintenance, CompactAndRepairSayWhatTheyDoAndNoStopsThem) {
+  WindowFixture f;
+  TtheMainForm& w = f.openBlog(2);
+  const std::string before = lark::test::ReadFileBytes(f.blogFile);
+  f.prompt.no();
+  f.button("btnCompress")->click();
+  EXPECT_FALSE(w.busy());
+  EXPECT_EQ(f.prompt.questions, std::vector<std::string>{CompactQuestion(f.blogFile)});
+  EXPECT_NE(f.prompt.questions[0].find("\"travel.zdb\""), std::string::npos);
+  EXPECT_TRUE(f.prompt.informations.empty());
+  EXPECT_EQ(lark::test::ReadFileBytes(f.blogFile), before);
+  ASSERT_TRUE(w.blogOpen());
+
+  w.closeBlog();
+  f.prompt.questions.clear();
+  f.prompt.no();
+  f.fileAnswers = {PathToQ(f.blogFile)};
+  f.button("btnRepair")->click();
+  EXPECT_FALSE(w.busy());
+  EXPECT_EQ(f.prompt.questions, std::vector<std::string>{RepairQuestion(f.blogFile)});
+  EXPECT_NE(f.prompt.questions[0].find("\"travel.old\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(f.dir / "travel.old"));
+  EXPECT_TRUE(f.prompt.informations.empty());
+}
+
 }  // namespace
 }  // namespace lark::desk

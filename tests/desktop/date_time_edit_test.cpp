@@ -1,6 +1,12 @@
 // The date and time edits: overwrite typing by place, Delete ignored, clamped reading.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <functional>
+
+#include "tests/desktop/desktop_fixture.h"
+
 #include <QTest>
 
 #include "editors/ui/wqDateEdit.h"
@@ -150,6 +156,74 @@ TEST(TimeEditReading, EveryPartIsClamped) {
   }
   edit.setTime(QTime(9, 5, 7));
   EXPECT_EQ(edit.text(), "09:05:07");
+}
+
+TEST(DateTimeEditKeys, UpAndDownStepThePartUnderTheCaret) {
+  struct Case {
+    const char* start;
+    int caret;
+    Qt::Key key;
+    const char* expected;
+  };
+  const Case dates[] = {
+      {"2008-01-31", 2, Qt::Key_Up, "2009-01-31"},   {"2008-01-31", 4, Qt::Key_Down, "2007-01-31"},
+      {"2008-01-31", 6, Qt::Key_Up, "2008-02-29"},   // a month on, the day clamped
+      {"2008-12-15", 5, Qt::Key_Up, "2009-01-15"},   {"2008-03-01", 9, Qt::Key_Down, "2008-02-29"},
+      {"2008-19-45", 9, Qt::Key_Up, "2009-01-01"},   // read as it would be saved, then stepped
+      {"2999-06-01", 0, Qt::Key_Up, "2999-06-01"},   // no year past what the edit reads
+      {"1899-06-01", 0, Qt::Key_Down, "1899-06-01"},
+  };
+  TwqDateEdit date;
+  for (const Case& c : dates) {
+    SCOPED_TRACE(testing::Message() << c.start << " at " << c.caret);
+    date.setText(c.start);
+    date.setCursorPosition(c.caret);
+    QTest::keyClick(&date, c.key);
+    EXPECT_EQ(date.text(), c.expected);
+    EXPECT_EQ(date.cursorPosition(), c.caret);
+  }
+  const Case times[] = {
+      {"10:20:30", 1, Qt::Key_Up, "11:20:30"}, {"23:20:30", 0, Qt::Key_Up, "00:20:30"},
+      {"10:20:30", 4, Qt::Key_Down, "10:19:30"}, {"10:00:30", 3, Qt::Key_Down, "09:59:30"},
+      {"10:20:59", 7, Qt::Key_Up, "10:21:00"},
+  };
+  TwqTimeEdit time;
+  for (const Case& c : times) {
+    SCOPED_TRACE(testing::Message() << c.start << " at " << c.caret);
+    time.setTime(QTime::fromString(c.start, "hh:mm:ss"));
+    time.setCursorPosition(c.caret);
+    QTest::keyClick(&time, c.key);
+    EXPECT_EQ(time.Time(), QTime::fromString(c.expected, "hh:mm:ss"));
+    EXPECT_EQ(time.cursorPosition(), c.caret);
+  }
+  // Typing still overwrites in place after a step.
+  date.setText("2008-01-31");
+  date.setCursorPosition(0);
+  QTest::keyClick(&date, Qt::Key_Up);
+  QTest::keyClicks(&date, "1");
+  EXPECT_EQ(date.text(), "1009-01-31");
+}
+
+TEST(DateTimeEditKeys, TheCalendarDropsDownAndGivesItsDate) {
+  TwqDateEdit date;
+  date.setDate(QDate(2008, 1, 31));
+  date.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&date));
+  for (auto open : {std::function<void()>([&] { QTest::keyClick(&date, Qt::Key_Down, Qt::AltModifier); }),
+                    std::function<void()>([&] { QTest::keyClick(&date, Qt::Key_F4); })}) {
+    open();
+    auto* calendar = date.findChild<QCalendarWidget*>("calDate");
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    EXPECT_EQ(calendar->selectedDate(), date.Date());
+    // A day on, chosen with the keyboard.
+    QWidget* grid = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(test::WaitFor([&] { return date.findChild<QCalendarWidget*>("calDate") == nullptr; }));
+  }
+  EXPECT_EQ(date.text(), "2008-02-02");
 }
 
 }  // namespace

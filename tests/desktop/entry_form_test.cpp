@@ -20,8 +20,13 @@
 #include "editors/ui/wqTimeEdit.h"
 #include "store/entries.h"
 #include "store/recovery.h"
+#include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/editor_fixture.h"
 #include "tests/support/raw_db.h"
+#include "editors/ui/html_bar.h"
+#include "generator/entry_text.h"
+#include "store/blog_options.h"
+#include <QPushButton>
 
 namespace lark::desk {
 namespace {
@@ -231,6 +236,9 @@ TEST_F(EntryFormTest, CancelAsksBeforeTypedTextIsLostAndNoKeepsTheEditorOpen) {
     EXPECT_FALSE(EditEntry(records, editor, key));
     EXPECT_EQ(visibleAfterNo, std::vector<bool>{true});
     EXPECT_EQ(prompt.questions.size(), 2u);
+    // A hasty Enter keeps the text: the box's default answer is No.
+    EXPECT_EQ(prompt.noFirstQuestions, std::vector<std::string>(2, "Discard the changes to this entry?"));
+    prompt.noFirstQuestions.clear();
     EXPECT_EQ(ReadEntry(RawDb(blog), key)->BlogTitle, "Kept");
   }
 
@@ -393,6 +401,123 @@ TEST_F(EntryFormTest, WhatIsTypedIsCopiedAtEveryTabChangeAndOnATimer) {
   EXPECT_EQ(RecoveryCopy::Read(blog.path(), kEntryMode)->rec.BlogTitle, "More");
   QTest::mouseClick(f->btnCancel, Qt::LeftButton);
   EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(EntryFormTest, ShowsTheBlogsFormattingAndGivesTheBarItsMarks) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "Formatting: your own HTML"}, {1, "Formatting: line breaks by Larkpage"}, {2, "Formatting: Markdown"}};
+  for (const auto& [format, shown] : cases) {
+    SCOPED_TRACE(format);
+    lark::test::TempDir d;
+    lark::test::BlogBuilder b(d / "blog.zdb");
+    b.options([format](BlogOptionsRec& o) { o.HtmlFormatting = format; });
+    b.build();
+    BlogDb other(d.path());
+    RecordContext otherRecords{other, prompt, status, clock};
+    other.OpenBlogFile(d / "blog.zdb", prompt);
+    EditorEnv otherEnv{tables, otherRecords};
+    TBlogEntryForm f(otherEnv);
+    EXPECT_EQ(f.lblFormatting->text(), shown);
+    EXPECT_EQ(f.htmlBar()->markdown(), format == 2);
+    other.CloseBlogFile();
+  }
+}
+
+TEST_F(EntryFormTest, RunTogetherParagraphsOfOwnHtmlAreOfferedAnotherFormattingOnce) {
+  Open();
+  auto f = Form(kEntryMode, NewEntryRec(clock.now()));
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  EXPECT_FALSE(f->pnlFormattingOffer->isVisible());
+  QTest::keyClicks(f->edText, "First paragraph.");
+  QTest::keyClick(f->edText, Qt::Key_Return);
+  QTest::keyClick(f->edText, Qt::Key_Return);
+  QTest::keyClicks(f->edText, "Second");
+  ASSERT_TRUE(test::WaitFor([&] { return f->pnlFormattingOffer->isVisible(); }));
+  QTest::mouseClick(f->btnKeepOwnHtml, Qt::LeftButton);
+  EXPECT_FALSE(f->pnlFormattingOffer->isVisible());
+  // Offered once: more of the same text does not bring it back.
+  QTest::keyClick(f->edText, Qt::Key_Return);
+  QTest::keyClick(f->edText, Qt::Key_Return);
+  QTest::keyClicks(f->edText, "Third");
+  QTest::qWait(0);
+  EXPECT_EQ(blog.options().HtmlFormatting, 0);
+
+  // In a new window, opened on such a text, the offer shows at once; Markdown switches
+  // the blog, saved in its options, and the bar follows.
+  BlogRec rec = NewEntryRec(clock.now());
+  rec.BlogText = "One.\r\n\r\nTwo.";
+  auto g = Form(kEntryMode, rec);
+  g->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+  EXPECT_TRUE(g->pnlFormattingOffer->isVisible());
+  QTest::mouseClick(g->btnUseMarkdown, Qt::LeftButton);
+  EXPECT_FALSE(g->pnlFormattingOffer->isVisible());
+  EXPECT_EQ(g->lblFormatting->text(), "Formatting: Markdown");
+  EXPECT_TRUE(g->htmlBar()->markdown());
+  blog.LoadOptions();
+  EXPECT_EQ(blog.options().HtmlFormatting, 2);
+
+  // Text with paragraph tags is left alone.
+  blog.options().HtmlFormatting = 0;
+  blog.SaveOptions();
+  rec.BlogText = "<p>One.</p>\r\n\r\n<p>Two.</p>";
+  auto h = Form(kEntryMode, rec);
+  h->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.get()));
+  EXPECT_FALSE(h->pnlFormattingOffer->isVisible());
+  QTest::mouseClick(h->btnCancel, Qt::LeftButton);
+}
+
+TEST_F(EntryFormTest, PageNameFromTheTitleIsReadableAndUniqueInTheBlog) {
+  builder.entry(lark::test::Entry("Old", kArticlePage).page("summer-trip"));
+  builder.category("Trips", "summer-trip-2");
+  Open();
+  const int32_t own = builder.entryKeys()[0];
+  BlogRec rec = NewEntryRec(clock.now());
+  rec.BlogPageType = kArticlePage;
+  auto f = Form(kEntryMode, rec);
+  EXPECT_TRUE(f->btnPageNameFromTitle->isEnabled());
+  f->edTitle->setText("Summer Trip!");
+  QTest::mouseClick(f->btnPageNameFromTitle, Qt::LeftButton);
+  EXPECT_EQ(f->edArticlePageName->text(), "summer-trip-3");
+  // The entry that has the name keeps it.
+  BlogRec mine = *ReadEntry(RawDb(blog), own);
+  auto g = Form(kEntryMode, mine);
+  g->edTitle->setText("Summer trip");
+  QTest::mouseClick(g->btnPageNameFromTitle, Qt::LeftButton);
+  EXPECT_EQ(g->edArticlePageName->text(), "summer-trip");
+  // A blog entry has no page name, so no button either.
+  ChooseType(*g, kBlogEntry);
+  EXPECT_FALSE(g->btnPageNameFromTitle->isEnabled());
+  // The category editor: the same button, its own name not counted.
+  BlogRec category = *ReadCategoryRec(blog, builder.categoryKeys()[0]);
+  auto c = Form(kCategoryMode, category);
+  EXPECT_TRUE(c->btnPageNameFromTitle->isEnabled());
+  c->edTitle->setText("Summer Trip 2");
+  QTest::mouseClick(c->btnPageNameFromTitle, Qt::LeftButton);
+  EXPECT_EQ(c->edArticlePageName->text(), "summer-trip-2");
+  // The entry's name is taken; the next free one is the category's own.
+  c->edTitle->setText("Summer Trip");
+  QTest::mouseClick(c->btnPageNameFromTitle, Qt::LeftButton);
+  EXPECT_EQ(c->edArticlePageName->text(), "summer-trip-2");
+}
+
+TEST_F(EntryFormTest, KeyboardSavesAndOpensHelp) {
+  Open();
+  std::vector<QString> topics;
+  env.desk->setHelpViewer([&](const QString& topic, QWidget*) { topics.push_back(topic); });
+  auto f = Form(kEntryMode, NewEntryRec(clock.now()));
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  f->activateWindow();
+  QTest::keyClick(f.get(), Qt::Key_F1);
+  EXPECT_EQ(topics, std::vector<QString>{"Entries"});
+  QTest::keyClicks(f->edTitle, "Typed");
+  QTest::keyClick(f->edTitle, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(f->myBlogResult, DialogResult::Accepted);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(f->myBlogRec().BlogTitle, "Typed");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // stays live, and the main window's "Export Blog" that opens it for a chosen blog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,6 +31,7 @@ struct Window {
   lark::test::FixedClock clock{{2008, 5, 12, 14, 30, 5}};
   JobRunner jobs{log, status, prompt};
   std::vector<QString> topics;
+  std::vector<fs::path> openedFolders;
   QString folderAnswer;
   std::unique_ptr<TExportBlogForm1> form;
 
@@ -40,6 +43,12 @@ struct Window {
     env.clock = &clock;
     env.chooseFolder = [this](QWidget*, const QString&, const QString&) { return folderAnswer; };
     env.openHelpTopic = [this](const QString& t) { topics.push_back(t); };
+    env.prompt = &prompt;
+    env.openFolder = [this](const fs::path& folder) {
+      openedFolders.push_back(folder);
+      return true;
+    };
+    prompt.setDefault(lark::Answer::No);
     form = std::make_unique<TExportBlogForm1>(dir / "blog.zdb", std::move(env));
   }
 
@@ -56,10 +65,11 @@ TEST(ExportWindow, ValuesAndCaptions) {
   EXPECT_EQ(f.windowTitle(), "Export Blog As...");
   EXPECT_EQ(f.titleBar()->caption(), "Export Blog");
   EXPECT_TRUE(f.titleBar()->backgroundPicture().isNull());
-  ASSERT_EQ(f.fileType()->count(), 3);
+  ASSERT_EQ(f.fileType()->count(), 4);
   EXPECT_EQ(f.fileType()->itemText(0), "Excel Spreadsheet - (Entries, Categories, Options)");
   EXPECT_EQ(f.fileType()->itemText(1), "XML Document - (Entries Only)");
   EXPECT_EQ(f.fileType()->itemText(2), "Excel Workbook - (Entries, Categories, Options) (.xlsx)");
+  EXPECT_EQ(f.fileType()->itemText(3), "Markdown Folder for Hugo - (Entries, Pictures, Files)");
   EXPECT_EQ(f.fileType()->currentIndex(), 0);
   EXPECT_EQ(QToPath(f.exportFolder()->text()), w.dir.path());
   EXPECT_EQ(f.baseName()->text(), "20080512143005");
@@ -82,18 +92,31 @@ TEST(ExportWindow, ExportsRunAsJobsUnderOneBaseName) {
   w.form->show();
   const fs::path folder = w.dir / "out";
   w.form->exportFolder()->setText(PathToQ(folder));
-  for (int type : {1, 0, 1, 2}) ASSERT_TRUE(w.exportAs(type));
+  for (int type : {1, 0, 1, 3, 2}) ASSERT_TRUE(w.exportAs(type));
   EXPECT_EQ(w.form->lastWritten(), folder / "20080512143005.xlsx");
+  EXPECT_TRUE(fs::is_directory(folder / "20080512143005" / "content" / "posts"));
   for (const char* name : {"20080512143005.xml", "20080512143005.xls", "20080512143005.xlsx"})
     EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
   EXPECT_NE(lark::test::ReadFileBytes(folder / "20080512143005.xml").find("Hello &amp; &lt;you&gt;"),
             std::string::npos);
   EXPECT_EQ(w.status.captions, (std::vector<std::string>{"Exporting Blog as XML", "Exporting Blog as XLS",
-                                                         "Exporting Blog as XML", "Exporting Blog as XLSX"}));
+                                                         "Exporting Blog as XML", "Exporting Blog as Markdown",
+                                                         "Exporting Blog as XLSX"}));
   EXPECT_TRUE(w.form->exportButton()->isEnabled());
   EXPECT_TRUE(w.prompt.errors.empty());
   // The window stays open after an export.
   EXPECT_TRUE(w.form->isVisible());
+  // Each export says where its file went and offers its folder; No leaves it closed.
+  ASSERT_EQ(w.prompt.questions.size(), 5u);
+  EXPECT_EQ(w.prompt.questions.back(),
+            "The blog was exported as \"20080512143005.xlsx\" into the folder\n" + folder.string() + "\n\nOpen the folder?");
+  EXPECT_TRUE(w.openedFolders.empty());
+  EXPECT_EQ(w.form->result()->text(), "Written: " + PathToQ(folder / "20080512143005.xlsx"));
+  // Yes opens it; the focus is back on Export, not moved on to Help.
+  w.prompt.yes();
+  ASSERT_TRUE(w.exportAs(1));
+  EXPECT_EQ(w.openedFolders, std::vector<fs::path>{folder});
+  EXPECT_EQ(QApplication::focusWidget(), w.form->exportButton());
 }
 
 TEST(ExportWindow, FolderThatCannotBeMadeIsSaidAndNothingWritten) {
@@ -104,6 +127,8 @@ TEST(ExportWindow, FolderThatCannotBeMadeIsSaidAndNothingWritten) {
   EXPECT_EQ(w.prompt.informations, std::vector<std::string>{"File export cancelled. Unable to create directory: " +
                                                             (w.dir / "afile" / "sub").string() + "/"});
   EXPECT_TRUE(w.form->lastWritten().empty());
+  EXPECT_TRUE(w.prompt.questions.empty());
+  EXPECT_TRUE(w.form->result()->text().isEmpty());
 }
 
 TEST(ExportWindow, MainWindowAsksForTheBlogThenOpensTheWindow) {

@@ -2,6 +2,9 @@
 // as it is drawn and looked up, missing topics, Esc, search, links and printing.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -285,7 +288,8 @@ TEST_F(HelpViewerTest, DrawsTheIndexAsDesigned) {
   v->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
   QListWidget* list = List(*v);
-  EXPECT_EQ(list->width(), 145);
+  // At least as designed, wider only for a title that would not fit.
+  EXPECT_GE(list->width(), 145);
   EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 20);
   QImage image = list->viewport()->grab().toImage();
   const QRect selected = list->visualItemRect(list->item(0));
@@ -435,20 +439,61 @@ TEST_F(HelpViewerTest, PrintsTheTopicWhereThePrintDialogSays) {
   EXPECT_FALSE(QFile::exists(none));
 }
 
-TEST(HelpViewerWindow, HasTheDesignedSizes) {
+TEST(HelpViewerWindow, HasTheDesignedSizesAndRoomForEveryTitle) {
   DeskContext desk;
-  TTheHelpForm v(desk);
-  EXPECT_EQ(v.size(), QSize(620, 420));
-  EXPECT_EQ(v.minimumSize(), QSize(480, 360));
-  EXPECT_EQ(v.maximumSize(), QSize(1200, 800));
-  v.show();
-  auto* print = v.findChild<QPushButton*>("btnPrint");
-  auto* close = v.findChild<QPushButton*>("btnCloseHelp");
-  ASSERT_TRUE(print && close);
-  const int right = close->parentWidget()->width();
-  EXPECT_EQ(right - close->geometry().right() - 1, 4);
-  EXPECT_EQ(close->x() - print->x(), 86);
-  EXPECT_EQ(close->text(), "Close Help");
+  for (int points : {0, 20}) {
+    SCOPED_TRACE(points);
+    TTheHelpForm v(desk);
+    if (points) {
+      QFont f = v.font();
+      f.setPointSize(points);
+      v.setFont(f);
+    }
+    auto* list = v.findChild<QListWidget*>("lbContents");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(v.height(), 420);
+    EXPECT_EQ(v.width(), std::clamp(list->width() + 475, 620, 1200));
+    EXPECT_EQ(v.minimumSize(), QSize(480, 360));
+    EXPECT_EQ(v.maximumSize(), QSize(1200, 800));
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    // The program's longest index title shows whole, in bold as when selected.
+    QFont bold = list->font();
+    bold.setBold(true);
+    const int indent[] = {4, 24, 32, 40};
+    for (const help::ContentsEntry& e : v.entries())
+      EXPECT_LE(indent[std::clamp(e.level, 0, 3)] + QFontMetrics(bold).horizontalAdvance(ToQ(e.title)),
+                list->viewport()->width())
+          << e.title;
+    auto* back = v.findChild<QPushButton*>("btnBack");
+    auto* print = v.findChild<QPushButton*>("btnPrint");
+    auto* close = v.findChild<QPushButton*>("btnCloseHelp");
+    ASSERT_TRUE(back && print && close);
+    EXPECT_EQ(close->text(), "Close Help");
+    if (points) continue;  // the designed places are for the designed font
+    const int right = close->parentWidget()->width();
+    EXPECT_EQ(right - close->geometry().right() - 1, 4);
+    EXPECT_EQ(close->x() - print->x(), 86);
+    EXPECT_EQ(print->x() - back->x(), 86);
+  }
+}
+
+TEST_F(HelpViewerTest, BackReturnsToTheTopicShownBefore) {
+  auto v = make();
+  v->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+  auto* back = v->findChild<QPushButton*>("btnBack");
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->isEnabled());  // nothing before the first topic
+  QListWidget* list = List(*v);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+  ASSERT_TRUE(back->isEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(v->selectedEntry(), 1);
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(v->selectedEntry(), 0);
+  EXPECT_FALSE(back->isEnabled());
 }
 
 }  // namespace

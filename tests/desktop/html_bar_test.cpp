@@ -2,6 +2,7 @@
 // tag dialogs' fields and values, and the word-wrap pair.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "editors/ui/taghref.h"
 #include "editors/ui/tagimage.h"
 #include "editors/ui/tagtable.h"
+#include "tests/desktop/modal_driver.h"
 
 namespace lark::desk {
 namespace {
@@ -73,22 +75,23 @@ TEST_F(HtmlBarTest, SimpleButtonsOnASelectionAndAtTheCaret) {
     const char* button;
     const char* hint;
     const char* onSelection;
-    const char* atCaret;
+    const char* atCaret;  // '|' marks where the caret is left
   };
+  // A tag pair put in at the caret leaves it between the tags, where the text goes.
   const Case cases[] = {
-      {"btn01_bold", "<B> - Bold", "ab <B>XY</B> cd", "ab <B></B>XY cd"},
-      {"btn02_italics", "<I> - Italics", "ab <I>XY</I> cd", "ab <I></I>XY cd"},
-      {"btn03_underline", "<U> - Underline", "ab <U>XY</U> cd", "ab <U></U>XY cd"},
+      {"btn01_bold", "<B> - Bold", "ab <B>XY</B> cd", "ab <B>|</B>XY cd"},
+      {"btn02_italics", "<I> - Italics", "ab <I>XY</I> cd", "ab <I>|</I>XY cd"},
+      {"btn03_underline", "<U> - Underline", "ab <U>XY</U> cd", "ab <U>|</U>XY cd"},
       {"btn04_center", "<CENTER> - Insert Center Tag", "ab <CENTER>XY</CENTER> cd",
-       "ab <CENTER></CENTER>XY cd"},
-      {"btn08_paragraph", "<P> - Insert Paragraph Tag", "ab <P>XY cd", "ab <P>XY cd"},
-      {"btn09_break", "<BR> - Insert  Line Feed Tag", "ab <BR>XY cd", "ab <BR>XY cd"},
-      {"btn10_hrule", "<HR> - Insert Horizontal Rule", "ab <HR>XY cd", "ab <HR>XY cd"},
+       "ab <CENTER>|</CENTER>XY cd"},
+      {"btn08_paragraph", "<P> - Insert Paragraph Tag", "ab <P>XY cd", "ab <P>|XY cd"},
+      {"btn09_break", "<BR> - Insert  Line Feed Tag", "ab <BR>XY cd", "ab <BR>|XY cd"},
+      {"btn10_hrule", "<HR> - Insert Horizontal Rule", "ab <HR>XY cd", "ab <HR>|XY cd"},
       {"btn18_orderedlist", "<OL> - Insert Numbered List", "ab <OL><LI>XY</OL> cd",
-       "ab <OL><LI></OL>XY cd"},
+       "ab <OL><LI>|</OL>XY cd"},
       {"btn19_unorderedlist", "<UL> - Insert Unnumbered List", "ab <UL><LI>XY</UL> cd",
-       "ab <UL><LI></UL>XY cd"},
-      {"btn20_listitem", "<LI> - Insert List Item Tag", "ab <LI>XY cd", "ab <LI>XY cd"},
+       "ab <UL><LI>|</UL>XY cd"},
+      {"btn20_listitem", "<LI> - Insert List Item Tag", "ab <LI>XY cd", "ab <LI>|XY cd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -100,8 +103,9 @@ TEST_F(HtmlBarTest, SimpleButtonsOnASelectionAndAtTheCaret) {
     EXPECT_EQ(edit.textCursor().position(), int(std::strlen(c.onSelection)) - 3);
     Start(false);
     Click(c.button);
-    EXPECT_EQ(edit.toPlainText().toStdString(), c.atCaret);
-    EXPECT_EQ(edit.textCursor().position(), int(std::strlen(c.atCaret)) - 5);
+    const QString marked = c.atCaret;
+    EXPECT_EQ(edit.toPlainText(), QString(marked).remove('|'));
+    EXPECT_EQ(edit.textCursor().position(), marked.indexOf('|'));
     EXPECT_EQ(bar.button(c.button)->property("hint").toString().toStdString(), c.hint);
   }
 }
@@ -333,6 +337,111 @@ TEST_F(HtmlBarTest, BlogPictureAndFileFromThePickers) {
   EXPECT_EQ(edit.toPlainText(), "ab <A HREF=\"notes.zip\" class=\"entrylink\">notes.zip</A>XY cd");
   EXPECT_EQ(BlogFileTagText({"notes.zip", "my notes"}, "S"),
             "<A HREF=\"notes.zip\" class=\"entrylink\">my notes</A>S");
+}
+
+TEST_F(HtmlBarTest, MarkdownBlogsGetMarkdownFromTheBar) {
+  bar.setMarkdown(true);
+  bar.pickPicture = [] { return std::optional<PicturePick>(PicturePick{"cat.jpg", 480, 640, "A cat", 1, -1, -1, 0, 0}); };
+  bar.pickFile = [] { return std::optional<FilePick>(FilePick{"notes.zip", ""}); };
+  auto typeUrl = [](QDialog& d) {
+    QTest::keyClicks(Field(d, "edURL"), "x.html");
+    Ok(d);
+  };
+  auto typeImage = [](QDialog& d) {
+    QTest::keyClicks(Field(d, "edFileName"), "dog.png");
+    QTest::keyClicks(Field(d, "edAltText"), "A dog");
+    Ok(d);
+  };
+  struct Case {
+    const char* button;
+    std::function<void(QDialog&)> answer;
+    const char* onSelection;
+    const char* atCaret;  // '|' marks the caret
+  };
+  const Case cases[] = {
+      {"btn01_bold", {}, "ab **XY** cd", "ab **|**XY cd"},
+      {"btn02_italics", {}, "ab *XY* cd", "ab *|*XY cd"},
+      {"btn18_orderedlist", {}, "ab \n1. XY cd", "ab \n1. |XY cd"},
+      {"btn19_unorderedlist", {}, "ab \n- XY cd", "ab \n- |XY cd"},
+      {"btn12_href", typeUrl, "ab [XY](x.html) cd", "ab [x.html](x.html)|XY cd"},
+      {"btn13_image", typeImage, "ab ![A dog](dog.png)XY cd", "ab ![A dog](dog.png)|XY cd"},
+      {"btnInsertBlogPicture", {}, "ab ![A cat](cat.jpg)XY cd", "ab ![A cat](cat.jpg)|XY cd"},
+      {"btnInsertBlogFile", {}, "ab [notes.zip](notes.zip)XY cd", "ab [notes.zip](notes.zip)|XY cd"},
+      // Tags Markdown has no mark for stay HTML, which Markdown passes through.
+      {"btn03_underline", {}, "ab <U>XY</U> cd", "ab <U>|</U>XY cd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    for (bool select : {true, false}) {
+      Start(select);
+      if (c.answer) answers.push_back(c.answer);
+      Click(c.button);
+      const QString marked = c.atCaret;
+      EXPECT_EQ(edit.toPlainText(), select ? QString(c.onSelection) : QString(marked).remove('|'));
+      if (!select) EXPECT_EQ(edit.textCursor().position(), marked.indexOf('|'));
+    }
+  }
+  // A selection of several lines becomes one item per line.
+  edit.setPlainText("one\ntwo");
+  edit.selectAll();
+  Click("btn18_orderedlist");
+  EXPECT_EQ(edit.toPlainText(), "1. one\n2. two");
+  Start(true);
+  answers.push_back([](QDialog& d) { Ok(d); });
+  Click("btn14_table");
+  EXPECT_EQ(edit.toPlainText(), "ab \n\n|    |    |\n| --- | --- |\n|    |    |\n\nXY cd");
+}
+
+TEST_F(HtmlBarTest, ControlKeysInTheTextActAsTheirButtons) {
+  Start(true);
+  QTest::keyClick(&edit, Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(edit.toPlainText(), "ab <B>XY</B> cd");
+  Start(false);
+  QTest::keyClick(&edit, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(edit.toPlainText(), "ab <I></I>XY cd");
+  // Ctrl+K is the link, not the text's own "delete to the end of the line".
+  Start(true);
+  answers.push_back([](QDialog& d) {
+    QTest::keyClicks(Field(d, "edURL"), "x.html");
+    Ok(d);
+  });
+  QTest::keyClick(&edit, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(edit.toPlainText(), "ab <A HREF=\"x.html\" class=\"entrylink\" TARGET=\"_blank\">XY</A> cd");
+  EXPECT_EQ(shownCaptions, (std::vector<QString>{"Insert HREF Tag"}));
+}
+
+// Shown for real: what is typed as the dialog opens lands in its first field.
+TEST(TagDialogs, OpenWithTheFocusOnTheirFirstField) {
+  struct Case {
+    const char* button;
+    const char* firstField;
+  };
+  const Case cases[] = {{"btn12_href", "edURL"}, {"btn14_table", "seRows"}, {"btn13_image", "edFileName"},
+                        {"btn11_font", "edFontFace"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    QPlainTextEdit edit;
+    HtmlBar bar(&edit);
+    QString focused;
+    lark::test::WhenModalShows([&](QWidget* dialog) {
+      QWidget* focus = QApplication::focusWidget();
+      while (focus && focus->objectName().isEmpty()) focus = focus->parentWidget();  // a spin box's line edit
+      focused = focus ? focus->objectName() : QString();
+      QTest::keyClicks(QApplication::focusWidget(), "7");
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(bar.button(c.button), Qt::LeftButton);
+    EXPECT_EQ(focused, c.firstField);
+  }
+  // The typed digit replaced the table's two rows.
+  QPlainTextEdit edit;
+  HtmlBar bar(&edit);
+  lark::test::WhenModalShows([](QWidget* dialog) {
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+  });
+  QTest::mouseClick(bar.button("btn14_table"), Qt::LeftButton);
+  EXPECT_EQ(edit.toPlainText().count("<TR>"), 3);
 }
 
 TEST(BlogPictureTag, SizesFallBackToTheStoredOnes) {

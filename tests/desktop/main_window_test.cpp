@@ -2,6 +2,9 @@
 // blogs, the settings file at start and close, the look menus and View Picture.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QMenu>
 #include <QTableView>
 #include <QTextEdit>
@@ -60,7 +63,9 @@ TEST(MainWindow, EachCommandIsOneButtonWithItsCaptionAndTheShownPageIsBoldInTheS
     EXPECT_TRUE(names.insert(c.name).second) << "named twice";
     const QList<QPushButton*> found = w.findChildren<QPushButton*>(c.name);
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0]->text(), c.caption);
+    // The caption, with its Alt+letter marked.
+    EXPECT_EQ(QString(found[0]->text()).remove('&'), c.caption);
+    EXPECT_EQ(found[0]->text().count('&'), 1);
     EXPECT_EQ(found[0]->isEnabled(), w.commandEnabled(c));
   }
   for (const char* n : {"btnProjects", "btnEntries"})
@@ -172,8 +177,11 @@ TEST(MainWindow, MissingSettingsFileGivesTheDesignedPlaceAndLook) {
   DesktopFixture f;
   TtheMainForm& w = f.make();
   EXPECT_EQ(w.pos(), QPoint(20, 20));
-  // The designed height of 440 is raised to the minimum.
-  EXPECT_EQ(w.size(), QSize(600, 542));
+  // A first start opens wide enough for every column of the entry list, within the screen.
+  const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() * 0.95;
+  EXPECT_EQ(w.width(), std::min(room.width(), std::max(600, w.widthForEntryColumns())));
+  EXPECT_EQ(w.height(), std::min(room.height(), 600));
+  EXPECT_GT(w.widthForEntryColumns(), 600);
   EXPECT_FALSE(w.settings().initMax);
   EXPECT_EQ(w.desk().backgroundIndex(), 0);
   EXPECT_EQ(w.formFont().font, w.font());

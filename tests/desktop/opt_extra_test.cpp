@@ -11,6 +11,13 @@
 
 #include "widgets/desk_context.h"
 #include "options/ui/opt_extra.h"
+#include "widgets/font_chooser.h"
+#include "widgets/text_scaled_style.h"
+#include <QCheckBox>
+#include <QFontComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include "tests/desktop/desktop_fixture.h"
 
 namespace lark::desk {
@@ -128,6 +135,64 @@ TEST(OptExtraForm, AfterSaveTheMainWindowTakesOverWhatChanged) {
   });
   f.button("btnExtraOptions")->click();
   EXPECT_EQ(w.desk().backgroundIndex(), 2);
+}
+
+TEST(FontChooser, OffersOnlyTheSizesTheProgramApplies) {
+  struct Case {
+    double asked;
+    int shown;
+  };
+  for (const Case& c : {Case{72, 20}, Case{3, 6}, Case{11, 11}, Case{20, 20}}) {
+    SCOPED_TRACE(c.asked);
+    QFont font = QApplication::font();
+    font.setPointSizeF(c.asked);
+    TFontChooser d(font);
+    ASSERT_EQ(d.size->count(), 15);
+    EXPECT_EQ(d.size->itemText(0), "6");
+    EXPECT_EQ(d.size->itemText(d.size->count() - 1), "20");
+    EXPECT_EQ(d.size->currentText(), QString::number(c.shown));
+    EXPECT_EQ(d.chosenFont().pointSize(), c.shown);
+  }
+  // What is picked comes back; what the dialog does not show is kept.
+  QFont font = QApplication::font();
+  font.setPointSize(9);
+  font.setStrikeOut(true);
+  TFontChooser d(font);
+  d.size->setCurrentIndex(d.size->findText("14"));
+  QTest::mouseClick(d.bold, Qt::LeftButton, {}, QPoint(4, d.bold->height() / 2));
+  const QFont chosen = d.chosenFont();
+  EXPECT_EQ(chosen.pointSize(), 14);
+  EXPECT_TRUE(chosen.bold());
+  EXPECT_TRUE(chosen.strikeOut());
+  EXPECT_EQ(d.sample->font(), chosen);
+}
+
+TEST(FontChooser, StaysOnTheScreenAtTheLargestSize) {
+  QFont large = QApplication::font();
+  large.setPointSize(20);
+  TFontChooser d(large);
+  d.setFont(large);
+  d.adjustSize();
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_LE(d.sizeHint().width(), screen.width());
+  EXPECT_LE(d.sizeHint().height(), screen.height());
+  // Trying sizes does not grow it.
+  const QSize before = d.sizeHint();
+  d.size->setCurrentIndex(d.size->count() - 1);
+  EXPECT_EQ(d.sizeHint().height(), before.height());
+}
+
+TEST(TextScaledStyle, CheckBoxesGrowWithTheirText) {
+  InstallTextScaledStyle(*qApp);
+  QCheckBox usual("Usual"), large("Large");
+  QFont f = usual.font();
+  f.setPointSize(20);
+  large.setFont(f);
+  const int usualBox = usual.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &usual);
+  const int largeBox = large.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &large);
+  EXPECT_GT(largeBox, usualBox);
+  EXPECT_GE(largeBox, large.fontMetrics().height() * 4 / 5);
+  EXPECT_GT(large.sizeHint().height(), usual.sizeHint().height());
 }
 
 }  // namespace

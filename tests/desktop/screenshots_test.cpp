@@ -13,6 +13,15 @@
 #include "app/ui/mainform.h"
 #include "editors/ui/entry_form.h"
 #include "help/ui/helpform.h"
+#include "export/ui/exportdb2.h"
+#include "templates/builtin_package.h"
+#include "templates/package_editor.h"
+#include "templates/ui/ed_template.h"
+#include "widgets/job_runner.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include "options/ui/option_dialogs.h"
 #include "store/blog_options.h"
 #include "store/records.h"
@@ -60,7 +69,8 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     main.fileAnswers.push_back(QString::fromStdString((dir / "blog.zdb").string()));
     main.button("btnOpenBlog")->click();
     ASSERT_TRUE(w.blogOpen());
-    w.resize(900, 640);
+    // As a first start opens it: every column of the entry list in view.
+    w.resize(std::max(900, w.widthForEntryColumns()), 640);
     Take(w, QString("main-window-%1").arg(size.suffix));
     w.showPage(TtheMainForm::kPagePublish);
     Take(w, QString("publish-page-%1").arg(size.suffix));
@@ -106,6 +116,63 @@ TEST_F(Screenshots, HelpViewerWithThreeTopics) {
     Take(*viewer, QString("help-%1").arg(topic));
   }
   delete OpenHelpViewer(*env.desk);
+}
+
+// The windows of a first hour's writing: the editor in both formats (the HTML one
+// offering another formatting for its run-together paragraphs), the export window after
+// an export, and the packager's style sheet page.
+TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  builder.category("Birds", "birds").entry(lark::test::Entry("Blackbirds at dawn"));
+  Open();
+  lark::test::RecordingLog log;
+  JobRunner jobs(log, status, prompt);
+  prompt.setDefault(lark::Answer::No);
+  EnsureDefaultTemplateFile(dir.path());
+  const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
+  for (const auto& [suffix, description] : sizes) {
+    SCOPED_TRACE(suffix);
+    DesktopFixture main;
+    TtheMainForm& w = main.make();
+    w.desk().settings().fontForm = FontDescription::Parse(description);
+    w.applyFonts();
+
+    for (int format : {0, 2}) {
+      blog.options().HtmlFormatting = format;
+      blog.SaveOptions();
+      TBlogEntryForm editor(env);
+      editor.setMyBlogFunction(kEntryMode);
+      BlogRec rec = NewEntryRec(clock.now());
+      rec.BlogTitle = "Blackbirds at dawn";
+      rec.BlogPageType = kArticlePage;
+      rec.BlogPageName = "blackbirds-at-dawn";
+      rec.BlogText = format == 2 ? "The first song came at **five**.\r\n\r\n- a [link](x.html)\r\n- ![a bird](bird.jpg)"
+                                 : "The first song came at five.\r\n\r\nThe second an hour later.";
+      editor.setMyBlogRec(rec);
+      Take(editor, QString("entry-editor-%1-%2").arg(format == 2 ? "markdown" : "html", suffix));
+    }
+    blog.options().HtmlFormatting = 0;
+    blog.SaveOptions();
+
+    ExportWindowEnv exportEnv;
+    exportEnv.jobs = &jobs;
+    exportEnv.programFolder = dir.path();
+    exportEnv.clock = &clock;
+    exportEnv.prompt = &prompt;
+    TExportBlogForm1 exporter(dir / "blog.zdb", std::move(exportEnv));
+    exporter.exportFolder()->setText(QString::fromStdString((dir / "exports").string()));
+    exporter.show();
+    exporter.exportButton()->click();
+    ASSERT_TRUE(test::WaitFor([&] { return !exporter.exporting(); }));
+    ASSERT_FALSE(exporter.result()->text().isEmpty());
+    Take(exporter, QString("export-result-%1").arg(suffix));
+
+    TTemplatePackagerForm packager(dir.path(), prompt, env.desk.get());
+    packager.openPackage(dir / "@default.tem");
+    packager.btnStyleSheet->click();
+    ASSERT_GT(packager.cbStyleSheet->count(), 0);
+    Take(packager, QString("packager-style-sheet-%1").arg(suffix));
+  }
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include <deque>
 
 #include "store/blog_db.h"
+#include "templates/package_editor.h"
 #include "templates/package_format.h"
+#include "tests/support/scripted_packager_questions.h"
+#include "store/blog_options_rec.h"
 #include "tests/support/blog_builder.h"
 #include "templates/ui/ed_template.h"
 #include "templates/ui/slice_highlighter.h"
@@ -270,6 +273,73 @@ TEST(TemplatePackagerWindow, TheMainWindowsTemplateEditorOpensIt) {
   Click(fx.button("btnTemplateEditor"));
   EXPECT_TRUE(sawPackager);
   EXPECT_TRUE(fx.prompt.informations.empty()) << "still says it is not available";
+}
+
+TEST(TemplatePackagerWindow, OpensOnTheBlogsPackageAndEditsItsStyleSheetInPlace) {
+  test::DesktopFixture fx;
+  TtheMainForm& w = fx.make();
+  // Without a blog: the program's default package.
+  std::string status;
+  lark::test::WhenModalShows([&](QWidget* modal) {
+    auto* packager = qobject_cast<TTemplatePackagerForm*>(modal);
+    ASSERT_TRUE(packager);
+    status = FromQ(packager->lblStatus->text());
+    Click(packager->btnClose);
+  });
+  Click(fx.button("btnTemplateEditor"));
+  EXPECT_EQ(status, (fx.programFolder() / "@default.tem").string());
+
+  // A blog whose package has a style sheet with CR LF line breaks.
+  const fs::path package = fx.programFolder() / "plain.tem";
+  {
+    ScriptedPrompt prompt;
+    lark::test::ScriptedPackagerQuestions questions;
+    PackageEditor editor(fx.programFolder(), prompt, questions);
+    editor.start();
+    lark::test::WriteFileBytes(fx.dir / "look.css", "body {\r\n  color: black;\r\n}\r\n");
+    questions.attachAnswers.push_back(fx.dir / "look.css");
+    editor.addFile();
+    questions.saveAnswers.push_back(package);
+    ASSERT_TRUE(editor.saveAs());
+  }
+  lark::test::BlogBuilder(fx.dir / "blog.zdb").options([](BlogOptionsRec& o) { o.TemplateFile = "plain.tem"; }).build();
+  ASSERT_TRUE(w.openBlogFile(fx.dir / "blog.zdb"));
+  lark::test::WhenModalShows([&](QWidget* modal) {
+    auto* f = qobject_cast<TTemplatePackagerForm*>(modal);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(FromQ(f->lblStatus->text()), package.string());
+    Click(f->btnStyleSheet);
+    EXPECT_EQ(f->pages->currentIndex(), 3);
+    ASSERT_EQ(f->cbStyleSheet->count(), 1);
+    EXPECT_EQ(f->cbStyleSheet->currentText(), "look.css");
+    EXPECT_EQ(f->memStyleSheet->toPlainText(), "body {\n  color: black;\n}\n");
+    QTextCursor c = f->memStyleSheet->textCursor();
+    c.movePosition(QTextCursor::End);
+    f->memStyleSheet->setTextCursor(c);
+    QTest::keyClicks(f->memStyleSheet, "h1 { color: navy; }");
+    // Another page and back: the text is kept.
+    Click(f->btnRecord[0]);
+    Click(f->btnStyleSheet);
+    EXPECT_TRUE(f->memStyleSheet->toPlainText().endsWith("h1 { color: navy; }"));
+    Click(f->btnSave);
+    Click(f->btnClose);
+  });
+  Click(fx.button("btnTemplateEditor"));
+  // Read back from the saved package file, with its own line breaks.
+  ScriptedPrompt prompt;
+  lark::test::ScriptedPackagerQuestions questions;
+  PackageEditor reader(fx.programFolder(), prompt, questions);
+  ASSERT_TRUE(reader.openPath(package));
+  EXPECT_EQ(reader.attachedBytes(0), "body {\r\n  color: black;\r\n}\r\nh1 { color: navy; }");
+  EXPECT_TRUE(fx.prompt.errors.empty());
+}
+
+TEST(TemplatePackagerWindow, ResetAndClearSayWhatTheyDo) {
+  PackagerWindow w;
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_EQ(w.form->btnReset[i]->text(), "Reset");
+    EXPECT_EQ(w.form->btnClear[i]->text(), "Clear");
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ def read_xls(path):
                         sheet.name, r, c, font.name, font.height // 20, font.bold,
                         halign.get(xf.alignment.hor_align, "?"),
                         valign.get(xf.alignment.vert_align, "?")))
+                    print("numfmt %s!%d,%d=%s" % (sheet.name, r, c, book.format_map[xf.format_key].format_str))
         for c in range(sheet.ncols):
             info = sheet.colinfo_map.get(c)
             if info is not None:
@@ -72,6 +73,7 @@ def read_xlsx(path):
                     print("style %s!%d,%d=font=%s,size=%d,bold=%d,h=%s,v=%s" % (
                         sheet.title, r, c, cell.font.name, int(cell.font.sz or 0), 1 if cell.font.b else 0,
                         cell.alignment.horizontal or "general", cell.alignment.vertical or "bottom"))
+                    print("numfmt %s!%d,%d=%s" % (sheet.title, r, c, cell.number_format))
         for c in range(cols):
             letter = openpyxl.utils.get_column_letter(c + 1)
             dim = sheet.column_dimensions.get(letter)

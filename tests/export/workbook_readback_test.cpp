@@ -108,6 +108,8 @@ void ExpectWorkbookFacts(const std::set<std::string>& facts, const Fixture& f, b
   // Data: dates as dates, numbers right, text left, in Arial 10 not bold.
   has("cell Blog Entries!1,1=date:2008-04-01 09:05:07");
   has("cell Blog Entries!2,1=date:2007-01-02 00:00:00");
+  // In the system's short date and long time formats: the C locale's under the tests.
+  has("numfmt Blog Entries!1,1=mm/dd/yy hh:mm:ss");
   has("cell Blog Entries!1,2=text:Short & sweet");
   has("cell Blog Entries!1,3=text:line one\\nline two");
   has("cell Blog Entries!1,4=number:1");
@@ -166,6 +168,11 @@ TEST(WorkbookReadBack, SharedStringsAcrossContinueRecords) {
     for (std::size_t i = 0; i < len / 3; ++i) wide += "€";
     texts.push_back(wide);
   }
+  // Long texts met twice are written twice; short ones once. Both read back the same.
+  texts.push_back(texts[0]);
+  texts.push_back(texts[13]);
+  texts.push_back("short");
+  texts.push_back("short");
   for (const std::string& t : texts) sheet.rows.push_back({t});
   WriteXlsFile(dir / "s.xls", {sheet});
   const auto facts = Facts("xls", dir / "s.xls");
@@ -199,6 +206,53 @@ TEST(WorkbookReadBack, XlsSheetEdges) {
   EXPECT_FALSE(fs::exists(dir / "over.xls"));
 }
 
+// Texts a blog file may hold but the formats cannot: a NUL, other control characters,
+// U+FFFE, bytes that are not UTF-8, and Windows line breaks. Each reader sees U+FFFD in
+// their place and LF for the breaks, and the log names the entry and the field.
+struct UnholdableFixture {
+  TempDir dir;
+  fs::path blog;
+  UnholdableFixture() {
+    BlogBuilder b(dir / "blog.zdb");
+    b.entry(Entry("Bad\x01title").at(2008, 4, 1).text(std::string("a\r\nb\0c\xEF\xBF\xBE" "d\xC3(e\rf", 15)));
+    blog = b.build();
+  }
+};
+
+constexpr const char* kHeldText = "text:a\\nb\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d\xEF\xBF\xBD(e\\nf";
+
+void ExpectUnholdableNamed(const test::RecordingLog& log) {
+  const auto red = log.texts(LogColor::Red);
+  auto named = [&](const std::string& field) {
+    for (const std::string& line : red)
+      if (line.find("Blog Entries: row 2 (BlogKey 1, \"Bad\xEF\xBF\xBDtitle\"), field " + field) == 0 &&
+          line.find("replaced by U+FFFD") != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(named("BlogTitle")) << log.joined();
+  EXPECT_TRUE(named("BlogText")) << log.joined();
+}
+
+TEST(WorkbookReadBack, UnholdableCharactersReplacedForEachReader) {
+  if (!PythonHas("xlrd") || !PythonHas("openpyxl")) GTEST_SKIP() << "python3-xlrd or python3-openpyxl missing";
+  UnholdableFixture f;
+  for (ExportType type : {ExportType::Xls, ExportType::Xlsx}) {
+    SCOPED_TRACE(ExportExtension(type));
+    test::RecordingLog log;
+    test::RecordingStatus status;
+    test::ScriptedPrompt prompt;
+    test::FixedClock clock;
+    JobContext job{log, status, prompt, clock};
+    auto file = ExportBlog({f.blog, type, f.dir.path(), "held"}, job);
+    ASSERT_TRUE(file);
+    const auto facts = Facts(type == ExportType::Xls ? "xls" : "xlsx", *file);
+    EXPECT_TRUE(facts.count(std::string("cell Blog Entries!1,3=") + kHeldText));
+    EXPECT_TRUE(facts.count("cell Blog Entries!1,2=text:Bad\xEF\xBF\xBDtitle"));
+    ExpectUnholdableNamed(log);
+  }
+}
+
 TEST(WorkbookReadBack, XlsOpenedByLibreOffice) {
   const std::string which = RunShell("command -v libreoffice");
   if (which.find("exit status") != std::string::npos || which.empty())
@@ -221,6 +275,18 @@ TEST(WorkbookReadBack, XlsOpenedByLibreOffice) {
   EXPECT_EQ(text.rfind("BlogKey,BlogDateTime,BlogTitle,BlogText,", 0), 0u) << text.substr(0, 200);
   EXPECT_NE(text.find("Short & sweet"), std::string::npos);
   EXPECT_NE(text.find("Paragraph 0 "), std::string::npos);
+
+  // The .xlsx with the replaced characters opens too, and its cell is whole.
+  UnholdableFixture held;
+  auto xlsx = ExportBlog({held.blog, ExportType::Xlsx, held.dir.path(), "held"}, job);
+  ASSERT_TRUE(xlsx);
+  const std::string log2 = RunShell("HOME='" + f.dir.path().string() + "' libreoffice -env:UserInstallation=" + profile +
+                                    " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" + out.string() +
+                                    "' '" + xlsx->string() + "'");
+  ASSERT_TRUE(fs::exists(out / "held.csv")) << log2;
+  EXPECT_NE(test::ReadFileBytes(out / "held.csv").find("\"a\nb\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d\xEF\xBF\xBD(e\nf\""),
+            std::string::npos)
+      << test::ReadFileBytes(out / "held.csv");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The XML document: its exact lines, the escaping, categories by title, display order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "export/export_blog.h"
 #include "export/xml_export.h"
 #include "store/export_source.h"
@@ -32,7 +34,8 @@ std::vector<std::string> SplitCrLf(const std::string& document) {
 
 std::string Export(const std::filesystem::path& blog, test::RecordingStatus& status) {
   ExportSource source(blog);
-  return BuildXmlDocument(source, status);
+  NullLog log;
+  return BuildXmlDocument(source, status, log);
 }
 
 TEST(XmlExport, EmptyBlogIsExactlyTwoLines) {
@@ -137,6 +140,41 @@ TEST(XmlExport, EntriesInDisplayOrderCountedInTheStatus) {
   EXPECT_LT(middle, older);
   EXPECT_EQ(status.messages, (std::vector<std::string>{"Exporting Record  1", "Exporting Record  2",
                                                        "Exporting Record  3"}));
+}
+
+// A NUL, control characters, U+FFFF and bytes that are not UTF-8 would make the file
+// one no XML reader opens: xmllint reads the export, U+FFFD stands in their place, and
+// a red line names the entry and each field.
+TEST(XmlExport, UnholdableCharactersReplacedAndNamed) {
+  TempDir dir;
+  BlogBuilder b(dir / "blog.zdb");
+  b.category(std::string("Cat\x02", 4), "cat");
+  b.entry(Entry("T\x1Fitle").text(std::string("x\0y\xEF\xBF\xBFz\xFF", 8)).category(b.categoryKeys()[0]));
+  b.entry(Entry("Clean").text("fine ä"));
+  b.build();
+  test::RecordingLog log;
+  test::RecordingStatus status;
+  test::ScriptedPrompt prompt;
+  test::FixedClock clock;
+  JobContext job{log, status, prompt, clock};
+  const auto file = ExportBlog({dir / "blog.zdb", ExportType::Xml, dir.path(), "doc"}, job);
+  ASSERT_TRUE(file);
+  std::string output;
+  FILE* pipe = popen(("xmllint --noout '" + file->string() + "' 2>&1; echo rc=$?").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+  pclose(pipe);
+  EXPECT_EQ(output, "rc=0\n");
+  const std::string document = test::ReadFileBytes(*file);
+  const std::string r = "\xEF\xBF\xBD";
+  EXPECT_NE(document.find("<BlogText>x" + r + "y" + r + "z" + r + "</BlogText>"), std::string::npos) << document;
+  EXPECT_NE(document.find("<BlogCategory>Cat" + r + "</BlogCategory>"), std::string::npos);
+  const auto red = log.texts(LogColor::Red);
+  ASSERT_EQ(red.size(), 3u) << log.joined();
+  EXPECT_EQ(red[0].rfind("Entry 1 \"T" + r + "itle\", BlogTitle: characters an XML file cannot hold", 0), 0u) << red[0];
+  EXPECT_EQ(red[1].rfind("Entry 1 \"T" + r + "itle\", BlogText:", 0), 0u) << red[1];
+  EXPECT_EQ(red[2].rfind("Entry 1 \"T" + r + "itle\", BlogCategory:", 0), 0u) << red[2];
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ class ScriptedPrompt final : public Prompt {
 
   bool confirmOkCancel(const std::string& text) override;
   bool confirmYesNo(const std::string& text) override;
+  bool confirmYesNoDefaultNo(const std::string& text) override {
+    noFirstQuestions.push_back(text);
+    return confirmYesNo(text);
+  }
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override { informations.push_back(text); }
   void error(const std::string& text) override { errors.push_back(text); }
@@ -39,6 +43,8 @@ class ScriptedPrompt final : public Prompt {
   bool chooseTemplate(BlogOptionsRec& options) override;
 
   std::vector<std::string> questions;
+  // The questions among them whose box answers No to Enter.
+  std::vector<std::string> noFirstQuestions;
   std::vector<std::string> informations;
   std::vector<std::string> errors;
   int basicOptionsShown = 0;

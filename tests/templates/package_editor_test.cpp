@@ -412,5 +412,51 @@ TEST(PackageEditor, ExtractWritesTheFileOfTheEntryEvenPastOtherLines) {
   EXPECT_EQ(p.prompt.errors.size(), 1u);
 }
 
+TEST(PackageEditor, StyleSheetsAreEditedAsTextAndSavedBackIntoThePackage) {
+  Packager p;
+  WriteFileBytes(p.dir / "site.CSS", "body { color: black; }\n");
+  WriteFileBytes(p.dir / "logo.png", std::string("\x89PNG\0\x01", 7));
+  WriteFileBytes(p.dir / "print.css", "");
+  for (const char* name : {"site.CSS", "logo.png", "print.css"}) {
+    p.questions.attachAnswers.push_back(p.dir / name);
+    p.editor.addFile();
+  }
+  const fs::path saved = p.saveAs("look.tem");
+  EXPECT_EQ(p.editor.styleSheets(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(p.editor.attachedBytes(0), "body { color: black; }\n");
+  EXPECT_EQ(p.editor.attachedBytes(1), std::string("\x89PNG\0\x01", 7));
+  EXPECT_EQ(p.editor.attachedBytes(3), std::nullopt);
+
+  p.editor.styleSheetButton();
+  EXPECT_EQ(p.editor.page(), PackageEditor::Page::StyleSheet);
+  ASSERT_TRUE(p.editor.setAttachedBytes(0, "body { color: navy; }\r\n"));
+  EXPECT_FALSE(p.editor.setAttachedBytes(7, "x"));
+  EXPECT_TRUE(p.editor.changed());
+  ASSERT_TRUE(p.editor.save());
+  // Read back from the file by a fresh editor, the sheet is the new text, its name and
+  // place kept, the other files as they were.
+  Packager q;
+  ASSERT_TRUE(q.editor.openPath(saved));
+  ASSERT_EQ(q.editor.files().size(), 3u);
+  EXPECT_EQ(q.editor.files()[0].name, "site.CSS");
+  EXPECT_EQ(q.editor.attachedBytes(0), "body { color: navy; }\r\n");
+  EXPECT_EQ(q.editor.attachedBytes(1), std::string("\x89PNG\0\x01", 7));
+  EXPECT_FALSE(q.editor.changed());
+}
+
+TEST(PackageEditor, OpensOnTheBlogsPackageOrTheDefault) {
+  TempDir dir;
+  WriteFileBytes(dir / "mine.tem", "x");
+  EXPECT_EQ(PackageToEdit(dir.path(), "mine.tem"), dir / "mine.tem");
+  EXPECT_EQ(PackageToEdit(dir.path(), "gone.tem"), dir / "@default.tem");
+  EXPECT_EQ(PackageToEdit(dir.path(), "../mine.tem"), dir / "@default.tem");
+  EXPECT_EQ(PackageToEdit(dir.path(), ""), dir / "@default.tem");
+  // A damaged package is said and the window starts a new one.
+  Packager p;
+  EXPECT_FALSE(p.editor.openPath(dir / "mine.tem"));
+  EXPECT_EQ(p.prompt.errors.size(), 1u);
+  EXPECT_EQ(p.editor.statusLine(), "New Template Package");
+}
+
 }  // namespace
 }  // namespace lark

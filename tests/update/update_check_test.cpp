@@ -126,6 +126,7 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheSite) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string failedVersion = "Error. Failed to retrieve version file information from %s";
   const std::string failedArchive = "Error. Failed to retrieve update file from %s";
+  const std::string noEof = "Reason: the version file does not end with \"eof\"";
 
   const std::vector<SiteCase> cases = {
       {"level 9 is this release", release(9), {}, {kNewest}, false, false},
@@ -134,20 +135,23 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheSite) {
       // Editors end the last line with a line break.
       {"eof then a line break", release(10, crc, md5, "eof\n"), {}, {kNewer}, true, true},
       {"eof then CR LF and blanks", release(10, crc, md5, "eof \t\r\n"), {}, {kNewer}, true, true},
-      {"eof then more text", release(10, crc, md5, "eof\nmore"), {}, {failedVersion}, false, false},
+      {"eof then more text", release(10, crc, md5, "eof\nmore"), {}, {failedVersion, noEof}, false, false},
       {"EOF in capitals", release(10, crc, md5, "EOF"), {}, {kNewer}, true, true},
       {"a 10-byte page in place of the version file",
        [](UpdateCheckTest& t, const std::string&) { test::WriteFileBytes(t.site / kVersionFileName, "Not found."); },
-       {}, {failedVersion}, false, false},
+       {}, {failedVersion, noEof}, false, false},
       {"a short version file", [](UpdateCheckTest& t, const std::string&) {
          test::WriteFileBytes(t.site / kVersionFileName, "a|10|eof");
-       }, {}, {failedVersion}, false, false},
-      {"version file 404", release(10), {"--status", "/updater_200801.txt=404"}, {failedVersion}, false, false},
-      {"version file 500", release(10), {"--status", "/updater_200801.txt=500"}, {failedVersion}, false, false},
-      {"archive 404", release(10), {"--status", "/updater_200801.dat=404"}, {kNewer, failedArchive}, false, false},
+       }, {}, {failedVersion, "Reason: the server sent only 8 bytes"}, false, false},
+      {"version file 404", release(10), {"--status", "/updater_200801.txt=404"}, {failedVersion, "Reason: HTTP status 404"},
+       false, false},
+      {"version file 500", release(10), {"--status", "/updater_200801.txt=500"}, {failedVersion, "Reason: HTTP status 500"},
+       false, false},
+      {"archive 404", release(10), {"--status", "/updater_200801.dat=404"},
+       {kNewer, failedArchive, "Reason: HTTP status 404"}, false, false},
       {"archive of 9 bytes", [](UpdateCheckTest& t, const std::string&) {
          t.publish("WQ\x03\x04short", VersionFile(10, Listed("WQ\x03\x04short"), Md5Hex("WQ\x03\x04short")));
-       }, {}, {kNewer, failedArchive}, false, false},
+       }, {}, {kNewer, failedArchive, "Reason: the server sent only 9 bytes"}, false, false},
       // A verified archive that does not match its listing is not left for the updater.
       {"wrong checksum", release(10, "12345", md5), {}, {kNewer, kSorry}, false, false},
       {"wrong digest", release(10, crc, std::string(32, 'a')), {}, {kNewer, kSorry}, false, false},
@@ -166,7 +170,7 @@ TEST_F(UpdateCheckTest, EachAnswerOfTheSite) {
        [](UpdateCheckTest& t, const std::string& a) {
          t.publish(a, std::string(8000, 'L') + "|9|||" + Listed(a) + "|" + Md5Hex(a) + "|eof");
        },
-       {}, {failedVersion}, false, false},
+       {}, {failedVersion, "Reason: the answer is larger than any update"}, false, false},
       {"signature missing", release(10), {"--status", "/updater_200801.sig=404"}, {kNewer, kSorry, kBadSignature},
        false, false},
       {"signed by another key",
@@ -266,8 +270,13 @@ TEST_F(UpdateCheckTest, AGoneServerFailsTheVersionFile) {
   const std::string address = server.site();
   server.stop();
   EXPECT_EQ(check(address), UpdateOutcome::Ended);
-  EXPECT_EQ(lines(), (std::vector<std::string>{kChecking,
-                                               "Error. Failed to retrieve version file information from " + address}));
+  const std::vector<std::string> said = lines();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[1], "Error. Failed to retrieve version file information from " + address);
+  // The network's own reason, in red under it.
+  EXPECT_EQ(log.texts(LogColor::Red), std::vector<std::string>{said[2]});
+  EXPECT_EQ(said[2].rfind("Reason: ", 0), 0u) << said[2];
+  EXPECT_NE(said[2].find("onnect"), std::string::npos) << said[2];
 }
 
 TEST_F(UpdateCheckTest, AFieldThatIsNotANumberStopsTheCheckWithTheConversionError) {
@@ -372,9 +381,12 @@ TEST_F(UpdateCheckTest, ADripFeedingServerMeetsTheOverallTimeLimit) {
   limits.totalSeconds = 2;
   limits.stallSeconds = 60;
   EXPECT_EQ(check(server.site()), UpdateOutcome::Ended);
-  EXPECT_EQ(lines(), (std::vector<std::string>{kChecking,
-                                               "Error. Failed to retrieve version file information from " +
-                                                   server.site()}));
+  const auto said = lines();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0], kChecking);
+  EXPECT_EQ(said[1], "Error. Failed to retrieve version file information from " + server.site());
+  // The reason names the time that ran out.
+  EXPECT_EQ(said[2].rfind("Reason: Operation timed out", 0), 0u) << said[2];
 }
 
 }  // namespace
