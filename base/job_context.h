@@ -16,8 +16,11 @@ struct JobContext {
   Status& status;
   Prompt& prompt;
   const Clock& clock;
+  // Set: stop at the next point where stopping loses nothing (after the file under way).
   const std::atomic<bool>* cancel = nullptr;
   Progress* progress = nullptr;  // none: nobody shows a progress bar
+  // Set: stop at once, cutting short what is under way (the window is closing).
+  const std::atomic<bool>* abort = nullptr;
 
   bool cancelled() const { return cancel && cancel->load(); }
 };

@@ -21,6 +21,8 @@ class Prompt {
   // Yes/No/Cancel.
   virtual Answer confirmYesNoCancel(const std::string& text) = 0;
   virtual void information(const std::string& text) = 0;
+  // A plain message box: no icon, OK. Where a box with neither kind is meant.
+  virtual void message(const std::string& text) { information(text); }
   virtual void error(const std::string& text) = 0;
   // An SSH server showed a host key this computer does not know: true trusts it.
   // A Yes/No question; the command line answers from its --accept-host-key flag.

@@ -89,8 +89,10 @@ int RunCli(const std::vector<CliCommand>& commands, const std::vector<std::strin
   if (it->usesProgramFolder) {
     std::error_code ec;
     std::filesystem::create_directories(home, ec);
-    // The program folder always offers the default package, as the desktop program's does.
+    // The program folder always offers the default package and the shipped ones, as the
+    // desktop program's does.
     EnsureDefaultTemplateFile(home);
+    EnsureShippedTemplateFiles(home);
   }
 
   ConsoleLog log(out, colour);

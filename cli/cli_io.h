@@ -42,6 +42,7 @@ class ConsoleSummary final : public Progress {
  public:
   explicit ConsoleSummary(std::ostream& out) : out_(out) {}
   void step(int, int, const std::string&) override {}
+  void bytes(std::uintmax_t, std::uintmax_t) override {}
   void finish(const std::string& summary) override { out_ << summary << '\n'; }
 
  private:

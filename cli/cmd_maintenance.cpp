@@ -57,7 +57,7 @@ int RunCompact(CliContext& c) {
 int RunRepair(CliContext& c) {
   if (c.args.size() != 1) return kUsage;
   std::string log;
-  const RepairOutcome outcome = RepairBlog(c.args[0], c.home, c.prompt, c.status, &log);
+  const RepairOutcome outcome = RepairBlog(c.args[0], c.prompt, c.status, &log);
   // The message of a repair with problems carries the log already.
   if (outcome == RepairOutcome::Repaired) c.out << log;
   return outcome == RepairOutcome::Repaired ? kOk : kFailed;

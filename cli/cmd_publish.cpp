@@ -4,6 +4,7 @@
 #include "cli/cli_app.h"
 #include "cli/companion.h"
 #include "cli/full_commands.h"
+#include "publish/destination.h"
 #include "publish/ftp_blog.h"
 #include "publish/publish_preview.h"
 #include "store/blog_db.h"
@@ -29,6 +30,7 @@ int RunPublish(CliContext& c) {
   if (c.takeOption("--allow-deletes", allowText) && !ParseCount(allowText, 0, allowedDeletions))
     return kUsage;
   const bool dryRun = c.takeFlag("--dry-run");
+  const bool newDestination = c.takeFlag("--new-destination");
   if (!c.takeAcceptedHostKey()) return kUsage;
   if (c.args.size() != 1) return kUsage;
   BlogDb blog(c.home);
@@ -40,10 +42,15 @@ int RunPublish(CliContext& c) {
   // Nobody is at the desk to look at the server: the landing question is printed
   // and answered OK, as the person who asked for the run would. Deleting more than the
   // cap allows needs the number said beforehand, so that a script that generated from
-  // the wrong place cannot empty a live site.
+  // the wrong place cannot empty a live site. Publishing to another place than last
+  // time needs --new-destination; a new place deletes nothing, so the cap is not asked.
   c.prompt.setOkAnswer(true);
-  const PublishPreview planned = PreviewBlogRun(blog, limit, false);
-  c.prompt.setYesNoScript(allowedDeletions >= planned.deletions ? "Y" : "N");
+  if (EarlierDestination(blog)) {
+    c.prompt.setYesNoScript(newDestination ? "Y" : "N");
+  } else {
+    const PublishPlan planned = PlanBlogRun(blog, limit, false);
+    c.prompt.setYesNoScript(allowedDeletions >= planned.deletions ? "Y" : "N");
+  }
   SystemClock clock;
   JobContext job{c.log, c.status, c.prompt, clock};
   ConsoleSummary summary(c.out);

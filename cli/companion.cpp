@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 const CommandHead kPublishHead{
     "publish",
-    "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N] [--accept-host-key SHA256:...]"};
+    "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N] [--new-destination] "
+    "[--accept-host-key SHA256:...]"};
 const CommandHead kCheckServerHead{
     "check-server", "check-server BLOG.zdb [--repair] [--accept-host-key SHA256:...]"};
 const CommandHead kExportHead{"export", "export BLOG.zdb --type xml|xls|xlsx|markdown [--dir DIR]"};

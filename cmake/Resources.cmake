@@ -24,3 +24,45 @@ add_custom_command(
   VERBATIM)
 add_custom_target(lark_default_template ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/@default.tem)
 add_dependencies(larkcore lark_default_template)
+
+# lunr.js, the search of the sites that ask for one, from Debian's libjs-lunr: compiled
+# into the core as it is installed, never copied into the sources.
+set(LARK_LUNR_JS /usr/share/javascript/lunr/lunr.min.js)
+if(NOT EXISTS ${LARK_LUNR_JS})
+  message(FATAL_ERROR "${LARK_LUNR_JS} is missing: install libjs-lunr (scripts/packages.sh)")
+endif()
+set(LARK_LUNR_CPP ${LARK_GENERATED_DIR}/lunr_js.cpp)
+add_custom_command(
+  OUTPUT ${LARK_LUNR_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LARK_GENERATED_DIR}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${LARK_LUNR_JS} -DOUTPUT=${LARK_LUNR_CPP}
+          -DFUNCTION=LunrScriptData -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  DEPENDS ${LARK_LUNR_JS} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMENT "Embedding lunr.js"
+  VERBATIM)
+target_sources(larkcore PRIVATE ${LARK_LUNR_CPP})
+
+# The template packages shipped beside the built-in one, compiled into the core too and
+# written into a program folder that lacks them (templates/builtin_package.h).
+set(LARK_JOURNAL_TEM ${CMAKE_SOURCE_DIR}/resources/journal.tem)
+set(LARK_JOURNAL_CPP ${LARK_GENERATED_DIR}/journal_tem.cpp)
+add_custom_command(
+  OUTPUT ${LARK_JOURNAL_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LARK_GENERATED_DIR}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${LARK_JOURNAL_TEM} -DOUTPUT=${LARK_JOURNAL_CPP}
+          -DFUNCTION=JournalTemplateData -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  DEPENDS ${LARK_JOURNAL_TEM} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMENT "Embedding the Journal template package"
+  VERBATIM)
+target_sources(larkcore PRIVATE ${LARK_JOURNAL_CPP})
+set(LARK_MAGAZINE_TEM ${CMAKE_SOURCE_DIR}/resources/magazine.tem)
+set(LARK_MAGAZINE_CPP ${LARK_GENERATED_DIR}/magazine_tem.cpp)
+add_custom_command(
+  OUTPUT ${LARK_MAGAZINE_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LARK_GENERATED_DIR}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${LARK_MAGAZINE_TEM} -DOUTPUT=${LARK_MAGAZINE_CPP}
+          -DFUNCTION=MagazineTemplateData -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  DEPENDS ${LARK_MAGAZINE_TEM} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMENT "Embedding the Magazine template package"
+  VERBATIM)
+target_sources(larkcore PRIVATE ${LARK_MAGAZINE_CPP})

@@ -1,7 +1,8 @@
 // The version file of the update site on arbitrary text. Besides surviving any input:
 //  - every field is free of "|", and the fields (with the bars between them) are the
 //    start of the text with fifteen bars appended;
-//  - a file is complete only when field 7 is "eof" in some letter case;
+//  - a file is complete only when field 7 is "eof" in some letter case, followed by
+//    nothing but spaces, tabs and line breaks (editors end a file with one);
 //  - a whole number reads back as the text it came from (less a "+" and leading zeros).
 #include <cctype>
 
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   LARK_FUZZ_CHECK((text + std::string(15, '|')).compare(0, joined.size(), joined) == 0);
   std::string end = fields[6];
+  while (!end.empty() && (end.back() == ' ' || end.back() == '\t' || end.back() == '\r' || end.back() == '\n'))
+    end.pop_back();
   for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   LARK_FUZZ_CHECK(VersionFileComplete(fields) == (end == "eof"));
   for (const std::string& field : fields) {

@@ -2,6 +2,9 @@
 
 #include <md4c-html.h>
 
+#include <cctype>
+#include <string>
+
 namespace lark {
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -55,15 +58,39 @@ std::string FormatEntryText(std::string_view text, EntryFormat format) {
   return std::string(text);
 }
 
+namespace {
+
+// Tags that end a line of text where they stand: a summary that drops them keeps a space
+// in their place, or the words on either side run together ("warbler,two").
+bool BreaksText(std::string_view text, std::size_t lt) {
+  std::size_t i = lt + 1;
+  if (i < text.size() && text[i] == '/') ++i;
+  std::size_t end = i;
+  while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+  std::string name(text.substr(i, end - i));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const kBreaking[] = {"p", "br", "div", "li", "ul", "ol", "h1", "h2", "h3",
+                                          "h4", "h5", "h6", "tr", "td", "th", "blockquote",
+                                          "pre", "hr", "dt", "dd", "table", "section", "article"};
+  for (const char* tag : kBreaking)
+    if (name == tag) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string SummarizeText(std::string_view text) {
   std::string out;
   std::size_t kept = 0;  // code points taken
   bool inTag = false;
-  for (char ch : text) {
+  bool spaceDue = false;  // a breaking tag stood between the last character taken and the next
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const auto byte = static_cast<unsigned char>(ch);
     if (kept >= 256 && ch == ' ') break;
     if (ch == '<') {
       inTag = true;
+      if (BreaksText(text, i)) spaceDue = true;
       continue;
     }
     if (ch == '>') {
@@ -71,6 +98,16 @@ std::string SummarizeText(std::string_view text) {
       continue;
     }
     if (inTag) continue;
+    if (spaceDue) {
+      spaceDue = false;
+      const bool spaced = out.empty() || std::isspace(static_cast<unsigned char>(out.back())) ||
+                          std::isspace(byte);
+      if (!spaced) {
+        if (kept >= 256) break;  // the cut falls where the space would be
+        out += ' ';
+        ++kept;
+      }
+    }
     out += ch;
     if ((byte & 0xC0) != 0x80) ++kept;  // continuation bytes belong to their lead byte
   }

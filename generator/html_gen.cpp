@@ -15,12 +15,16 @@
 #include "generator/archive_pages.h"
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"
+#include "generator/feed_text.h"
+#include "generator/head_tags.h"
 #include "store/output_folder.h"
 #include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
 #include "generator/run_threads.h"
 #include "generator/site_lists.h"
+#include "generator/site_search.h"
+#include "generator/sitemap.h"
 #include "generator/texts_ahead.h"
 #include "store/category_rows.h"
 #include "store/entries.h"
@@ -122,6 +126,9 @@ class GenerationRun final : public PageSink {
  private:
   void handOver(std::unique_ptr<PageJob> job) {
     const PageTracker::Found* found = std::exchange(nextFound_, nullptr);
+    // The pages of single entries got theirs with their entry's description and picture.
+    if (job->templated && o_.HeadTags == 1 && job->page.headTags.empty())
+      setHeadTags(job->page, job->name, {}, false);
     if (!pipeline_) {
       FinishPageJob(*job);
       takeBack(*job);
@@ -241,7 +248,7 @@ class GenerationRun final : public PageSink {
   void writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
                         const std::string& name);
   // The article page's own values, but those of a clash with an index page.
-  templatePageVars articlePageVars(const BlogRec& e) const;
+  templatePageVars articlePageVars(const BlogRec& e, std::string_view text) const;
   // What the threads that unpack the texts ahead of the walk make of an article with
   // its text: its record as the lists show it, and its page after the entry passes.
   struct PreparedArticle final : PageLeftovers {
@@ -256,7 +263,13 @@ class GenerationRun final : public PageSink {
   PageText articlePageText(const BlogRec& e, std::string_view text, templateEntryVars r) const;
   void writeStaticPage(const BlogRec& e);
   void writeRedirectPage(const BlogRec& e);
-  void setEntryMetaTags(templatePageVars& page, const BlogRec& e) const;
+  // text is the entry's (BlogText may be packed while the page is prepared ahead).
+  void setEntryMetaTags(templatePageVars& page, const BlogRec& e, std::string_view text) const;
+  void setHeadTags(templatePageVars& page, const std::string& name, const std::string& picture,
+                   bool article) const;
+  void setFeedLinks();
+  void writeSitemap();
+  void writeSearch();
   bool clashesWithIndex(const BlogRec& e, templatePageVars& page);
 
   void writeHomeFeedsAndRecentPage();
@@ -297,6 +310,9 @@ class GenerationRun final : public PageSink {
   bool homeOverwritten_ = false;
   const BlogRec* homeHead_ = nullptr;
   const BlogRec* recentHead_ = nullptr;
+  // The entries the site's search finds, gathered on the archive walk (which has every
+  // text unpacked in turn); only when the blog asks for a search.
+  std::optional<SiteSearch> search_;
 
   GenerationResult result_;
   // While the archive and entry pages are written; after everything its threads read,
@@ -387,6 +403,11 @@ bool GenerationRun::generate() {
         outputFolder_, plan_->prefix(), plan_->extension(),
         PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
     site_ = BuildSiteRecord(o_, *plan_);
+    setFeedLinks();
+    if (o_.SiteSearch == 1) {
+      search_.emplace();
+      site_.searchHref = plan_->pageName(SiteSearch::kPageName);
+    }
     entries_ = reading->finish(&packedTexts_);
     categories_ = ReadCategoryRows(db_);
     for (std::size_t i = 0; i < categories_.size(); ++i)
@@ -440,6 +461,8 @@ bool GenerationRun::generate() {
   });
   phase("home page, feeds and recent entries page", [&] {
     writeHomeFeedsAndRecentPage();
+    writeSitemap();
+    writeSearch();
     takeBackAll();
     stopPipeline();
   });
@@ -576,6 +599,9 @@ void GenerationRun::writeArchiveAndEntryPages() {
     const BlogRec& e = *it;
     checkCancel();
     TextInUse text(*this, e);
+    if (search_ && SiteSearch::Indexes(e.BlogPageType))
+      search_->add(e.BlogTitle, e.BlogPageType == kBlogEntry ? plan_->entryAddress(e) : plan_->entryPage(e),
+                   e.BlogDateTime, FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting)));
     std::unique_ptr<PreparedArticle> prepared;
     if (text.unpacked() && !prepared_.empty())
       prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
@@ -627,13 +653,74 @@ void GenerationRun::writeArchiveAndEntryPages() {
   frozen_.reset();
 }
 
-void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e) const {
+void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e,
+                                     std::string_view text) const {
   page.metaKeywords = !e.BlogKeywords.empty()     ? e.BlogKeywords
                       : !o_.DefaultKeywords.empty() ? o_.DefaultKeywords
                                                     : page.title;
+  // With the search and sharing tags, a page without a description of its own is
+  // described by its entry's first lines: its title alone tells a search engine nothing.
+  std::string summary;
+  if (o_.HeadTags == 1 && e.BlogMetaDesc.empty())
+    summary = SummarizeText(FormatEntryText(text, EntryFormatOf(o_.HtmlFormatting)));
   page.metaDescription = !e.BlogMetaDesc.empty() ? e.BlogMetaDesc
+                         : !summary.empty()       ? summary
                          : !page.title.empty()    ? page.title
                                                   : o_.DefaultDescription;
+  if (o_.HeadTags == 1) setHeadTags(page, plan_->entryPage(e), FirstPicture(text), true);
+}
+
+// On the run's thread and on those that prepare articles: reads only what stays as it is.
+void GenerationRun::setHeadTags(templatePageVars& page, const std::string& name,
+                                const std::string& picture, bool article) const {
+  HeadTagsInput in;
+  in.base = SiteBase(o_.BlogUrl);
+  in.address = name;
+  in.title = page.title;
+  in.description = page.metaDescription;
+  in.siteName = o_.BlogTitle;
+  in.picture = picture;
+  in.article = article;
+  page.canonicalHref = CanonicalAddress(in);
+  page.headTags = HeadTags(in);
+}
+
+void GenerationRun::setFeedLinks() {
+  if (o_.AtomFeed == 1) site_.atomHref = plan_->feedName(RssFeeds::kAtomFeedName);
+  if (o_.JsonFeed == 1) site_.jsonFeedHref = plan_->feedName(RssFeeds::kJsonFeedName);
+  site_.feedHeadLinks = FeedHeadLinks(
+      o_.RssChannelTitle.empty() ? o_.BlogTitle : o_.RssChannelTitle, site_.atomHref,
+      site_.jsonFeedHref);
+}
+
+void GenerationRun::writeSearch() {
+  if (!search_) return;
+  const std::string index = plan_->feedName(SiteSearch::kIndexName);
+  writePage(index, search_->indexScript());
+  writePage(SiteSearch::kLunrName, LunrScript());
+  templateEntryVars pseudo;
+  pseudo.title = "Search";
+  pseudo.text = SiteSearch::PageBody(index);
+  templatePageVars page;
+  page.title = pseudo.title;
+  page.pageKind = kPageKindStatic;
+  page.menuTree = MenuTreeTop(site_);
+  page.parentLink = site_.indexLink;
+  page.parentHref = site_.indexHref;
+  SetListPageMetaTags(page, o_);
+  writeTemplatePage(site_.searchHref, templatePage(kStaticPagesTemplate, pseudo), page, site_);
+}
+
+void GenerationRun::writeSitemap() {
+  if (o_.SitemapFile != 1) return;
+  const std::string base = SiteBase(o_.BlogUrl);
+  if (!LooksLikeHttpAddress(base))
+    log_.red("*** Warning: sitemap.xml and robots.txt need whole addresses: please enter a valid "
+             "BLOG URL in BASIC OPTIONS, for example http://www.example.com/blog/ ***");
+  for (const FeedFile& f :
+       SitemapFiles(ReachablePages(entries_, categories_, o_, *plan_), base, job_.clock))
+    writePage(f.name, f.text);
+  writePage(kRobotsName, RobotsText(base));
 }
 
 bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
@@ -677,7 +764,7 @@ void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
   auto job = std::make_unique<PageJob>();
   job->templated = true;
   job->text = articlePageText(e, text, prepared->record);
-  job->page = articlePageVars(e);
+  job->page = articlePageVars(e, text);
   job->name = plan_->entryPage(e);
   job->site = &site_;
   prepared->found = frozen_->find(job->name);
@@ -690,7 +777,7 @@ void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
 }
 
 void GenerationRun::writeArticlePage(const BlogRec& e, PageText text) {
-  writeArticlePage(e, std::move(text), articlePageVars(e), plan_->entryPage(e));
+  writeArticlePage(e, std::move(text), articlePageVars(e, e.BlogText), plan_->entryPage(e));
 }
 
 void GenerationRun::writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
@@ -699,7 +786,7 @@ void GenerationRun::writeArticlePage(const BlogRec& e, PageText text, templatePa
   writeTemplatePage(name, std::move(text), std::move(page), site_);
 }
 
-templatePageVars GenerationRun::articlePageVars(const BlogRec& e) const {
+templatePageVars GenerationRun::articlePageVars(const BlogRec& e, std::string_view text) const {
   templatePageVars page;
   page.title = e.BlogTitle;
   page.pageKind = kPageKindArticle;
@@ -718,7 +805,7 @@ templatePageVars GenerationRun::articlePageVars(const BlogRec& e) const {
   page.menuTree = MenuTreeTop(site_) + " : " + link;
   page.parentLink = link;
   page.parentHref = href;
-  setEntryMetaTags(page, e);
+  setEntryMetaTags(page, e, text);
   return page;
 }
 
@@ -729,7 +816,7 @@ void GenerationRun::writeStaticPage(const BlogRec& e) {
   page.menuTree = MenuTreeTop(site_);
   page.parentLink = site_.indexLink;
   page.parentHref = site_.indexHref;
-  setEntryMetaTags(page, e);
+  setEntryMetaTags(page, e, e.BlogText);
   clashesWithIndex(e, page);
   writeTemplatePage(plan_->entryPage(e), templatePage(kStaticPagesTemplate, record(e)), page,
                     site_);
@@ -791,6 +878,7 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
     if (feeds.wantsItem(e.BlogPageType) && fed < feedLimit) {
       FeedItem item;
       item.type = e.BlogPageType;
+      item.key = e.BlogKey;
       item.title = e.BlogTitle;
       item.address = plan_->entryAddress(e);
       item.date = e.BlogDateTime;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "generator/feed_text.h"
 #include "generator/page_tracking.h"
 #include "base/text.h"
 
@@ -15,35 +16,6 @@ constexpr const char* kRss091Doctype =
     "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" "
     "\"http://my.netscape.com/publish/formats/rss-0.91.dtd\">";
 constexpr const char* kMissingData = "*** Warning: RSS feed files will not validate - data missing";
-
-// Windows-1252 for 0x80..0x9F; the five holes of that code page map to the C1 controls
-// of the same value, as the system's own conversion does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-
-// A feed reader follows https links as readily as http ones; a site served only over
-// https is as valid a channel as any.
-bool LooksLikeHttpAddress(const std::string& s) {
-  const std::string head = AsciiLower(s.substr(0, 8));
-  return head.starts_with("http://") || head.starts_with("https://");
-}
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   std::string out;
@@ -68,30 +40,8 @@ int DefaultRandom() {
 
 }  // namespace
 
-std::string EscapeFeedText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = Utf8SequenceLength(text, i);
-    if (n > 1) {
-      out.append(text.substr(i, n));
-      i += n;
-      continue;
-    }
-    unsigned char c = static_cast<unsigned char>(text[i++]);
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default:
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0xA0) AppendUtf8(out, kCp1252High[c - 0x80]);
-        else AppendUtf8(out, c);
-    }
-  }
-  return out;
+std::string EscapeFeedText(std::string_view text, int* replaced) {
+  return EscapeXml(text, replaced);
 }
 
 std::string Rfc822Date(const DateTime& t, int utcOffsetMinutes) {
@@ -127,7 +77,7 @@ void RssFeeds::element(std::string& feed, std::string_view tag, std::string_view
   feed += '<';
   feed.append(tag);
   feed += '>';
-  feed += EscapeFeedText(value);
+  feed += EscapeFeedText(value, &replaced_);
   feed += "</";
   feed.append(tag);
   feed += ">\r\n";
@@ -139,15 +89,13 @@ void RssFeeds::StartFeeds(const DateTime& newestEntryDate) {
   itemCount_ = 0;
 
   const std::string url = Trim(options_.BlogUrl);
-  base_ = url;
-  if (base_.size() > 1 && base_.back() != '/') base_ += '/';
+  base_ = SiteBase(url);
   channelTitle_ = options_.RssChannelTitle.empty() ? options_.BlogTitle : options_.RssChannelTitle;
   channelLink_ = options_.RssChannelLink.empty()
                      ? base_ + prefix_ + options_.IndexPageName + extension_
                      : options_.RssChannelLink;
   const DateTime now = clock_.now();
   const DateTime channelDate = newestEntryDate > DateTime{} ? newestEntryDate : now;
-  offsetMinutes_ = clock_.utcOffsetMinutes(now);
   limit_ = options_.RssItemEntries;  // brought into its range by ApplyOptionFallbacks
 
   if (!LooksLikeHttpAddress(url)) {
@@ -161,7 +109,8 @@ void RssFeeds::StartFeeds(const DateTime& newestEntryDate) {
              "LINK. For example http://www.example.com/blog/index.html");
   }
 
-  const std::string date = Rfc822Date(channelDate, offsetMinutes_);
+  const int channelOffset = clock_.utcOffsetMinutes(channelDate);
+  const std::string date = Rfc822Date(channelDate, channelOffset);
   auto channel = [&](std::string& feed) {
     line(feed, "<channel>");
     element(feed, "title", channelTitle_);
@@ -179,6 +128,36 @@ void RssFeeds::StartFeeds(const DateTime& newestEntryDate) {
   line(rss20_, "<rss version=\"2.0\">");
   channel(rss20_);
   element(rss20_, "generator", kGenerator);
+
+  FeedChannel newer;
+  newer.title = channelTitle_;
+  newer.homeLink = channelLink_;
+  newer.description = options_.RssDescription;
+  newer.base = base_;
+  newer.date = channelDate;
+  newer.utcOffsetMinutes = channelOffset;
+  newer.fullText = options_.RssItemText == 0;
+  newer.coolLinkCaption = options_.CoolLinkCaption;
+  atom_.reset();
+  json_.reset();
+  if (options_.AtomFeed == 1) {
+    newer.selfLink = base_ + atomName();
+    atom_.emplace().start(newer, &replaced_);
+  }
+  if (options_.JsonFeed == 1) {
+    newer.selfLink = base_ + jsonFeedName();
+    json_.emplace().start(newer, &replaced_);
+  }
+  reportReplaced("the channel's title or description (RSS Options)");
+}
+
+void RssFeeds::reportReplaced(const std::string& what) {
+  if (replaced_ == 0) return;
+  // The title as the log may show it: the characters in question are in it too.
+  log_.red("*** Warning: " + FeedUtf8(what) +
+           " holds characters that feeds cannot carry (control characters, U+FFFE, U+FFFF); "
+           "the feeds show U+FFFD in their place ***");
+  replaced_ = 0;
 }
 
 bool RssFeeds::wantsItem(int32_t type) const {
@@ -200,7 +179,8 @@ void RssFeeds::AddFeedItem(const FeedItem& item) {
   element(rss20_, "title", item.title);
   element(rss20_, "link", link);
   element(rss20_, "guid", link);
-  element(rss20_, "pubDate", Rfc822Date(item.date, offsetMinutes_));
+  const int offset = clock_.utcOffsetMinutes(item.date);
+  element(rss20_, "pubDate", Rfc822Date(item.date, offset));
   if (options_.RssItemText != 0) {
     element(rss20_, "description", item.formattedSummary);
   } else {
@@ -210,12 +190,15 @@ void RssFeeds::AddFeedItem(const FeedItem& item) {
       related = " <A HREF=\"" + item.relatedUrl + "\" target=\"_blank\">" +
                 options_.CoolLinkCaption + "</A>";
     rss20_ += "<description>";
-    rss20_ += EscapeFeedText("<BASE HREF=\"" + base_ + "\">");
-    rss20_ += EscapeFeedText(item.formattedText);
-    rss20_ += EscapeFeedText(related);
+    rss20_ += EscapeFeedText("<BASE HREF=\"" + base_ + "\">", &replaced_);
+    rss20_ += EscapeFeedText(item.formattedText, &replaced_);
+    rss20_ += EscapeFeedText(related, &replaced_);
     rss20_ += "</description>\r\n";
   }
   line(rss20_, "</item>");
+  if (atom_) atom_->add(item, offset, &replaced_);
+  if (json_) json_->add(item, offset, &replaced_);
+  reportReplaced("entry " + std::to_string(item.key) + " \"" + item.title + "\"");
 }
 
 std::vector<FeedFile> RssFeeds::BuildFeedFiles() {
@@ -233,6 +216,18 @@ std::vector<FeedFile> RssFeeds::BuildFeedFiles() {
   }
   finish(rss20_);
   files.push_back({prefix_ + options_.Rss20PageName, std::move(rss20_)});
+  // The newer feeds get the same last substitutions as the RSS ones, with numbers of
+  // their own.
+  auto finishNewer = [&](std::string text, std::string name) {
+    ReplaceAll(text, "[%RANDOM%]", std::to_string(random_()));
+    ReplaceAll(text, "**[**%", "[%");
+    ReplaceAll(text, "**%**]", "%]");
+    files.push_back({std::move(name), std::move(text)});
+  };
+  if (atom_) finishNewer(atom_->finish(), atomName());
+  if (json_) finishNewer(json_->finish(), jsonFeedName());
+  atom_.reset();
+  json_.reset();
   rss091_.clear();
   rss20_.clear();
   return files;

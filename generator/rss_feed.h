@@ -2,13 +2,17 @@
 // run's last pass, newest entry first, and written through the page tracking so that
 // they are published like pages. The feeds do not use the template package.
 //
-// Every value put into an element is escaped (and made UTF-8: bytes that are not UTF-8
-// are taken as Windows-1252, the code page older blog files were typed in), every line
-// ends with CR LF, and dates are RFC 822 with the local offset in force at the time of
-// the run.
+// Every value put into an element is escaped and made sound UTF-8 (generator/feed_text.h),
+// every line ends with CR LF, and dates are RFC 822 with the UTC offset in force at that
+// date, so that a summer entry read in winter keeps its hour and the feeds do not change
+// with the seasons.
+//
+// The Atom 1.0 and JSON Feed 1.1 feeds, when the blog asks for them, are made of the same
+// items within the same limit, and written after the RSS feeds.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +20,9 @@
 #include "base/clock.h"
 #include "base/date_time.h"
 #include "base/log.h"
+#include "generator/atom_feed.h"
+#include "generator/feed_item.h"
+#include "generator/json_feed.h"
 #include "store/blog_options_rec.h"
 #include "store/blog_rec.h"
 
@@ -23,29 +30,8 @@ namespace lark {
 
 class PageTracker;
 
-// One entry as the feeds see it; the run fills it from its own rendering of the entry.
-struct FeedItem {
-  int32_t type = kBlogEntry;     // BlogPageType: only blog entries and articles take part
-  std::string title;             // BlogTitle
-  // The item's address relative to the site, without base: for an article prefix +
-  // BlogPageName + extension; for a blog entry its entry address (prefix + period
-  // number [+ "w"] + extension + "#e" + BlogKey).
-  std::string address;
-  DateTime date;                 // BlogDateTime
-  std::string summary;           // plain-text summary of BlogText as stored (RSS 0.91)
-  std::string formattedText;     // BlogText after line-break formatting (RSS 2.0, full entry)
-  std::string formattedSummary;  // plain-text summary of formattedText (RSS 2.0, teaser only)
-  std::string relatedUrl;        // BlogCoolURL
-};
-
-// A finished feed: its file name (prefix + option page name) and its text.
-struct FeedFile {
-  std::string name;
-  std::string text;
-};
-
-// Escapes a value for an element: UTF-8 first, then & < > " ' as entities.
-std::string EscapeFeedText(std::string_view text);
+// Escapes a value for an element: UTF-8 first, then & < > " ' as entities (EscapeXml).
+std::string EscapeFeedText(std::string_view text, int* replaced = nullptr);
 // "Mon, 5 May 2008 14:07:00 +0200".
 std::string Rfc822Date(const DateTime& local, int utcOffsetMinutes);
 
@@ -67,7 +53,7 @@ class RssFeeds {
   // and do not count towards the limit.
   void AddFeedItem(const FeedItem& item);
   // Closes the feeds and returns them in the order they are written (RSS 0.91, when made,
-  // then RSS 2.0). The feed texts are emptied.
+  // then RSS 2.0, then Atom and JSON Feed when made). The feed texts are emptied.
   std::vector<FeedFile> BuildFeedFiles();
   // BuildFeedFiles, then each feed through tracker.WriteTrackedPage.
   void FinishFeeds(PageTracker& tracker);
@@ -78,11 +64,18 @@ class RssFeeds {
   const std::string& base() const { return base_; }
   const std::string& channelTitle() const { return channelTitle_; }
   const std::string& channelLink() const { return channelLink_; }
+  // The addresses of the newer feeds, relative to the site (prefix + fixed name).
+  std::string atomName() const { return prefix_ + kAtomFeedName; }
+  std::string jsonFeedName() const { return prefix_ + kJsonFeedName; }
+  static constexpr const char* kAtomFeedName = "atom.xml";
+  static constexpr const char* kJsonFeedName = "feed.json";
   int itemLimit() const { return limit_; }
 
  private:
   void line(std::string& feed, std::string_view text);
   void element(std::string& feed, std::string_view tag, std::string_view value);
+  // A red line when the values just put in held characters a feed cannot carry.
+  void reportReplaced(const std::string& what);
 
   const BlogOptionsRec& options_;
   std::string prefix_, extension_;
@@ -90,10 +83,12 @@ class RssFeeds {
   const Clock& clock_;
   std::function<int()> random_;
   std::string base_, channelTitle_, channelLink_;
-  int offsetMinutes_ = 0;
   int limit_ = 10;
   int itemCount_ = 0;
+  int replaced_ = 0;  // characters replaced since the last report
   std::string rss091_, rss20_;
+  std::optional<AtomFeed> atom_;
+  std::optional<JsonFeed> json_;
 };
 
 }  // namespace lark

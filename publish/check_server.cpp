@@ -10,10 +10,10 @@
 #include "base/text.h"
 #include "publish/ftp_blog.h"
 #include "publish/ftp_client.h"
+#include "publish/publish_plan.h"
 #include "publish/remote_logon.h"
 #include "store/output_folder.h"
 #include "store/page_table.h"
-#include "store/step_transaction.h"
 
 namespace lark {
 
@@ -99,41 +99,44 @@ ServerCheckReport CheckServer(BlogDb& blog, JobContext& job, ServerRepair repair
   report.listed = true;
 
   std::map<std::string, const RemoteEntry*> onServer;
+  ServerFiles serverFiles;
   for (const RemoteEntry& e : *entries)
-    if (!e.directory) onServer[e.name] = &e;
+    if (!e.directory) {
+      onServer[e.name] = &e;
+      serverFiles[e.name] = e.size;
+    }
 
+  // The run's own plan, with the server's listing beside the page table: what a run
+  // would send anyway is waiting; the published files the server lacks or holds in
+  // another size are the findings, and the repair is the plan's to carry out later.
   const std::filesystem::path output = OutputFolder(blog);
   const std::vector<PageRow> rows = ReadPageRows(blog);
+  PlanRules rules;
+  rules.limit = kPublishToWebLimit;
+  rules.sizesFrom = output;
+  rules.server = &serverFiles;
+  const PublishPlan plan = PlanPublish(rows, rules);
   std::set<std::string> ours;
-  std::vector<const PageRow*> toMark;
-  for (const PageRow& row : rows) {
-    ours.insert(row.key);
-    if (row.fresh == 0 || row.fresh != row.existing) {
-      ++report.waiting;
-      continue;
-    }
-    ++report.compared;
-    auto found = onServer.find(row.key);
-    if (found == onServer.end()) {
-      log.red("...Missing on the server: " + row.key);
-      report.missing.push_back(row.key);
-      toMark.push_back(&row);
-      continue;
-    }
-    std::error_code ec;
-    const std::uintmax_t local = std::filesystem::file_size(output / row.key, ec);
-    if (ec) {
-      log.plain("..." + row.key + " is not in the output folder; its size was not compared.");
-      continue;
-    }
-    const std::optional<std::uint64_t>& remote = found->second->size;
-    if (remote && *remote != local) {
-      log.red("...Other size on the server: " + row.key + " (" + Bytes(*remote) + " there, " +
-              Bytes(local) + " here)");
-      report.differing.push_back(row.key);
-      toMark.push_back(&row);
+  for (const PageRow& row : rows) ours.insert(row.key);
+  report.compared = plan.compared;
+  report.waiting = static_cast<int>(plan.refused.size());
+  for (const PlannedFile& file : plan.items) {
+    const std::string& key = file.row.key;
+    switch (file.reason) {
+      case PlannedFile::Reason::MissingOnServer:
+        log.red("...Missing on the server: " + key);
+        report.missing.push_back(key);
+        break;
+      case PlannedFile::Reason::OtherSizeOnServer:
+        log.red("...Other size on the server: " + key + " (" +
+                Bytes(*serverFiles[key]) + " there, " + Bytes(file.size.value_or(0)) + " here)");
+        report.differing.push_back(key);
+        break;
+      default: ++report.waiting; break;
     }
   }
+  for (const std::string& key : plan.unmeasured)
+    log.plain("..." + key + " is not in the output folder; its size was not compared.");
   for (const auto& [name, entry] : onServer) {
     if (ours.count(name)) continue;
     report.foreign.push_back(name);
@@ -155,19 +158,16 @@ ServerCheckReport CheckServer(BlogDb& blog, JobContext& job, ServerRepair repair
               " file(s) wait for the next publishing run and were not compared.");
 
   if (!report.differences() || repair == ServerRepair::Never) return report;
+  const std::vector<PageRow> toMark = plan.serverDifferences();
   if (repair == ServerRepair::Ask &&
       !job.prompt.confirmYesNo(
           std::to_string(toMark.size()) +
           " file(s) are missing on the server or differ from this blog's.\n\nMark them as "
           "new, so that the next publishing run sends them?"))
     return report;
-  {
-    StepTransaction step(blog);
-    for (const PageRow* row : toMark) SetPublishedVersion(blog, row->key, 0);
-    step.commit();
-  }
-  for (const PageRow* row : toMark) {
-    log.plain("...Marked as new: " + row->key);
+  ForgetPublishedVersions(blog, toMark);
+  for (const PageRow& row : toMark) {
+    log.plain("...Marked as new: " + row.key);
     ++report.repaired;
   }
   log.plain(std::to_string(report.repaired) +

@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "publish/destination.h"
 #include "publish/ftp_blog.h"
 #include "publish/publish_preview.h"
 #include "base/text.h"
@@ -146,8 +147,10 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
   }
   if (destination.back() != '/') destination += '/';
   log.plain("Publishing using File Copy - Destination is " + destination);
-  const bool holdDeletions =
-      HoldBackDeletions(PreviewBlogRun(blog, limit, false), "the destination folder", job.prompt, log);
+  const DestinationChoice place = ChooseDestination(blog, job.prompt, log);
+  if (place == DestinationChoice::Stop) return summary;
+  PublishPlan plan = PlanBlogRun(blog, limit, place == DestinationChoice::New);
+  HoldBackDeletions(plan, "the destination folder", job.prompt, log);
 
   std::error_code ec;
   fs::create_directories(destination, ec);
@@ -179,7 +182,7 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
 
   PageActions actions;
   actions.destinationWords = "the destination folder";
-  actions.holdDeletions = holdDeletions;
+  actions.destination = BlogDestination(blog.options());
   actions.send = [&](const PageRow& row) {
     log.plain("...Copying " + row.key);
     fs::path target = folder / row.key;
@@ -211,7 +214,7 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
     log.plain("..." + row.key + " not deleted.");
     log.red(deleteReason);
   };
-  WalkPages(blog, limit, log, job.cancel, actions, summary, job.progress);
+  WalkPages(blog, plan, log, job.cancel, actions, summary, job.progress);
   WriteClosingLines(log, summary, "File Copy");
   return summary;
 }

@@ -11,6 +11,7 @@
 #include "store/output_folder.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
+#include "publish/destination.h"
 #include "publish/publish_preview.h"
 #include "publish/remote_logon.h"
 
@@ -93,7 +94,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   clients.push_back(MakeClient(*settings));
   RemoteSite& client = *clients.front();
   auto showConversation = [&](RemoteSite& c, const std::string& tag) {
-    c.setCancelFlag(job.cancel);
+    // A stop waits for the files under way; only an abort cuts them short.
+    c.setCancelFlag(job.abort);
     if (options.ShowFtpConversation == 1)
       c.setStatusHandler([&log, tag](bool, const std::string& text) { log.blue("  FTP" + tag + " = " + text); });
   };
@@ -112,9 +114,14 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     release();
   };
 
-  // Asked before the log-on, so that no connection waits on the answer.
-  const PublishPreview planned = PreviewBlogRun(blog, limit, false);
-  const bool holdDeletions = HoldBackDeletions(planned, "the server", job.prompt, log);
+  // Asked before the log-on, so that no connection waits on the answers.
+  const DestinationChoice place = ChooseDestination(blog, job.prompt, log);
+  if (place == DestinationChoice::Stop) {
+    release();
+    return summary;
+  }
+  PublishPlan plan = PlanBlogRun(blog, limit, place == DestinationChoice::New);
+  HoldBackDeletions(plan, "the server", job.prompt, log);
   const std::string logonLine =
       "Logging on to " + host + " port " + port + " as user " + options.FtpUserid;
   log.plain(logonLine);
@@ -163,7 +170,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // connections than asked for refuses some of them; the run goes on with those it has.
   const int wanted = std::min(std::clamp(options.SimultaneousUploads, kFewestSimultaneousUploads,
                                          kMostSimultaneousUploads),
-                              std::max(planned.uploads, 1));
+                              std::max(plan.uploads, 1));
   for (int k = 2; k <= wanted && !job.cancelled(); ++k) {
     const std::string of = " (connection " + std::to_string(k) + " of " + std::to_string(wanted) + ")";
     std::unique_ptr<RemoteSite> more = MakeClient(*settings);
@@ -185,8 +192,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // that no reconnection or directory change of libcurl's can send them elsewhere.
   PageActions actions;
   actions.destinationWords = "the target directory";
-  actions.acceptsName = FtpAcceptsName;
-  actions.holdDeletions = holdDeletions;
+  actions.destination = BlogDestination(options);
   auto sendWith = [&](RemoteSite& c, const PageRow& row) {
     log.plain("...Uploading " + row.key);
     const std::string path = RemotePath(landed, row.key);
@@ -228,7 +234,7 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     log.plain("..." + row.key + " not deleted.");
     dumpLines(client, deleteReply);
   };
-  WalkPages(blog, limit, log, job.cancel, actions, summary, job.progress);
+  WalkPages(blog, plan, log, job.cancel, actions, summary, job.progress);
 
   log.plain("Logging out.");
   for (auto& c : clients) c->logout();

@@ -10,48 +10,17 @@
 #include <utility>
 
 #include "base/safe_name.h"
+#include "store/published_destination.h"
 
 namespace lark {
 
-int PendingAttempts(const std::vector<PageRow>& rows, int limit, const PageActions& actions);
-
 namespace {
 
-bool Published(const PageRow& row) { return row.fresh != 0 && row.fresh == row.existing; }
-// Rows the walk leaves without a word: published, or orphans held back.
-bool PassedOver(const PageRow& row, const PageActions& actions) {
-  return Published(row) || (actions.holdDeletions && row.fresh == 0);
-}
+using Action = PlannedFile::Action;
 
-bool Accepted(const PageRow& row, const PageActions& actions) {
-  return IsSafeLeafName(row.key) && (!actions.acceptsName || actions.acceptsName(row.key));
-}
-
-void ReportRefusedName(Log& log, const PageRow& row, const PageActions& actions) {
-  log.red("..." + PrintableName(row.key) + " refused: the name would reach outside " +
+void ReportRefusedName(Log& log, const std::string& key, const PageActions& actions) {
+  log.red("..." + PrintableName(key) + " refused: the name would reach outside " +
           actions.destinationWords + ".");
-}
-
-// A file is replaced or deleted at the destination before its row can say so, and an
-// FTP server keeps whatever part of a file arrived. A run stopped in between (killed, a
-// dropped connection) must not leave the row claiming the version that was there: when
-// that version is generated again (an edit or a renaming taken back), the walk would
-// take the destination's new, half-sent or missing copy for it and never send it again.
-// So every row the walk is about to replace or delete says "not published" first, all in
-// one step; a row says its new version once that arrived, and a deletion that fails puts
-// the published version back.
-void ForgetVersionsAboutToChange(StoreHandle db, const std::vector<PageRow>& rows,
-                                 int limit, const PageActions& actions) {
-  std::vector<const PageRow*> changing;
-  int attempts = 0;
-  for (const PageRow& row : rows) {
-    if (PassedOver(row, actions)) continue;
-    if (attempts >= limit) break;
-    if (!Accepted(row, actions)) continue;
-    ++attempts;
-    if (row.existing != 0) changing.push_back(&row);
-  }
-  ForgetPublishedVersions(db, changing);
 }
 
 // Rows are saved in batches (see PublishedRows): at most this many files, or this long
@@ -92,7 +61,7 @@ struct UploadEvent {
 
 class UploadQueue {
  public:
-  UploadQueue(const std::vector<const PageRow*>& uploads, const std::atomic<bool>* cancel)
+  UploadQueue(const std::vector<const PlannedFile*>& uploads, const std::atomic<bool>* cancel)
       : uploads_(uploads), cancel_(cancel) {}
 
   // The next file for an uploader, or none when all are taken or the run stops.
@@ -134,7 +103,7 @@ class UploadQueue {
   }
 
  private:
-  const std::vector<const PageRow*>& uploads_;
+  const std::vector<const PlannedFile*>& uploads_;
   const std::atomic<bool>* cancel_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -144,31 +113,45 @@ class UploadQueue {
   std::exception_ptr error_;
 };
 
-// Several uploaders at once. The rows attempted are those the one-at-a-time walk would
-// attempt; each row is recorded here only once its uploader has reported the file whole.
-void WalkPagesAtOnce(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
-                     const PageActions& actions, PublishSummary& summary, Progress* progress) {
-  const std::vector<PageRow> rows = ReadPageRows(db);
-  ForgetVersionsAboutToChange(db, rows, limit, actions);
-  PublishedRows saved(db);
-  const int total = PendingAttempts(rows, limit, actions);
-  std::vector<const PageRow*> uploads, deletions;
-  int chosen = 0;
-  for (const PageRow& row : rows) {
-    if (Published(row)) continue;
-    if (chosen >= limit || PassedOver(row, actions)) {
-      ++summary.skipped;
-      continue;
-    }
-    if (!Accepted(row, actions)) {
-      ReportRefusedName(log, row, actions);
-      ++summary.errors;
-      continue;
-    }
-    ++chosen;
-    (row.fresh != 0 ? uploads : deletions).push_back(&row);
+// What the walking thread knows of the run's progress: files begun of the plan, and
+// the bytes of the files that are done.
+class RunProgress {
+ public:
+  RunProgress(Progress* progress, const PublishPlan& plan)
+      : progress_(progress), total_(plan.attempts()), bytesTotal_(plan.uploadBytes) {}
+  void begun(int processed, const PlannedFile& file) {
+    if (progress_) progress_->step(processed, total_, file.row.key);
+  }
+  void done(const PlannedFile& file) {
+    if (!file.size || !progress_) return;
+    bytesDone_ += *file.size;
+    progress_->bytes(bytesDone_, bytesTotal_);
   }
 
+ private:
+  Progress* progress_;
+  int total_;
+  std::uintmax_t bytesTotal_;
+  std::uintmax_t bytesDone_ = 0;
+};
+
+void RecordUpload(const PlannedFile& file, bool arrived, PublishedRows& saved,
+                  PublishSummary& summary, RunProgress& run) {
+  if (arrived) {
+    saved.markPublished(file.row);
+    ++summary.sent;
+  } else {
+    ++summary.errors;
+    saved.save();
+  }
+  run.done(file);
+}
+
+// Several uploaders at once, on the plan's uploads; each row is recorded here only once
+// its uploader has reported the file whole.
+void UploadAtOnce(const std::vector<const PlannedFile*>& uploads, const std::atomic<bool>* cancel,
+                  const PageActions& actions, PublishedRows& saved, PublishSummary& summary,
+                  RunProgress& run) {
   UploadQueue queue(uploads, cancel);
   std::vector<std::thread> uploaders;
   auto endUploads = [&] {
@@ -183,7 +166,7 @@ void WalkPagesAtOnce(StoreHandle db, int limit, Log& log, const std::atomic<bool
       uploaders.emplace_back([&queue, &uploads, &actions, u] {
         try {
           for (std::size_t index; queue.take(index);)
-            queue.tell({UploadEvent::Finished, index, actions.sendOn(u, *uploads[index])});
+            queue.tell({UploadEvent::Finished, index, actions.sendOn(u, uploads[index]->row)});
         } catch (...) {
           queue.fail(std::current_exception());
         }
@@ -195,16 +178,10 @@ void WalkPagesAtOnce(StoreHandle db, int limit, Log& log, const std::atomic<bool
         switch (event.kind) {
           case UploadEvent::Started:
             ++summary.processed;
-            if (progress) progress->step(summary.processed, total, uploads[event.index]->key);
+            run.begun(summary.processed, *uploads[event.index]);
             break;
           case UploadEvent::Finished:
-            if (event.arrived) {
-              saved.markPublished(*uploads[event.index]);
-              ++summary.sent;
-            } else {
-              ++summary.errors;
-              saved.save();
-            }
+            RecordUpload(*uploads[event.index], event.arrived, saved, summary, run);
             break;
           case UploadEvent::Ended: --running; break;
         }
@@ -220,83 +197,66 @@ void WalkPagesAtOnce(StoreHandle db, int limit, Log& log, const std::atomic<bool
     saved.save();
     std::rethrow_exception(error);
   }
-  summary.skipped += static_cast<int>(uploads.size() - queue.taken());
-
-  for (const PageRow* row : deletions) {
-    if (cancel && cancel->load()) {
-      ++summary.skipped;
-      continue;
-    }
-    ++summary.processed;
-    if (progress) progress->step(summary.processed, total, row->key);
-    DeleteOne(*row, actions, saved, summary);
-    SaveWhenDue(saved);
-  }
-  saved.save();
+  const int notTaken = static_cast<int>(uploads.size() - queue.taken());
+  summary.skipped += notTaken;
+  if (notTaken > 0) summary.stopped = true;
 }
 
 }  // namespace
 
-int PendingAttempts(const std::vector<PageRow>& rows, int limit, const PageActions& actions) {
-  int pending = 0;
-  for (const PageRow& row : rows)
-    if (!PassedOver(row, actions)) ++pending;
-  return std::min(pending, limit);
-}
-
-void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
+void WalkPages(StoreHandle db, const PublishPlan& plan, Log& log, const std::atomic<bool>* cancel,
                const PageActions& actions, PublishSummary& summary, Progress* progress) {
   summary.walked = true;
-  if (actions.uploaders > 1) {
-    WalkPagesAtOnce(db, limit, log, cancel, actions, summary, progress);
-    return;
+  summary.skipped += plan.skipped;
+  for (const std::string& key : plan.refused) {
+    ReportRefusedName(log, key, actions);
+    ++summary.errors;
   }
-  // The rows are read first and written as they are handled: nothing else changes the
-  // table during a run, and a dropped row must not disturb the walk. An error saves at
-  // once, so that what went before it is kept whatever the run does next.
-  const std::vector<PageRow> rows = ReadPageRows(db);
-  ForgetVersionsAboutToChange(db, rows, limit, actions);
+  BeginPublishing(db, plan.forgetFirst, plan.dropFirst, actions.destination);
+  // Nothing else changes the table during a run. An error saves at once, so that what
+  // went before it is kept whatever the run does next.
   PublishedRows saved(db);
-  // Refused names use up no attempt, so the total is an upper bound when there are some.
-  const int total = PendingAttempts(rows, limit, actions);
-  for (const PageRow& row : rows) {
-    if (Published(row)) continue;
-    if (summary.processed >= limit || (cancel && cancel->load()) || PassedOver(row, actions)) {
+  RunProgress run(progress, plan);
+  auto stopping = [&] { return cancel && cancel->load(); };
+
+  std::size_t next = 0;
+  if (actions.uploaders > 1) {
+    std::vector<const PlannedFile*> uploads;
+    for (; next < plan.items.size() && plan.items[next].action == Action::Upload; ++next)
+      uploads.push_back(&plan.items[next]);
+    UploadAtOnce(uploads, cancel, actions, saved, summary, run);
+  }
+  for (; next < plan.items.size(); ++next) {
+    const PlannedFile& file = plan.items[next];
+    if (stopping()) {
       ++summary.skipped;
-      continue;
-    }
-    if (!Accepted(row, actions)) {
-      ReportRefusedName(log, row, actions);
-      ++summary.errors;
-      saved.save();
+      summary.stopped = true;
       continue;
     }
     ++summary.processed;
-    if (progress) progress->step(summary.processed, total, row.key);
-    if (row.fresh != 0) {
-      if (actions.send(row)) {
-        saved.markPublished(row);
-        ++summary.sent;
-      } else {
-        ++summary.errors;
-        saved.save();
-      }
-    } else {
-      DeleteOne(row, actions, saved, summary);
-    }
+    run.begun(summary.processed, file);
+    if (file.action == Action::Upload)
+      RecordUpload(file, actions.send(file.row), saved, summary, run);
+    else
+      DeleteOne(file.row, actions, saved, summary);
     SaveWhenDue(saved);
   }
   saved.save();
 }
 
 std::string PublishSummaryLine(const PublishSummary& summary) {
-  return "Published " + std::to_string(summary.sent) +
-         (summary.sent == 1 ? " file" : " files") + ", deleted " +
-         std::to_string(summary.deleted) + ", " + std::to_string(summary.errors) +
-         (summary.errors == 1 ? " error" : " errors");
+  std::string line = "Published " + std::to_string(summary.sent) +
+                     (summary.sent == 1 ? " file" : " files") + ", deleted " +
+                     std::to_string(summary.deleted) + ", " + std::to_string(summary.errors) +
+                     (summary.errors == 1 ? " error" : " errors");
+  if (summary.stopped) line += "; stopped with " + std::to_string(summary.skipped) + " left";
+  return line;
 }
 
 void WriteClosingLines(Log& log, const PublishSummary& summary, const std::string& what) {
+  if (summary.stopped)
+    log.plain("Stopped: " + std::to_string(summary.sent) + (summary.sent == 1 ? " file" : " files") +
+              " sent, " + std::to_string(summary.skipped) + " left for the next run.");
   if (summary.skipped != 0) log.plain(std::to_string(summary.skipped) + " record(s) skipped.");
   if (summary.errors != 0)
     log.red(what + " complete with " + std::to_string(summary.errors) + " error(s).");

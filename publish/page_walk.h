@@ -8,7 +8,8 @@
 // the destination before its row can say so; therefore the rows a run is about to
 // replace or delete first say "not published" (PageCRCExisting 0), all in one step, a
 // deletion that fails puts the published version back, and no row ever claims a
-// version that the destination may no longer hold.
+// version that the destination may no longer hold. Which rows those are, and in what
+// order the files go, is the run's plan (publish/publish_plan.h).
 #pragma once
 #include "store/store_handle.h"
 
@@ -20,6 +21,7 @@
 
 #include "base/log.h"
 #include "base/progress.h"
+#include "publish/publish_plan.h"
 #include "store/page_table.h"
 
 namespace lark {
@@ -32,6 +34,7 @@ struct PublishSummary {
   int skipped = 0;    // rows left for a later run by the limit or a stop request
   int sent = 0;       // files that arrived whole
   int deleted = 0;    // rows of files gone from the destination (or never there)
+  bool stopped = false;  // a stop request ended the run with files of its plan left
 };
 
 // "Published 15 files, deleted 2, 0 errors": the run's one line for the status area.
@@ -46,8 +49,8 @@ struct PageActions {
   std::function<void(const PageRow&)> reportNotDeleted;
   // Names a refused name's place in its red line ("the target directory").
   std::string destinationWords;
-  // Further names the destination cannot take safely, beyond IsSafeLeafName.
-  std::function<bool(const std::string&)> acceptsName;
+  // The place the page table describes once the run begins (publish/destination.h).
+  std::string destination;
 
   // More than 1: that many threads send files at once, each taking the next file of one
   // queue and calling sendOn with its own number (0 to uploaders - 1) in place of send;
@@ -55,22 +58,19 @@ struct PageActions {
   // log must be safe from several threads. Deletions wait until every upload has ended
   // and run on the walking thread, which alone records rows and reports progress.
   int uploaders = 1;
-  // Orphans are left alone this run: not attempted, counted as skipped, rows unchanged
-  // (the deletion cap was answered No).
-  bool holdDeletions = false;
   std::function<bool(int uploader, const PageRow&)> sendOn;
 };
 
-// Walks the rows in order up to `limit` attempted rows. A set cancel flag ends the
-// attempts; the rows not reached count as skipped. With several uploaders the same rows
-// are attempted (the first `limit` in key order), the uploads among them first.
-// `progress`, when given, hears of every attempt as "n of N" with the file's name.
-void WalkPages(StoreHandle db, int limit, Log& log, const std::atomic<bool>* cancel,
-               const PageActions& actions, PublishSummary& summary,
-               Progress* progress = nullptr);
+// Carries out the plan made from the page table as it is now, in the plan's order. A
+// set cancel flag ends the attempts after the files under way; the files not reached
+// count as skipped and the summary says it stopped. `progress`, when given, hears of
+// every attempt as "n of N" with the file's name, and of the bytes sent.
+void WalkPages(StoreHandle db, const PublishPlan& plan, Log& log,
+               const std::atomic<bool>* cancel, const PageActions& actions,
+               PublishSummary& summary, Progress* progress = nullptr);
 
-// The two closing lines shared by both ways: skipped count and the result, where
-// `what` is "Upload" or "File Copy".
+// The closing lines shared by both ways: what a stop left, the skipped count and the
+// result, where `what` is "Upload" or "File Copy".
 void WriteClosingLines(Log& log, const PublishSummary& summary, const std::string& what);
 
 }  // namespace lark

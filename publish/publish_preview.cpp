@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/safe_name.h"
+#include "publish/destination.h"
 #include "store/output_folder.h"
 #include "store/page_table.h"
 
@@ -31,107 +32,84 @@ bool FtpAcceptsName(const std::string& name) {
   return true;
 }
 
-PublishPreview PreviewPublish(StoreHandle db, const fs::path& sourceFolder, int limit,
-                              const std::function<bool(const std::string&)>& acceptsName,
-                              bool sizes) {
-  PublishPreview preview;
-  int attempts = 0;
-  for (const PageRow& row : ReadPageRows(db)) {
-    if (row.existing != 0) ++preview.publishedFiles;
-    if (row.fresh != 0 && row.fresh == row.existing) continue;
-    if (attempts >= limit) {
-      ++preview.skipped;
-      continue;
-    }
-    if (!IsSafeLeafName(row.key) || (acceptsName && !acceptsName(row.key))) {
-      preview.refused.push_back(row.key);
-      continue;
-    }
-    ++attempts;
-    PreviewItem item{row.key, PreviewItem::Kind::New, std::nullopt};
-    if (row.fresh != 0) {
-      item.kind = row.existing == 0 ? PreviewItem::Kind::New : PreviewItem::Kind::Changed;
-      ++preview.uploads;
-      if (!sizes) {
-        preview.items.push_back(std::move(item));
-        continue;
-      }
-      std::error_code ec;
-      const fs::path file = sourceFolder / row.key;
-      if (fs::is_regular_file(file, ec)) item.size = fs::file_size(file, ec);
-      if (ec) item.size.reset();
-      if (item.size)
-        preview.uploadBytes += *item.size;
-      else
-        ++preview.missing;
-    } else if (row.existing != 0) {
-      item.kind = PreviewItem::Kind::Delete;
-      ++preview.deletions;
-    } else {
-      item.kind = PreviewItem::Kind::Forget;
-      ++preview.forgotten;
-    }
-    preview.items.push_back(std::move(item));
+namespace {
+
+const char* ReasonWords(PlannedFile::Reason reason) {
+  using Reason = PlannedFile::Reason;
+  switch (reason) {
+    case Reason::New: return "new";
+    case Reason::Changed: return "changed";
+    case Reason::MissingOnServer: return "missing on the server";
+    case Reason::OtherSizeOnServer: return "other size on the server";
+    case Reason::NewDestination: return "new destination";
+    case Reason::Orphan: return "no longer generated";
+    case Reason::NeverPublished: return "never published";
   }
-  return preview;
+  return "";
 }
 
-void WritePublishPreview(const PublishPreview& preview, const std::string& destinationWords,
-                         Log& log) {
-  for (const std::string& name : preview.refused)
+}  // namespace
+
+PublishPlan PlanBlogRun(BlogDb& blog, int limit, bool newDestination) {
+  const bool fileCopy = blog.options().PublishingLocation == 1;
+  PlanRules rules;
+  rules.limit = limit;
+  if (!fileCopy) rules.acceptsName = FtpAcceptsName;
+  rules.sizesFrom = OutputFolder(blog);
+  rules.newDestination = newDestination;
+  return PlanPublish(ReadPageRows(blog), rules);
+}
+
+void WritePublishPreview(const PublishPlan& plan, const std::string& destinationWords, Log& log) {
+  for (const std::string& name : plan.refused)
     log.red("..." + PrintableName(name) + " refused: the name would reach outside " +
             destinationWords + ".");
-  for (const PreviewItem& item : preview.items) {
-    switch (item.kind) {
-      case PreviewItem::Kind::New:
-      case PreviewItem::Kind::Changed: {
-        const char* what = item.kind == PreviewItem::Kind::New ? "new" : "changed";
-        if (item.size)
-          log.plain("...Would upload " + item.key + " (" + what + ", " + Grouped(*item.size) +
-                    " bytes)");
-        else
-          log.red("...Would upload " + item.key + " (" + what +
-                  ") - its file is missing from the output folder");
-        break;
-      }
-      case PreviewItem::Kind::Delete: log.plain("...Would delete " + item.key); break;
-      case PreviewItem::Kind::Forget:
-        log.plain("...Would forget " + item.key + " (never published)");
-        break;
+  for (const PageRow& row : plan.dropFirst)
+    log.plain("...Would forget " + row.key + " (not at the new destination)");
+  for (const PlannedFile& item : plan.items) {
+    const std::string& key = item.row.key;
+    if (item.action == PlannedFile::Action::Upload) {
+      const std::string what = ReasonWords(item.reason);
+      if (item.size)
+        log.plain("...Would upload " + key + " (" + what + ", " + Grouped(*item.size) + " bytes)");
+      else
+        log.red("...Would upload " + key + " (" + what +
+                ") - its file is missing from the output folder");
+    } else if (item.row.existing != 0) {
+      log.plain("...Would delete " + key);
+    } else {
+      log.plain("...Would forget " + key + " (never published)");
     }
   }
-  if (preview.skipped != 0) log.plain(std::to_string(preview.skipped) + " record(s) skipped.");
-  log.plain("Would upload " + Files(preview.uploads) + " (" + Grouped(preview.uploadBytes) +
-            " bytes) and delete " + Files(preview.deletions) + " of " +
-            Grouped(preview.publishedFiles) + " published.");
-  if (DeletionsNeedConsent(preview.deletions, preview.publishedFiles))
+  if (plan.skipped != 0) log.plain(std::to_string(plan.skipped) + " record(s) skipped.");
+  log.plain("Would upload " + Files(plan.uploads) + " (" + Grouped(plan.uploadBytes) +
+            " bytes) and delete " + Files(plan.deletions) + " of " +
+            Grouped(plan.publishedFiles) + " published.");
+  if (DeletionsNeedConsent(plan.deletions, plan.publishedFiles))
     log.plain("The run would ask before it deletes them.");
 }
 
-PublishPreview PreviewBlogRun(BlogDb& blog, int limit, bool sizes) {
-  const bool fileCopy = blog.options().PublishingLocation == 1;
-  return PreviewPublish(blog, OutputFolder(blog), limit,
-                        fileCopy ? std::function<bool(const std::string&)>() : FtpAcceptsName,
-                        sizes);
-}
-
-bool HoldBackDeletions(const PublishPreview& preview, const std::string& where, Prompt& prompt,
-                       Log& log) {
-  if (!DeletionsNeedConsent(preview.deletions, preview.publishedFiles)) return false;
-  if (prompt.confirmYesNo(DeletionQuestion(preview.deletions, preview.publishedFiles, where)))
+bool HoldBackDeletions(PublishPlan& plan, const std::string& where, Prompt& prompt, Log& log) {
+  if (!DeletionsNeedConsent(plan.deletions, plan.publishedFiles)) return false;
+  if (prompt.confirmYesNo(DeletionQuestion(plan.deletions, plan.publishedFiles, where)))
     return false;
-  log.red("Deleting nothing this time: " + Files(static_cast<std::uintmax_t>(preview.deletions)) +
+  log.red("Deleting nothing this time: " + Files(static_cast<std::uintmax_t>(plan.deletions)) +
           " stay on " + where + " and in the page table.");
+  plan.holdDeletions();
   return true;
 }
 
-PublishPreview PreviewPublishBlog(BlogDb& blog, int limit, Log& log) {
+PublishPlan PreviewPublishBlog(BlogDb& blog, int limit, Log& log) {
   const bool fileCopy = blog.options().PublishingLocation == 1;
   log.plain(std::string("Publish Preview (") +
             (fileCopy ? "File Copy" : "FTP") + ") - nothing is sent, deleted or recorded.");
-  PublishPreview preview = PreviewBlogRun(blog, limit);
-  WritePublishPreview(preview, fileCopy ? "the destination folder" : "the target directory", log);
-  return preview;
+  const std::optional<std::string> before = EarlierDestination(blog);
+  if (before)
+    log.plain("This blog was last published to " + *before + "; it now publishes to " +
+              BlogDestination(blog.options()) + ", which the run would treat as empty.");
+  PublishPlan plan = PlanBlogRun(blog, limit, before.has_value());
+  WritePublishPreview(plan, fileCopy ? "the destination folder" : "the target directory", log);
+  return plan;
 }
 
 bool DeletionsNeedConsent(int deletions, int publishedFiles) {

@@ -53,7 +53,7 @@ START_OF_PAGE = """<!DOCTYPE html>
 <meta name="generator" content="Larkpage">
 <link rel="stylesheet" href="default.css">
 <link rel="alternate" type="application/rss+xml" title="[%mainpage.title%]" href="[%linkto.rss20.href%]">
-</head>
+[%linkto.feeds.head%][%thispage.head.tags%]</head>
 <body>
 <table class="layout">
 <tr>
@@ -62,7 +62,7 @@ START_OF_PAGE = """<!DOCTYPE html>
 <tr>
 <td class="side">
 <nav class="navbar">
-[%links.navbar.column%]
+[%links.navbar.column%][%IFNOTBLANK~~[%linkto.search.href%]~~<BR><A HREF="[%linkto.search.href%]" class="navbtn">Search</A>%]
 </nav>
 [%IFNOTBLANK~~[%links.by.category.column%]~~<h4>Categories</h4><div class="sidelist">[%links.by.category.column.css%]</div>%]
 [%IFNOTBLANK~~[%ISHOMEPAGE%]~~<p class="feed"><a href="[%linkto.rss20.href%]"><img src="xml.gif" width="36" height="14" alt="RSS 2.0 feed"></a></p>%]
@@ -141,7 +141,8 @@ td.side h4 {
   font-size: 12px;
   letter-spacing: 0.08em;
   text-transform: uppercase;
-  color: #5b6e79;
+  /* 4.5:1 and more on the lightest and the darkest part of the column's wash. */
+  color: #4f5e68;
 }
 td.main {
   padding: 20px 36px 28px;
@@ -149,11 +150,19 @@ td.main {
   overflow-wrap: anywhere;
 }
 pre { white-space: pre-wrap; }
-div.body table { max-width: 100%%; }
+/* A wide table scrolls sideways inside the text instead of widening the page. */
+div.body table {
+  display: block;
+  max-width: 100%%;
+  overflow-x: auto;
+  /* Words in cells stay whole, so a table too wide for a phone scrolls instead of
+     shrinking to a letter a line. */
+  overflow-wrap: normal;
+}
 td.footer {
   padding: 14px 32px;
   border-top: 1px solid #dde6eb;
-  color: #6b7b85;
+  color: #56656e;
   font: 13px Verdana, "DejaVu Sans", Arial, sans-serif;
 }
 img.spacer { display: block; border: 0; }
@@ -164,7 +173,13 @@ img.tag { vertical-align: -1px; }
 p.feed { margin: 22px 0 0; }
 div.menutree {
   font: 13px Verdana, "DejaVu Sans", Arial, sans-serif;
-  color: #6b7b85;
+  color: #56656e;
+}
+/* Links outside running text are targets of at least 24 pixels. */
+div.menutree a, td.footer a, nav.pagenav a, div.sidelist a, p.related a {
+  display: inline-block;
+  min-height: 24px;
+  line-height: 24px;
 }
 article.entry {
   margin: 0 0 30px;
@@ -203,14 +218,22 @@ nav.pagenav span.next { float: right; }
 .pagetitle { color: %(ink)s; }
 .entrytitle { color: %(accent_dark)s; }
 .entrydate {
-  color: #7a8a93;
+  color: #56656e;
   font: 13px Verdana, "DejaVu Sans", Arial, sans-serif;
 }
 .entrytext { display: block; }
-a.entrylink:link, a.entrylink:visited { color: %(accent)s; text-decoration: none; }
-a.entrylink:hover, a.entrylink:active { color: %(accent_dark)s; text-decoration: underline; }
-a.menulink:link, a.menulink:visited { color: %(accent)s; text-decoration: none; }
-a.menulink:hover, a.menulink:active { color: %(accent_dark)s; text-decoration: underline; }
+/* Links look like links, not only by their colour; the titles' links are the headings. */
+a.entrylink:link, a.entrylink:visited, a.menulink:link, a.menulink:visited {
+  color: %(accent)s;
+  text-decoration: underline;
+  text-underline-offset: 0.15em;
+}
+h2 a.entrylink:link, h2 a.entrylink:visited { text-decoration: none; }
+a.entrylink:hover, a.entrylink:active, a.menulink:hover, a.menulink:active {
+  color: %(accent_dark)s;
+  text-decoration-thickness: 2px;
+}
+h2 a.entrylink:hover { text-decoration: underline; }
 a.navbtn {
   display: inline-block;
   box-sizing: border-box;
@@ -226,7 +249,8 @@ a:link, a:visited { color: %(accent)s; }
 
 /* Phones: the two columns stack */
 @media (max-width: 700px) {
-  table.layout, table.layout tbody, table.layout tr, table.layout td {
+  /* Only the layout's own cells stack; tables in entries keep their rows. */
+  table.layout, table.layout > tbody, table.layout > tbody > tr, table.layout > tbody > tr > td {
     display: block;
     width: auto;
   }

@@ -4,7 +4,8 @@ LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev libcpp-httplib-dev
   libxml2-dev libyaml-cpp-dev libtomlplusplus-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev"
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libjs-lunr"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-openssl openssh-server openssh-client python3-feedparser python3-xlrd python3-openpyxl

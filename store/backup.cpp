@@ -1,12 +1,18 @@
 #include "store/backup.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <algorithm>
 #include <system_error>
 
 #include "base/errors.h"
 #include "base/text.h"
 #include "store/blog_db.h"
+#include "store/blog_lock.h"
+#include "store/compact.h"
 #include "store/compact_copy.h"
+#include "store/replacement_file.h"
 
 namespace lark {
 
@@ -20,15 +26,21 @@ fs::path BackupCopyPath(const fs::path& folder, const fs::path& blogFile, int nu
 
 void RotateBackups(const fs::path& folder, const fs::path& blogFile, int keep) {
   std::error_code ec;
-  if (keep <= kMostBackupsToKeep)
-    for (int n = kMostBackupsToKeep; n >= std::max(keep, 1); --n)
-      fs::remove(BackupCopyPath(folder, blogFile, n), ec);
+  keep = std::max(keep, 1);
+  auto exists = [&](int n) { return fs::exists(BackupCopyPath(folder, blogFile, n), ec); };
+  // Only a full set gives up its oldest copy, and then by the move onto it (copy 1 by
+  // the new copy's rename): a run that stops on the way, or a set with a gap that
+  // earlier runs left, never has fewer copies than before but the one that goes.
+  bool full = keep <= kMostBackupsToKeep;
+  if (full) {
+    for (int n = kMostBackupsToKeep; n > keep; --n) fs::remove(BackupCopyPath(folder, blogFile, n), ec);
+    for (int n = 1; n <= keep; ++n) full &= exists(n);
+  }
   for (int k = keep - 1; k >= 1; --k) {
-    const fs::path from = BackupCopyPath(folder, blogFile, k);
-    const fs::path to = BackupCopyPath(folder, blogFile, k + 1);
-    // A rename over an existing copy would lose it; such a move is passed over.
-    if (!fs::exists(from, ec) || fs::exists(to, ec)) continue;
-    fs::rename(from, to, ec);
+    if (!exists(k)) continue;
+    // A rename over a copy that is to stay would lose it; such a move is passed over.
+    if (exists(k + 1) && !(full && k + 1 == keep)) continue;
+    fs::rename(BackupCopyPath(folder, blogFile, k), BackupCopyPath(folder, blogFile, k + 1), ec);
   }
 }
 
@@ -40,24 +52,52 @@ std::string WithTrailingSeparator(std::string folder) {
   return folder;
 }
 
-// Writes copy 1 through a temporary name, so that a crash never leaves a half copy 1.
-void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, Status& status) {
-  const fs::path copy = BackupCopyPath(folder, blogFile, 1);
-  fs::path writing = copy;
-  writing += ".writing";
-  std::error_code ec;
-  fs::remove(writing, ec);
-  WriteCompactedCopy(blogFile, writing, status);
-  fs::rename(writing, copy, ec);
-  if (ec) {
-    fs::remove(writing, ec);
-    throw LarkError("Cannot rename the backup copy to " + copy.string() + ": " + ec.message());
+constexpr const char* kDamaged =
+    "The blog file is damaged, so this backup was not kept and the earlier backups were left "
+    "as they were. Close the blog and use Repair Blog to mend it. ";
+
+// What SQLite's quick check finds in `file` (the first few findings, joined by "; ").
+std::string QuickCheckFindings(const fs::path& file) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  db.setBusyTimeout(5000);
+  SQLite::Statement check(db, "PRAGMA quick_check(5)");
+  std::string findings;
+  while (check.executeStep()) {
+    const std::string line = check.getColumn(0).getString();
+    if (line == "ok") continue;
+    if (!findings.empty()) findings += "; ";
+    findings += line;
   }
+  return findings;
+}
+
+// Writes the new copy 1 under a name of its own, checks the blog and the copy, and only
+// then rotates and gives it the name of copy 1, with the blog's mode: a copy that fails
+// the check, or a run that stops on the way, leaves every earlier copy where it was.
+void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, int keep, Status& status,
+                     const std::atomic<bool>* stop) {
+  const fs::path place = BackupCopyPath(folder, blogFile, 1);
+  RemoveLeftoverReplacements(place);
+  ReplacementFile copy(place, "backup");
+  std::string findings;
+  try {
+    findings = QuickCheckFindings(blogFile);
+  } catch (const SQLite::Exception& e) {
+    findings = e.what();
+  }
+  if (findings.empty()) {
+    WriteCompactedCopy(blogFile, copy.path(), status, stop);
+    findings = IntegrityFindings(copy.path());
+  }
+  if (!findings.empty()) throw LarkError(kDamaged + ("SQLite found: " + findings));
+  RotateBackups(folder, blogFile, keep);
+  copy.replace(place, blogFile);
 }
 
 }  // namespace
 
-bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status) {
+bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status,
+                const std::atomic<bool>* stop) {
   if (!blog.isOpen()) throw LarkError("No blog is open");
   BlogOptionsRec& options = blog.options();
   const std::string oldLocation = options.BackupLocation;
@@ -86,17 +126,21 @@ bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status
   // The number in force when the command started decides this rotation; a number
   // changed in the dialog applies from the next backup on.
   const fs::path blogFile = blog.path();
-  RotateBackups(folder, blogFile, keep);
+  // Held while the blog is closed, so that no other command replaces the file before
+  // it is open again.
+  BlogLock lock(blogFile);
 
   blog.CloseBlogFile();
   std::string failure;
   try {
-    WriteNewestCopy(blogFile, folder, status);
+    WriteNewestCopy(lock.target(), folder, keep, status, stop);
   } catch (const std::exception& e) {
     failure = e.what();
   }
   // The blog is open again whatever happened to the copy.
   blog.OpenBlogFile(blogFile, prompt);
+  if (failure == kCompactionStopped)
+    throw LarkError("Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
   if (!failure.empty()) throw LarkError(failure);
 
   prompt.information("File backup was successfully.");

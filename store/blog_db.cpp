@@ -2,6 +2,7 @@
 #include "store/store_handle.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,9 @@ namespace lark {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kBlogInUse =
+    "the blog file is in use by another program, which holds it locked; try again when it has finished";
 
 const FieldDef* FindField(const TableDef& table, const std::string& name) {
   for (const FieldDef& f : table.fields)
@@ -223,6 +227,10 @@ void BlogDb::OpenBlogFile(const fs::path& path, Prompt& prompt) {
   } catch (const SQLite::Exception& e) {
     db_.reset();
     path_.clear();
+    // Another program holding a write lock past the wait is no sign of another kind
+    // of file.
+    if ((e.getErrorCode() & 0xff) == SQLITE_BUSY || (e.getErrorCode() & 0xff) == SQLITE_LOCKED)
+      throw LarkError("Cannot open " + path.string() + ": " + kBlogInUse + " (" + e.what() + ").");
     throw LarkError("Cannot open " + path.string() + ": it is not a Larkpage blog file (" +
                     e.what() + ").");
   }

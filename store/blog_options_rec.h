@@ -53,6 +53,12 @@ struct BlogOptionsRec {
   int32_t RssItemText = 0;
   int32_t RssItemEntries = 0;
   int32_t Rss091Feed = 0;
+  // For search engines and feed readers, each 1 when chosen (off in every older blog):
+  int32_t AtomFeed = 0;     // atom.xml beside the RSS feeds
+  int32_t JsonFeed = 0;     // feed.json beside the RSS feeds
+  int32_t SitemapFile = 0;  // sitemap.xml and robots.txt
+  int32_t HeadTags = 0;     // canonical address, description and sharing tags in pages
+  int32_t SiteSearch = 0;   // a search page, its index and lunr.js
   std::string BackupLocation;
   int32_t BackupsToKeep = 0;
   std::string DefaultKeywords;

@@ -20,21 +20,6 @@ constexpr char kEntryFields[] =
     "BlogPageName, BlogKeywords, BlogTeaser, BlogSidebar, BlogExtra1, BlogExtra2, BlogTitle1, "
     "BlogTitle2, BlogMetaDesc, BlogCategory2, BlogCategory3";
 
-const TableDef& VersionsTableDef() {
-  static const TableDef def = [] {
-    TableDef t{kTable,
-               {{"VersionKey", FieldType::AutoInc},
-                {"VersionEntryKey", FieldType::Integer},
-                {"VersionTime", FieldType::DateTime},
-                {"VersionRemoved", FieldType::Integer}},
-               {{"tblEntryVersions_EntryKey", "VersionEntryKey, VersionKey", false}}};
-    const TableDef& blog = BlogTableDef();
-    for (std::size_t i = 1; i < blog.fields.size(); ++i) t.fields.push_back(blog.fields[i]);
-    return t;
-  }();
-  return def;
-}
-
 bool HasVersions(SQLite::Database& db) { return TableExists(db, kTable); }
 
 // The columns ReadEntryRow reads, with the entry's key in BlogKey's place, then the
@@ -83,6 +68,21 @@ void TrimEntry(SQLite::Database& db, int32_t entryKey, const DateTime& now, cons
 }
 
 }  // namespace
+
+const TableDef& VersionsTableDef() {
+  static const TableDef def = [] {
+    TableDef t{kTable,
+               {{"VersionKey", FieldType::AutoInc},
+                {"VersionEntryKey", FieldType::Integer},
+                {"VersionTime", FieldType::DateTime},
+                {"VersionRemoved", FieldType::Integer}},
+               {{"tblEntryVersions_EntryKey", "VersionEntryKey, VersionKey", false}}};
+    const TableDef& blog = BlogTableDef();
+    for (std::size_t i = 1; i < blog.fields.size(); ++i) t.fields.push_back(blog.fields[i]);
+    return t;
+  }();
+  return def;
+}
 
 VersionLimits VersionLimitsOf(const BlogOptionsRec& options) {
   return {options.VersionsPerEntry, options.VersionDays};

@@ -13,6 +13,7 @@
 #include "base/date_time.h"
 #include "store/blog_options_rec.h"
 #include "store/blog_rec.h"
+#include "store/blog_schema.h"
 #include "store/store_handle.h"
 
 namespace lark {
@@ -24,6 +25,9 @@ struct EntryVersion {
   bool removed = false;     // the entry as it was when it was removed
   BlogRec entry;            // its fields then (BlogKey is entryKey)
 };
+
+// The layout of tblEntryVersions (for the repair, which copies it when a blog has it).
+const TableDef& VersionsTableDef();
 
 // How long versions are kept: the options "Versions Kept per Entry" and "Days Versions
 // Are Kept" (0: no limit of that kind).

@@ -76,6 +76,11 @@ std::vector<OptionDef> MakeDefs() {
       N(410, "RSS Item Text", &R::RssItemText, 0),
       N(411, "RSS Item Entries", &R::RssItemEntries, 10),
       N(412, "RSS 0.91 feed", &R::Rss091Feed, 1),
+      N(413, "Atom 1.0 feed", &R::AtomFeed, 0),
+      N(414, "JSON Feed 1.1", &R::JsonFeed, 0),
+      N(415, "Sitemap and robots.txt", &R::SitemapFile, 0),
+      N(416, "Search and Sharing Tags in Pages", &R::HeadTags, 0),
+      N(417, "Site Search", &R::SiteSearch, 0),
       T(501, "FTP Site", &R::FtpSite),
       T(502, "FTP Port", &R::FtpPort, "21"),
       T(503, "FTP Target Directory", &R::FtpTargetDirectory),
@@ -138,6 +143,7 @@ std::string NumberOptionDisplayText(int key, int32_t value) {
     case 265: return Pick(value, {"Do not include in NavBar.", "Include in NavBar"});
     case 266: return Pick(value, {"None.", "Grouped by Month."});
     case 245: case 249: case 256: case 267: case 274: case 275: case 507:
+    case 413: case 414: case 415: case 416: case 417:
       return Pick(value, {"No", "Yes"});
     case 268: case 276:
       return Pick(value, {"Line <BR>", "Paragraph <P>", "Unnumber List <UL>",

@@ -105,12 +105,12 @@ void MarkPagePublished(StoreHandle db, const PageRow& row) {
   s.exec();
 }
 
-void ForgetPublishedVersions(StoreHandle db, const std::vector<const PageRow*>& rows) {
+void ForgetPublishedVersions(StoreHandle db, const std::vector<PageRow>& rows) {
   if (rows.empty()) return;
   StepTransaction step(db);
   SQLite::Statement forget(db, "UPDATE tblPages SET PageCRCExisting = 0 WHERE PageKey = ?");
-  for (const PageRow* row : rows) {
-    forget.bind(1, row->key);
+  for (const PageRow& row : rows) {
+    forget.bind(1, row.key);
     forget.exec();
     forget.reset();
   }

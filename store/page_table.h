@@ -76,7 +76,7 @@ void MarkPagePublished(StoreHandle db, const PageRow& row);
 void DropPageRow(StoreHandle db, const PageRow& row);
 // The published version of these rows becomes "not published", all in one step: done
 // before their files at the destination are replaced or deleted.
-void ForgetPublishedVersions(StoreHandle db, const std::vector<const PageRow*>& rows);
+void ForgetPublishedVersions(StoreHandle db, const std::vector<PageRow>& rows);
 void SetPublishedVersion(StoreHandle db, const std::string& key, int32_t version);
 
 // What publishing learns about its rows, saved in small transactions instead of one

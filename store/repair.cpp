@@ -2,8 +2,10 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <system_error>
@@ -11,9 +13,12 @@
 
 #include "base/errors.h"
 #include "base/text.h"
+#include "store/blog_lock.h"
 #include "store/blog_schema.h"
 #include "store/entry_sources.h"
+#include "store/entry_versions.h"
 #include "store/option_defs.h"
+#include "store/replacement_file.h"
 #include "store/step_transaction.h"
 #include "store/table_salvage.h"
 
@@ -83,7 +88,10 @@ bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status&
 
   SQLite::Database dst(repaired.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   StepTransaction tx(dst);
-  const std::vector<const TableDef*> defs = AllTableDefs();
+  std::vector<const TableDef*> defs = AllTableDefs();
+  // The history is made by the first save that keeps a version; a blog without one
+  // stays without.
+  if (present.count(VersionsTableDef().name)) defs.push_back(&VersionsTableDef());
   for (const TableDef* def : defs) CreateTable(dst, *def);
 
   bool whole = true;
@@ -134,15 +142,12 @@ RepairReport RepairDatabase(const fs::path& damaged, const fs::path& repaired, S
   status.message(kRepairing);
   RepairReport report;
   report.log = "Repair of " + damaged.string() + "\n";
-  std::error_code ec;
-  fs::remove(repaired, ec);
   try {
     const bool whole = CopyReadableRows(damaged, repaired, status, report.log);
     CheckRepaired(repaired);
     report.written = true;
     report.complete = whole;
   } catch (const std::exception& e) {
-    fs::remove(repaired, ec);
     report.log += std::string("The repair stopped: ") + e.what() + "\n";
   }
   status.message(std::string(kRepairing) + "complete");
@@ -150,35 +155,52 @@ RepairReport RepairDatabase(const fs::path& damaged, const fs::path& repaired, S
   return report;
 }
 
-fs::path RepairCopyPath(const fs::path& programFolder) { return programFolder / "wrenpost.new"; }
+namespace {
 
-RepairOutcome RepairBlog(const fs::path& chosen, const fs::path& programFolder, Prompt& prompt,
-                         Status& status, std::string* log) {
+fs::path OldName(const fs::path& blogFile, int number) {
+  fs::path old = blogFile;
+  old.replace_extension(number == 1 ? std::string(".old") : ".old" + std::to_string(number));
+  return old;
+}
+
+// The damaged file under its ".old" name as well as its own: a second name for the
+// same file, made in one step that fails rather than replace anything.
+fs::path KeepDamagedFile(const fs::path& blogFile) {
+  for (int n = 1; n < 10000; ++n) {
+    const fs::path old = OldName(blogFile, n);
+    if (::link(blogFile.c_str(), old.c_str()) == 0) return old;
+    if (errno == EEXIST) continue;
+    // A file system without hard links gets a copy, written exclusively.
+    std::error_code ec;
+    if (fs::exists(old, ec)) continue;
+    fs::copy_file(blogFile, old, fs::copy_options::none, ec);
+    if (ec) throw LarkError("Cannot keep " + blogFile.string() + " as " + old.string() + ": " + ec.message());
+    return old;
+  }
+  throw LarkError("Cannot keep " + blogFile.string() + ": every name up to " + OldName(blogFile, 9999).string() + " is taken");
+}
+
+}  // namespace
+
+RepairOutcome RepairBlog(const fs::path& chosen, Prompt& prompt, Status& status, std::string* log) {
   if (AsciiLower(chosen.extension().string()) != ".zdb") {
-    prompt.information("File selected is not a version 2 Larkpage file.");
+    prompt.message("File selected is not a version 2 Larkpage file.");
     return RepairOutcome::Refused;
   }
-  const fs::path copy = RepairCopyPath(programFolder);
-  RepairReport report = RepairDatabase(chosen, copy, status);
+  BlogLock lock(chosen);
+  const fs::path& target = lock.target();
+  RefuseReadOnlyBlog(target);
+  RemoveLeftoverReplacements(target);
+  ReplacementFile copy(target, "repair");
+  RepairReport report = RepairDatabase(target, copy.path(), status);
   if (log) *log = report.log;
-  const std::string problems = "Some problems could not be repaired. See repair log:\n" + report.log;
+  const std::string problems = "Some problems could not be repaired. See repair log:" + report.log;
   if (!report.written) {
     prompt.information(problems);
     return RepairOutcome::Failed;
   }
-
-  fs::path old = chosen;
-  old.replace_extension(".old");
-  std::error_code ec;
-  fs::remove(old, ec);
-  fs::rename(chosen, old, ec);
-  if (ec) throw LarkError("Cannot rename " + chosen.string() + " to " + old.string() + ": " + ec.message());
-  fs::rename(copy, chosen, ec);
-  if (ec) {
-    const std::string why = ec.message();
-    fs::rename(old, chosen, ec);  // the damaged file keeps its name
-    throw LarkError("Cannot rename " + copy.string() + " to " + chosen.string() + ": " + why);
-  }
+  KeepDamagedFile(target);
+  copy.replace(target, target);
   if (report.complete) {
     prompt.information("All data repaired successfully.");
     return RepairOutcome::Repaired;

@@ -17,24 +17,28 @@ struct RepairReport {
   std::string log;        // one line per finding, ending in a line break
 };
 
-// Repairs `damaged` into `repaired` (replaced when it exists). Shows
+// Repairs `damaged` into `repaired`, which must not exist or be empty. Shows
 // "Repairing Blog File ", the percent done and "... complete" in the status window.
 // Never changes `damaged`.
 RepairReport RepairDatabase(const std::filesystem::path& damaged,
                             const std::filesystem::path& repaired, Status& status);
 
-// Where a repair writes its copy first: the program folder, named like the program
-// with the extension ".new".
-std::filesystem::path RepairCopyPath(const std::filesystem::path& programFolder);
-
 enum class RepairOutcome { Refused, Repaired, PartlyRepaired, Failed };
 
 // The "Repair Blog" command on a blog file that is not open. Refuses a name whose
-// extension is not ".zdb" (any case). When a repaired file was written, the chosen file
-// becomes "<name>.old" (a former one is replaced) and the repaired file takes its name.
+// extension is not ".zdb" (any case), and, with LarkError, a blog that another command
+// holds (blog_lock.h) or that is read-only.
+//
+// The repaired copy is written beside the blog (replacement_file.h), so neither the
+// program folder nor another run is involved. When it was written, the file the blog's
+// name leads to (links followed) is kept under the first free name of "<name>.old",
+// "<name>.old2", "<name>.old3", ... (an earlier one is never deleted: it may be the only
+// whole copy), and the repaired copy, with the blog's mode and owner, is renamed over
+// it. The blog's name holds the damaged or the repaired file at every moment; a run
+// killed on the way leaves the damaged file in place, and the next run starts afresh.
 // `log` receives the repair log.
-RepairOutcome RepairBlog(const std::filesystem::path& chosen,
-                         const std::filesystem::path& programFolder, Prompt& prompt,
-                         Status& status, std::string* log = nullptr);
+RepairOutcome RepairBlog(const std::filesystem::path& chosen, Prompt& prompt, Status& status,
+                         std::string* log = nullptr);
+
 
 }  // namespace lark

@@ -197,7 +197,10 @@ const std::vector<std::string>& PageNames() {
                           "[%links.by.category.column.css%]", "[%links.by.category.row.css%]",
                           "[%linkto.index.recententries%]",
                           "[%linkto.index.recententries.css%]",
-                          "[%linkto.index.recententries.href%]"})
+                          "[%linkto.index.recententries.href%]",
+                          "[%thispage.head.tags%]", "[%thispage.canonical.href%]",
+                          "[%linkto.feeds.head%]", "[%linkto.atom.href%]",
+                          "[%linkto.jsonfeed.href%]", "[%linkto.search.href%]"})
       n.push_back(s);
     return n;
   }();
@@ -283,6 +286,12 @@ ValueParts PageParts(std::size_t i, const templatePageVars& p, const templateGlo
     case 79: return Stripped(g.recentLink);
     case 80: return Plain(g.recentLink);
     case 81: return Plain(g.recentHref);
+    case 82: return Plain(p.headTags);
+    case 83: return Plain(p.canonicalHref);
+    case 84: return Plain(g.feedHeadLinks);
+    case 85: return Plain(g.atomHref);
+    case 86: return Plain(g.jsonFeedHref);
+    case 87: return Plain(g.searchHref);
     default: return {};
   }
 }

@@ -45,6 +45,9 @@ struct templatePageVars {
   std::string parentLink, parentHref;
   std::string metaKeywords;
   std::string metaDescription;
+  // Filled only when the blog asks for the search and sharing tags (generator/head_tags.h).
+  std::string canonicalHref;    // the page's absolute address
+  std::string headTags;         // canonical link, Open Graph and Twitter card tags
 };
 
 // The site-wide values: one master copy per run, copied to every page.
@@ -68,6 +71,10 @@ struct templateGlobalVars {
   std::string recentLink, recentHref;
   // The run's cleaned page name prefix: the feed addresses are relative pages too.
   std::string pageNamePrefix;
+  // The newer feeds' addresses and the head's links to every feed; empty unless made.
+  std::string atomHref, jsonFeedHref;
+  std::string feedHeadLinks;
+  std::string searchHref;  // the search page, when the site has one
 };
 
 }  // namespace lark

@@ -116,6 +116,14 @@ const std::vector<BlogListModel::Row>* BlogListModel::block(int blockIndex) cons
   return &(blocks_[blockIndex] = std::move(rows));
 }
 
+void BlogListModel::fetchRows(int first, int count) {
+  const int rows = static_cast<int>(keys_.size());
+  if (rows == 0 || count <= 0) return;
+  first = std::clamp(first, 0, rows - 1);
+  const int last = std::min(rows - 1, first + count - 1);
+  for (int b = first / kBlockRows; b <= last / kBlockRows; ++b) block(b);
+}
+
 QVariant BlogListModel::rawValue(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(keys_.size()) || column < 0 ||
       column >= columnLayout_.columns.size())

@@ -83,6 +83,9 @@ class BlogListModel : public QAbstractTableModel {
   void reload(lark::BlogDb* blog);
   // While frozen the model never touches the connection.
   void setFrozen(bool frozen) { frozen_ = frozen; }
+  // Reads the rows from `first` on (at least `count` of them) now, so that a list shown
+  // while the model is frozen still has them.
+  void fetchRows(int first, int count);
   bool blogIsOpen() const;
 
   std::optional<qint64> keyAt(int row) const;

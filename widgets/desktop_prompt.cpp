@@ -63,6 +63,11 @@ void DesktopPrompt::information(const std::string& text) {
       [&] { Ask(parent_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok); });
 }
 
+void DesktopPrompt::message(const std::string& text) {
+  RunOnGuiThreadAndWait(
+      [&] { Ask(parent_, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok); });
+}
+
 void DesktopPrompt::error(const std::string& text) {
   RunOnGuiThreadAndWait(
       [&] { Ask(parent_, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok); });
@@ -90,6 +95,9 @@ Answer WindowThreadPrompt::confirmYesNoCancel(const std::string& text) {
 }
 void WindowThreadPrompt::information(const std::string& text) {
   RunOnGuiThreadAndWait([&] { target_.information(text); });
+}
+void WindowThreadPrompt::message(const std::string& text) {
+  RunOnGuiThreadAndWait([&] { target_.message(text); });
 }
 void WindowThreadPrompt::error(const std::string& text) {
   RunOnGuiThreadAndWait([&] { target_.error(text); });

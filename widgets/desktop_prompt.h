@@ -18,6 +18,7 @@ class DesktopPrompt final : public lark::Prompt {
   bool confirmYesNoDefaultNo(const std::string& text) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override;
+  void message(const std::string& text) override;
   void error(const std::string& text) override;
   bool editBasicOptions(BlogOptionsRec& options) override;
   bool chooseTemplate(BlogOptionsRec& options) override;
@@ -44,6 +45,7 @@ class WindowThreadPrompt final : public lark::Prompt {
   bool confirmYesNoDefaultNo(const std::string& text) override;
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override;
+  void message(const std::string& text) override;
   void error(const std::string& text) override;
   bool editBasicOptions(BlogOptionsRec& options) override;
   bool chooseTemplate(BlogOptionsRec& options) override;

@@ -21,12 +21,13 @@ JobRunner::~JobRunner() {
 bool JobRunner::start(const QString& name, Job job, Done done) {
   if (thread_) return false;
   cancel_ = false;
+  abort_ = false;
   auto error = std::make_shared<std::string>();
   auto ok = std::make_shared<bool>(false);
   thread_ = QThread::create([this, job = std::move(job), error, ok] {
     // The prompt is shared with the window thread, so every question crosses over.
     WindowThreadPrompt prompt(*prompt_);
-    lark::JobContext context{log_, status_, prompt, clock_, &cancel_, progress_};
+    lark::JobContext context{log_, status_, prompt, clock_, &cancel_, progress_, &abort_};
     try {
       job(context);
       *ok = true;

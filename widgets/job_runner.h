@@ -28,8 +28,14 @@ class JobRunner : public QObject {
   // Refuses (returns false) while another job runs.
   bool start(const QString& name, Job job, Done done = {});
   bool busy() const { return thread_ != nullptr; }
-  // Asks the running job to stop at its next check.
-  void cancel() { cancel_ = true; }
+  // Asks the running job to stop where stopping loses nothing: a publishing run after
+  // the files under way, generation after the page at hand.
+  void stop() { cancel_ = true; }
+  // Asks it to stop at once, cutting short what is under way (the window is closing).
+  void cancel() {
+    cancel_ = true;
+    abort_ = true;
+  }
   // Processes window events until the running job has ended.
   void waitForIdle();
   void setPrompt(lark::Prompt& prompt) { prompt_ = &prompt; }
@@ -47,6 +53,7 @@ class JobRunner : public QObject {
   lark::Progress* progress_ = nullptr;
   lark::SystemClock clock_;
   std::atomic<bool> cancel_{false};
+  std::atomic<bool> abort_{false};
   QThread* thread_ = nullptr;
 };
 

@@ -43,16 +43,19 @@ void TtheMainForm::backupBlog() {
   questions->runDialog = runBackupDialog;
   runJob(
       "Backup Blog",
-      [this, questions](lark::JobContext& job) { BackupBlog(*blog_, *questions, job.prompt, job.status); },
-      [this](bool) { afterMaintenance(); });
+      [this, questions](lark::JobContext& job) {
+        BackupBlog(*blog_, *questions, job.prompt, job.status, job.cancel);
+      },
+      [this](bool) { afterMaintenance(); }, Stop::Offered);
 }
 
 void TtheMainForm::compactBlog() {
   if (busy() || !blogOpen()) return;
   if (!prompt_->confirmYesNo(CompactQuestion(blog_->path()))) return;
   runJob(
-      "Compact Blog", [this](lark::JobContext& job) { CompactBlog(*blog_, job.prompt, job.status); },
-      [this](bool) { afterMaintenance(); });
+      "Compact Blog",
+      [this](lark::JobContext& job) { CompactBlog(*blog_, job.prompt, job.status, job.cancel); },
+      [this](bool) { afterMaintenance(); }, Stop::Offered);
 }
 
 void TtheMainForm::afterMaintenance() {
@@ -73,7 +76,7 @@ void TtheMainForm::repairBlog() {
   const std::filesystem::path path = QToPath(chosen);
   if (!prompt_->confirmYesNo(RepairQuestion(path))) return;
   jobs_->start("Repair Blog", [this, path](lark::JobContext& job) {
-    RepairBlog(path, programFolder_, job.prompt, job.status);
+    RepairBlog(path, job.prompt, job.status);
   });
 }
 

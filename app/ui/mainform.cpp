@@ -1,6 +1,7 @@
 #include "app/ui/mainform.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -151,6 +152,7 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   jobProgress_ = new JobProgress(this);
   statusBar()->addWidget(jobProgress_, 1);
   jobs_->setProgress(jobProgress_);
+  connect(jobProgress_, &JobProgress::stopRequested, this, [this] { jobs_->stop(); });
   connect(jobs_, &JobRunner::started, this, [this] { jobStarted(); });
   connect(jobs_, &JobRunner::finished, this, [this] { jobFinished(); });
 
@@ -164,8 +166,10 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
 
   desk_->settings() = ReadProgramSettings(SettingsFilePath(programFolder_), DesktopSize());
   showRecentBlogs();
-  // The default template package is put back when someone deleted it.
+  // The default template package and the shipped ones are put back when someone deleted
+  // them.
   EnsureDefaultTemplateFile(programFolder_);
+  EnsureShippedTemplateFiles(programFolder_);
   applySettingsGeometry();
 
   if (setup.showSplash) {
@@ -577,18 +581,34 @@ void TtheMainForm::sideCloseBlog() {
 // ---- jobs ----
 
 bool TtheMainForm::runJob(const QString& name, std::function<void(lark::JobContext&)> job,
-                          std::function<void(bool)> done) {
+                          std::function<void(bool)> done, Stop stop) {
   if (busy() || !blogOpen()) return false;
-  return jobs_->start(name, std::move(job), std::move(done));
+  offerStop_ = stop == Stop::Offered;
+  const bool started = jobs_->start(name, std::move(job), std::move(done));
+  offerStop_ = false;
+  return started;
 }
 
 void TtheMainForm::jobStarted() {
-  jobProgress_->reset();
+  jobProgress_->reset(offerStop_);
+  // The lists are read again after every job, and a list on a page not shown reads
+  // nothing until it is shown: its rows are read now, while the connection is free,
+  // so that the page shows them during the job.
+  for (QTableView* view : {lbEntries_, lbPictures_, lbFiles_, lbOptions_}) {
+    auto* model = qobject_cast<BlogListModel*>(view->model());
+    if (!model) continue;
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    const int top = std::max(0, view->rowAt(0));
+    // A page not shown yet may not have its size: a tall screen's worth at least.
+    const int rows = std::max(view->viewport()->height(), 2000) / rowHeight + 1;
+    model->fetchRows(top, rows);
+  }
   tables_->setFrozen(true);
   updateCommandStates();
 }
 
 void TtheMainForm::jobFinished() {
+  jobProgress_->ended();
   tables_->setFrozen(false);
   if (blogOpen()) tables_->refreshAll();
   updateCommandStates();
@@ -616,7 +636,8 @@ void TtheMainForm::generatePages() {
         // The pages open in the browser show the new site.
         if (preview_) preview_->reload();
         updateCommandStates();
-      });
+      },
+      Stop::Offered);
 }
 
 void TtheMainForm::previewPages() {
@@ -664,7 +685,8 @@ void TtheMainForm::previewEntry(const lark::BlogRec& entry) {
 void TtheMainForm::publishToWeb(int limit) {
   // The option "Publishing Location" picks FTP or file copy inside PublishBlog.
   runJob(limit == kPublishNextLimit ? "Publish Next 10" : "Publish to Web",
-         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); });
+         [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); }, {},
+         Stop::Offered);
 }
 void TtheMainForm::publishPreview() {
   runJob("Publish Preview", [this](lark::JobContext& job) {
@@ -673,9 +695,10 @@ void TtheMainForm::publishPreview() {
 }
 
 void TtheMainForm::checkServer() {
-  runJob("Check Server", [this](lark::JobContext& job) {
-    CheckServer(*blog_, job, lark::ServerRepair::Ask);
-  });
+  runJob(
+      "Check Server",
+      [this](lark::JobContext& job) { CheckServer(*blog_, job, lark::ServerRepair::Ask); }, {},
+      Stop::Offered);
 }
 
 void TtheMainForm::markAllAsNew() {
@@ -741,7 +764,7 @@ void TtheMainForm::importBlog() {
       summary += "\n" + std::to_string(n) + (n == 1 ? " item was" : " items were") +
                  " left out; the publish log lists them.";
     job.prompt.information(summary);
-  });
+  }, {}, Stop::Offered);
 }
 
 // ---- pictures ----

@@ -195,9 +195,11 @@ class TtheMainForm : public QMainWindow {
   DisplayFont formFont() const { return formFont_; }
 
   // Runs a long job on the worker; the tables are frozen meanwhile and read again
-  // afterwards. Returns false when another job is running.
+  // afterwards. Returns false when another job is running. Stop is offered only for a
+  // job that stops at a point where nothing is lost (it looks at JobContext::cancel).
+  enum class Stop { NotOffered, Offered };
   bool runJob(const QString& name, std::function<void(lark::JobContext&)> job,
-              std::function<void(bool ok)> done = {});
+              std::function<void(bool ok)> done = {}, Stop stop = Stop::NotOffered);
 
   // Brings the window to the front, restoring it when minimised (a second copy asked).
   void bringToFront();
@@ -252,6 +254,7 @@ class TtheMainForm : public QMainWindow {
   std::unique_ptr<EditorEnv> editorEnv_;
   JobRunner* jobs_ = nullptr;
   JobProgress* jobProgress_ = nullptr;
+  bool offerStop_ = false;  // for the job that runJob is starting
   DisplayFont startFont_, formFont_, listFont_;
   bool generated_ = false;
   // Where the last generation run put the site, for Preview Pages.

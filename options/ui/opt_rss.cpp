@@ -29,6 +29,18 @@ TOptRSSForm::TOptRSSForm(const OptionDialogEnv& env, QWidget* parent)
       MemoRow(tr("RSS Channel Description"), "memRssDescription", &O::RssDescription,
               &memRssDescription)
           .minHeight(100),
+      SectionRow(tr("Search Engines and Feeds")),
+      CheckRow(QString(), "cbAtomFeed", &O::AtomFeed,
+               tr("Create an Atom 1.0 feed (atom.xml)"), &cbAtomFeed),
+      CheckRow(QString(), "cbJsonFeed", &O::JsonFeed,
+               tr("Create a JSON Feed 1.1 (feed.json)"), &cbJsonFeed),
+      CheckRow(QString(), "cbSitemap", &O::SitemapFile,
+               tr("Create sitemap.xml and robots.txt for search engines"), &cbSitemap),
+      CheckRow(QString(), "cbHeadTags", &O::HeadTags,
+               tr("Add canonical address, description and sharing tags to every page"),
+               &cbHeadTags),
+      CheckRow(QString(), "cbSiteSearch", &O::SiteSearch,
+               tr("Make the site searchable (search page, no server needed)"), &cbSiteSearch),
   });
 }
 

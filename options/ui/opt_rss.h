@@ -1,4 +1,5 @@
-// The RSS options: feed names, channel, item text and how many items a feed carries.
+// The RSS options: feed names, channel, item text and how many items a feed carries, and
+// the files and tags for search engines and the newer feed readers.
 #pragma once
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,12 @@ class TOptRSSForm : public OptionsFrame {
   QComboBox* cbBlogRSSItemText = nullptr;
   QComboBox* cbBlogRSSNumberOfItems = nullptr;
   StoredMemo* memRssDescription = nullptr;
+  // Search engines and feeds.
+  QCheckBox* cbAtomFeed = nullptr;
+  QCheckBox* cbJsonFeed = nullptr;
+  QCheckBox* cbSitemap = nullptr;
+  QCheckBox* cbHeadTags = nullptr;
+  QCheckBox* cbSiteSearch = nullptr;
 };
 
 }  // namespace lark::desk

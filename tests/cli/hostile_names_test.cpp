@@ -39,6 +39,7 @@ struct World {
     fs::create_directories(program());
     fs::create_directories(destination());
     EnsureDefaultTemplateFile(program());
+    EnsureShippedTemplateFiles(program());
     test::WriteFileBytes(program() / "other.zdb", "another blog");
     test::WriteFileBytes(program() / "wrenpost.ini", "[Form]\n");
     test::WriteFileBytes(outside() / "keep.txt", "keep");

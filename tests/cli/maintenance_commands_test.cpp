@@ -106,7 +106,7 @@ TEST_F(CliMaintenance, RepairPrintsTheLogAndFailsWhenRowsAreLost) {
   }
   test::CliResult damaged = test::RunCliIn(home.path(), {"repair", blog.string()});
   EXPECT_EQ(damaged.rc, 1);
-  EXPECT_TRUE(Contains(damaged.out, "Some problems could not be repaired. See repair log:\n")) << damaged.out;
+  EXPECT_TRUE(Contains(damaged.out, "Some problems could not be repaired. See repair log:Repair of ")) << damaged.out;
   EXPECT_TRUE(Contains(damaged.out, "could not be read; those that existed are lost.")) << damaged.out;
 
   test::CliResult refused = test::RunCliIn(home.path(), {"repair", (home / "b.bak").string()});

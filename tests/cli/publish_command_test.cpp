@@ -134,8 +134,8 @@ TEST(CliPublish, DryRunListsWhatWouldGoAndChangesNothing) {
 
   EXPECT_EQ(r.rc, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Publish Preview (File Copy) - nothing is sent, deleted or recorded.\n"
-                       "...Would delete a.html\n...Would delete b.html\n...Would delete c.html\n"
                        "...Would upload new.html (new, 15 bytes)\n"
+                       "...Would delete a.html\n...Would delete b.html\n...Would delete c.html\n"
                        "Would upload 1 file (15 bytes) and delete 3 files of 4 published.\n"
                        "The run would ask before it deletes them.\n"),
             std::string::npos)
@@ -202,6 +202,40 @@ TEST(CliPublish, WrongPublishFlagsAreUsageErrors) {
   }
   EXPECT_TRUE(fs::exists(site.dest / "a.html"));
   EXPECT_FALSE(fs::exists(site.dest / "new.html"));
+}
+
+}  // namespace
+}  // namespace lark
+
+namespace lark {
+namespace {
+
+TEST(CliPublish, AnotherPlaceThanLastTimeNeedsNewDestination) {
+  test::TempDir home;
+  fs::path first = home / "www", second = home / "www2";
+  std::string blog = BlogWithPages(home, {"a.html", "b.html"}, [&](BlogOptionsRec& o) {
+    o.PublishingLocation = 1;
+    o.FileCopyDestination = first.string();
+  });
+  ASSERT_EQ(test::RunCliIn(home.path(), {"publish", blog}).rc, 0);
+  ASSERT_EQ(test::RunCliIn(home.path(), {"options", blog, "512", second.string()}).rc, 0);
+
+  test::CliResult refused = test::RunCliIn(home.path(), {"publish", blog});
+  EXPECT_EQ(refused.rc, 1) << refused.out;
+  EXPECT_NE(refused.out.find("Nothing was published: the new place was not confirmed."),
+            std::string::npos)
+      << refused.out;
+  EXPECT_FALSE(fs::exists(second / "a.html"));
+
+  // The dry run tells of the new place and plans every file for it.
+  test::CliResult dry = test::RunCliIn(home.path(), {"publish", blog, "--dry-run"});
+  EXPECT_NE(dry.out.find("...Would upload a.html (new destination, 13 bytes)"), std::string::npos)
+      << dry.out;
+
+  test::CliResult sent = test::RunCliIn(home.path(), {"publish", blog, "--new-destination"});
+  EXPECT_EQ(sent.rc, 0) << sent.out;
+  EXPECT_NE(sent.out.find("Published 2 files, deleted 0, 0 errors"), std::string::npos) << sent.out;
+  EXPECT_EQ(test::ReadFileBytes(second / "b.html"), "<p>b.html</p>");
 }
 
 }  // namespace

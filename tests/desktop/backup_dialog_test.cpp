@@ -204,7 +204,8 @@ TEST(MainWindowMaintenance, FailedCompactionShowsTheErrorAndKeepsTheBlogShown) {
   WindowFixture f;
   TtheMainForm& w = f.openBlog(4);
   const std::string before = lark::test::ReadFileBytes(f.blogFile);
-  fs::create_directories(f.dir / "travel.zdb.tmp" / "not ours");
+  // A read-only blog is not compacted over.
+  fs::permissions(f.blogFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   f.button("btnCompress")->click();
   ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
   ASSERT_EQ(f.prompt.errors.size(), 1u);
@@ -226,21 +227,23 @@ TEST(MainWindowMaintenance, RepairChoosesAFileAndChecksItsName) {
   f.fileAnswers = {PathToQ(f.dir / "r.bak"), PathToQ(f.dir / "r.ZDB")};
   f.button("btnRepair")->click();
   ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
-  EXPECT_EQ(f.prompt.informations, (std::vector<std::string>{"File selected is not a version 2 Larkpage file."}));
+  EXPECT_EQ(f.prompt.messages, (std::vector<std::string>{"File selected is not a version 2 Larkpage file."}));
+  EXPECT_TRUE(f.prompt.informations.empty());
 
   f.button("btnRepair")->click();
   ASSERT_TRUE(WaitFor([&] { return !w.busy(); }));
   EXPECT_EQ(f.prompt.informations.back(), "All data repaired successfully.");
   EXPECT_TRUE(fs::exists(f.dir / "r.old"));
-  EXPECT_FALSE(fs::exists(RepairCopyPath(f.programFolder())));
   EXPECT_EQ(f.fileDialogTitles, (std::vector<QString>{"Please choose a Blog to Repair", "Please choose a Blog to Repair"}));
   EXPECT_FALSE(w.blogOpen());
 
   // Cancel in the file dialog does nothing.
   f.prompt.informations.clear();
+  f.prompt.messages.clear();
   f.button("btnRepair")->click();
   EXPECT_FALSE(w.busy());
   EXPECT_TRUE(f.prompt.informations.empty());
+  EXPECT_TRUE(f.prompt.messages.empty());
 }
 
 TEST(MainWindowMaintenance, CompactAndRepairSayWhatTheyDoAndNoStopsThem) {

@@ -84,6 +84,11 @@ BlogOptionsRec Sample() {
   o.RssItemText = 1;
   o.RssItemEntries = 75;
   o.Rss091Feed = 0;
+  o.AtomFeed = 1;
+  o.JsonFeed = 0;
+  o.SitemapFile = 1;
+  o.HeadTags = 0;
+  o.SiteSearch = 1;
   o.BackupLocation = text("/backups");
   o.BackupsToKeep = 9;
   o.DefaultKeywords = text("kw");
@@ -417,6 +422,25 @@ TEST_F(OptionDialogsTest, RssItemCounts) {
   EXPECT_TRUE(suppress.cbBlogRSSSuppress091->isChecked());
   EXPECT_EQ(suppress.cbBlogRSSItemText->itemText(1),
             "Show First Few Lines Only (no HTML formatting)");
+}
+
+TEST_F(OptionDialogsTest, SearchEngineAndFeedChoicesAreOffInANewBlogAndSaveAsTicked) {
+  desk::TOptRSSForm form(env);
+  form.setOptionsRec(Defaults());
+  QCheckBox* boxes[] = {form.cbAtomFeed, form.cbJsonFeed, form.cbSitemap, form.cbHeadTags,
+                        form.cbSiteSearch};
+  for (QCheckBox* box : boxes) EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+  form.show();
+  form.cbJsonFeed->setChecked(true);
+  form.cbHeadTags->setChecked(true);
+  form.cbSiteSearch->setChecked(true);
+  Click(form.btnSave);
+  const BlogOptionsRec saved = form.optionsRec();
+  EXPECT_EQ(saved.AtomFeed, 0);
+  EXPECT_EQ(saved.JsonFeed, 1);
+  EXPECT_EQ(saved.SitemapFile, 0);
+  EXPECT_EQ(saved.HeadTags, 1);
+  EXPECT_EQ(saved.SiteSearch, 1);
 }
 
 TEST_F(OptionDialogsTest, PublishingLocationOutsideTheListOpensAsFtpAndSavesZero) {

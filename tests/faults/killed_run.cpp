@@ -219,7 +219,7 @@ RunOutcome RunCliProcess(const std::vector<std::string>& args, const RunFolders&
 
   // A file the run was sending may still be open on the other side of a connection.
   watch.read(r);
-  for (auto start = std::chrono::steady_clock::now(); !watch.quiet();) {
+  for (auto start = std::chrono::steady_clock::now(); folders.settle && !watch.quiet();) {
     pollfd p{watch.fd(), POLLIN, 0};
     ::poll(&p, 1, 1000);
     watch.read(r);

@@ -42,6 +42,9 @@ struct RunOutcome {
 struct RunFolders {
   std::filesystem::path work;  // where the run writes files: output folder or destination
   std::filesystem::path blog;  // the blog file, whose journal marks its commits
+  // Wait after the run until every file opened in `work` is closed. Off where the run
+  // renames over files it holds open, whose closing the folder's watch never sees.
+  bool settle = true;
 };
 
 // The built wrenpost-cli.

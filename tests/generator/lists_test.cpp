@@ -68,7 +68,8 @@ TEST(EntryRecordTest, ArticleShowsTeaserOrSummaryAndReadLink) {
     const char* teaser;
     std::string text;
   };
-  for (const Case& c : {Case{"", "Bodymore" + link}, Case{"x", "Bodymore" + link},
+  // The line break the formatting makes of CR LF leaves a space in the summary.
+  for (const Case& c : {Case{"", "Body more" + link}, Case{"x", "Body more" + link},
                         Case{"xy", "xy" + link}}) {
     e.BlogTeaser = c.teaser;
     templateEntryVars r = FillEntryRecord(e, rc);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "base/job_context.h"
 #include "generator/html_gen.h"
@@ -131,6 +132,17 @@ std::vector<std::string> BrokenLinks(const fs::path& folder) {
     }
   }
   return broken;
+}
+
+ShellRun Shell(const std::string& command) {
+  ShellRun r;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return {-1, "cannot start: " + command};
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+  r.status = ::pclose(pipe);
+  return r;
 }
 
 }  // namespace lark::test

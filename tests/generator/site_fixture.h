@@ -50,4 +50,12 @@ std::vector<std::string> BrokenLinks(const std::filesystem::path& folder);
 // Every href of one page, in order.
 std::vector<std::string> Hrefs(const std::string& page);
 
+// A reader of what the run wrote (xmllint, /usr/bin/python3, tidy), run through the shell:
+// its exit status and what it printed, standard error included.
+struct ShellRun {
+  int status = 0;
+  std::string output;
+};
+ShellRun Shell(const std::string& command);
+
 }  // namespace lark::test

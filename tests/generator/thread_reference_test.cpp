@@ -45,6 +45,7 @@ class StopAtStep final : public Progress {
   void step(int done, int, const std::string&) override {
     if (at_ > 0 && done >= at_) stop_ = true;
   }
+  void bytes(std::uintmax_t, std::uintmax_t) override {}
   void finish(const std::string&) override {}
 
  private:

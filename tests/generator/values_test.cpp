@@ -147,14 +147,32 @@ TEST(EntryTextTest, MarkdownIsRenderedToHtml) {
 
 TEST(EntryTextTest, Summary) {
   EXPECT_EQ(SummarizeText("<b>Hello</b> world."), "Hello world.");
-  EXPECT_EQ(SummarizeText("a<P>b<BR>c"), "abc");
+  // A tag that ends a line leaves a space, or the words beside it would run together;
+  // inline tags and tags beside a space leave nothing.
+  struct Joined {
+    std::string in, out;
+  };
+  for (const Joined& c : std::vector<Joined>{
+           {"a<P>b<BR>c", "a b c"},
+           {"<p>singing sedge warbler,</p><p>two cuckoos</p>", "singing sedge warbler, two cuckoos"},
+           {"<p>one</p>\n<p>two</p>", "one\ntwo"},
+           {"<ul><li>reed</li><li>sedge</li></ul>", "reed sedge"},
+           {"wo<b>r</b>d<span>s</span>", "words"},
+           {"end.<p> spaced</p>", "end. spaced"},
+           {"<br><br>lead", "lead"},
+           {"<Table><tr><TD>1</td><td>2</td></tr></table>", "1 2"},
+       })
+    EXPECT_EQ(SummarizeText(c.in), c.out) << c.in;
+  // Paragraphs as line-break formatting writes them.
+  EXPECT_EQ(SummarizeText(FormatEntryText("warbler,\r\n\r\ntwo", EntryFormat::LineBreaks)),
+            "warbler, two");
   // Text between tags stays; an unclosed tag swallows the rest.
   EXPECT_EQ(SummarizeText("x <a href=\"y\">link</a> z <i"), "x link z ");
 
   const std::string letters300(300, 'a');
   EXPECT_EQ(SummarizeText(letters300), letters300 + "...");
   const std::string visible250 = std::string(125, 'b') + "<br>" + std::string(125, 'c');
-  EXPECT_EQ(SummarizeText(visible250), std::string(125, 'b') + std::string(125, 'c') + "...");
+  EXPECT_EQ(SummarizeText(visible250), std::string(125, 'b') + " " + std::string(125, 'c') + "...");
   EXPECT_EQ(SummarizeText(std::string(240, 'd')), std::string(240, 'd'));
 
   // Cut at the first space once 256 characters are kept.

@@ -187,15 +187,19 @@ TEST_F(PreviewServerTest, SurvivesMalformedSlowAndCrowdedClients) {
   bad.push_back(std::make_unique<test::RawConnection>(server.port()));
   bad.back()->send("GET / HTTP/1.1\r\nX-Long: " + std::string(200 * 1024, 'a') + "\r\n\r\n");
   for (auto& c : bad) EXPECT_NE(StatusOf(c->readUntil()), 200);
-  // Two hundred pages at once, all served whole.
+  // Two hundred connections open at once, each with its request sent as soon as it is
+  // connected (so that no client thread starved of the processor leaves its connection
+  // silent past the server's read timeout), then every answer read: all served whole.
+  std::vector<std::unique_ptr<test::RawConnection>> crowd;
+  for (int i = 0; i < 200; ++i) {
+    crowd.push_back(std::make_unique<test::RawConnection>(server.port()));
+    crowd.back()->send("GET /index.html HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  }
   std::atomic<int> whole{0};
-  std::vector<std::thread> crowd;
-  for (int i = 0; i < 200; ++i)
-    crowd.emplace_back([&] {
-      const std::string answer = Get(server.port(), "/index.html");
-      if (StatusOf(answer) == 200 && BodyOf(answer).find("<p>Home</p>") != std::string::npos) ++whole;
-    });
-  for (auto& t : crowd) t.join();
+  for (auto& c : crowd) {
+    const std::string answer = c->readUntil();
+    if (StatusOf(answer) == 200 && BodyOf(answer).find("<p>Home</p>") != std::string::npos) ++whole;
+  }
   EXPECT_EQ(whole.load(), 200);
   EXPECT_EQ(StatusOf(Get(server.port(), "/")), 200);
 }

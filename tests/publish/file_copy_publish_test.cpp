@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
 
@@ -235,7 +236,7 @@ TEST_F(FileCopyTest, ReportsProgressAndEndsWithTheCounts) {
   const Run runs[] = {
       {2, {{1, 2, "a.html"}, {2, 2, "b.html"}}, "Published 2 files, deleted 0, 0 errors"},
       {kPublishToWebLimit,
-       {{1, 2, "gone.html"}, {2, 2, "missing.html"}},
+       {{1, 2, "missing.html"}, {2, 2, "gone.html"}},  // uploads before deletions
        "Published 0 files, deleted 1, 1 error"},
       {kPublishToWebLimit, {{1, 1, "missing.html"}}, "Published 0 files, deleted 0, 1 error"},
   };
@@ -364,6 +365,179 @@ TEST(CopyFileWhole, ReplacesTheTargetWholeOrNotAtAll) {
   for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"folder", "source", "target"}));
+}
+
+}  // namespace
+}  // namespace lark::test
+
+namespace lark::test {
+namespace {
+
+// The blog remembers where it published; a run to another folder is told that the
+// folder holds nothing of the blog yet.
+class NewDestinationTest : public FileCopyTest {
+ protected:
+  // Published whole to `dest_`: a page, one that changes, and one that goes later.
+  void publishedToFirstPlace() {
+    newPage("index.html", "home");
+    newPage("about.html", "about");
+    newPage("old.html", "old");
+    copyTo(dest_);
+    ASSERT_EQ(publish().sent, 3);
+    ASSERT_TRUE(prompt.questions.empty());  // nothing remembered yet: nothing asked
+    // Generated again: about.html edited, old.html no longer made.
+    WriteFileBytes(output() / "about.html", "about, edited");
+    const std::string edited = std::to_string(CalculateCRC32String("about, edited"));
+    RawDb(blog()).exec("UPDATE tblPages SET PageCRCNew = " + edited + ", PageCRCLocal = " +
+                       edited + " WHERE PageKey = 'about.html'");
+    RawDb(blog()).exec("UPDATE tblPages SET PageCRCNew = 0 WHERE PageKey = 'old.html'");
+  }
+  // The questions about another place asked so far (the deletion cap asks its own).
+  int placeQuestions() const {
+    int n = 0;
+    for (const std::string& q : prompt.questions)
+      if (q.rfind("This blog was last published to", 0) == 0) ++n;
+    return n;
+  }
+  fs::path second_ = dir_ / "second";
+};
+
+TEST_F(NewDestinationTest, YesSendsEveryFileAndDeletesNothingThere) {
+  publishedToFirstPlace();
+  fs::create_directories(second_);
+  WriteFileBytes(second_ / "old.html", "someone else's");
+  copyTo(second_);
+  prompt.yes();
+
+  PublishSummary s = publish();
+
+  ASSERT_EQ(prompt.questions.size(), 1u);
+  EXPECT_NE(prompt.questions[0].find("folder:" + dest_.string()), std::string::npos)
+      << prompt.questions[0];
+  EXPECT_NE(prompt.questions[0].find("folder:" + second_.string()), std::string::npos);
+  EXPECT_EQ(s.sent, 2);
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(countLines("...Deleting "), 0);
+  EXPECT_EQ(destinationFiles(second_),
+            (std::set<std::string>{"about.html", "index.html", "old.html"}));
+  EXPECT_EQ(ReadFileBytes(second_ / "old.html"), "someone else's");
+  EXPECT_EQ(ReadFileBytes(second_ / "about.html"), "about, edited");
+  EXPECT_EQ(rows(), (std::map<std::string, RowState>{{"about.html", published("about, edited")},
+                                                     {"index.html", published("home")}}));
+  // The first place keeps what it had.
+  EXPECT_EQ(ReadFileBytes(dest_ / "old.html"), "old");
+
+  // The new place is the remembered one now: the next run asks nothing and sends nothing.
+  s = publish();
+  EXPECT_EQ(prompt.questions.size(), 1u);
+  EXPECT_EQ(s.processed, 0);
+}
+
+TEST_F(NewDestinationTest, NoStopsBeforeAnythingChanges) {
+  publishedToFirstPlace();
+  const auto before = rows();
+  copyTo(second_);
+  prompt.no();
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(prompt.questions.size(), 1u);
+  EXPECT_FALSE(s.walked);
+  EXPECT_FALSE(fs::exists(second_));
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(log.texts(LogColor::Red),
+            (std::vector<std::string>{"Nothing was published: the new place was not confirmed."}));
+  // The old place is still the remembered one: going back asks nothing about it.
+  copyTo(dest_);
+  s = publish();
+  EXPECT_EQ(placeQuestions(), 1);
+  EXPECT_EQ(s.sent, 1);
+  EXPECT_EQ(s.deleted, 1);
+}
+
+TEST_F(NewDestinationTest, StoppedRunToANewPlaceLeavesNoRowClaimingAFileThere) {
+  publishedToFirstPlace();
+  copyTo(second_);
+  prompt.yes();
+  std::atomic<bool> stop{false};
+  struct StopAtFirstCopy : Log {
+    Log& inner;
+    std::atomic<bool>& stop;
+    StopAtFirstCopy(Log& i, std::atomic<bool>& s) : inner(i), stop(s) {}
+    void line(LogColor c, const std::string& t) override {
+      inner.line(c, t);
+      if (t.rfind("...Copying ", 0) == 0) stop = true;
+    }
+    void clear() override {}
+  } stopping(log, stop);
+  JobContext job{stopping, status, prompt, clock, &stop};
+
+  PublishSummary s = PublishBlog(blog(), kPublishToWebLimit, job);
+
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.sent, 1);
+  for (const auto& [name, row] : rows())
+    if (row.existing != 0) EXPECT_TRUE(fs::exists(second_ / name)) << name;
+  // The rest goes on the next run, to the place now remembered, without a question.
+  s = publish();
+  EXPECT_EQ(prompt.questions.size(), 1u);
+  EXPECT_EQ(s.sent, 1);
+  EXPECT_EQ(destinationFiles(second_), (std::set<std::string>{"about.html", "index.html"}));
+}
+
+TEST_F(NewDestinationTest, APlaceNamedAnotherWayIsTheSamePlace) {
+  publishedToFirstPlace();
+  copyTo(fs::path(dest_.string() + "//"));
+  blog().options().FileCopyDestination = "  " + blog().options().FileCopyDestination;
+  PublishSummary s = publish();
+  EXPECT_EQ(placeQuestions(), 0);
+  EXPECT_EQ(s.sent, 1);
+  EXPECT_EQ(s.deleted, 1);
+}
+
+TEST_F(FileCopyTest, RunSendsNewFilesThenChangedOnesAndDeletesLast) {
+  orphan("a-gone.html", 77);
+  changedPage("b-changed.html", "changed");
+  newPage("c-new.html", "new");
+  copyTo(dest_);
+  PublishSummary s = publish();
+  std::vector<std::string> steps;
+  for (const std::string& t : log.texts())
+    if (t.rfind("...Copying ", 0) == 0 || t.rfind("...Deleting ", 0) == 0) steps.push_back(t);
+  EXPECT_EQ(steps, (std::vector<std::string>{"...Copying c-new.html", "...Copying b-changed.html",
+                                             "...Deleting a-gone.html"}));
+  EXPECT_EQ(s.errors, 0);
+  // Files and bytes for the progress bar: three attempts, ten bytes in two files.
+  ASSERT_EQ(progress.steps.size(), 3u);
+  EXPECT_EQ(progress.steps.back().total, 3);
+  ASSERT_FALSE(progress.byteSteps.empty());
+  EXPECT_EQ(progress.byteSteps.back(), (std::pair<std::uintmax_t, std::uintmax_t>{10, 10}));
+}
+
+TEST_F(FileCopyTest, StoppedRunSaysHowManyWereSentAndLeft) {
+  for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) newPage(name, name);
+  copyTo(dest_);
+  std::atomic<bool> stop{false};
+  struct StopAfterB : Log {
+    Log& inner;
+    std::atomic<bool>& stop;
+    StopAfterB(Log& i, std::atomic<bool>& s) : inner(i), stop(s) {}
+    void line(LogColor c, const std::string& t) override {
+      inner.line(c, t);
+      if (t == "...Copying b.html") stop = true;
+    }
+    void clear() override {}
+  } stopping(log, stop);
+  JobContext job{stopping, status, prompt, clock, &stop};
+  job.progress = &progress;
+
+  PublishSummary s = PublishBlog(blog(), kPublishToWebLimit, job);
+
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.sent, 2);  // the file under way when Stop came is finished and recorded
+  EXPECT_EQ(rows()["b.html"], published("b.html"));
+  EXPECT_TRUE(log.contains("Stopped: 2 files sent, 2 left for the next run."));
+  EXPECT_EQ(progress.summaries.back(), "Published 2 files, deleted 0, 0 errors; stopped with 2 left");
 }
 
 }  // namespace

@@ -78,10 +78,10 @@ TEST_P(FtpModeTest, SendsNewAndChangedFilesWhole) {
                               "Logging on to 127.0.0.1 port " + port() + " as user bob",
                               "Initial directory is /",
                               "Current directory is now /",
-                              "...Uploading a b.html",
-                              "...Uploading feed.xml",
+                              "...Uploading a b.html",  // new files first, then changed
                               "...Uploading index.html",
                               "...Uploading pic.png",
+                              "...Uploading feed.xml",
                               "Logging out.",
                               "Upload complete.",
                           }));
@@ -402,6 +402,7 @@ TEST_F(FtpPublishTest, RefusedDeletionOfAFileAlreadyGoneDropsTheRow) {
     fs::remove(serverRoot_ / "gone.html");
     if (c.onServer) WriteFileBytes(serverRoot_ / "gone.html", "still here");
     serve(c.server);
+    forgetPublishedPlace();
 
     PublishSummary s = publish();
 
@@ -922,6 +923,12 @@ TEST_F(SimultaneousUploadsTest, CancelLeavesEveryRowTrueAndTheRestSkipped) {
   EXPECT_EQ(s.processed + s.skipped, 30);
   EXPECT_EQ(countLines("...Uploading "), s.processed);
   EXPECT_TRUE(log.contains(std::to_string(s.skipped) + " record(s) skipped."));
+  // The files under way when the stop came are finished, not cut short.
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(s.sent, s.processed);
+  EXPECT_TRUE(log.contains("Stopped: " + std::to_string(s.sent) + " files sent, " +
+                           std::to_string(s.skipped) + " left for the next run."));
   int publishedRows = 0;
   for (const auto& [name, row] : rows()) {
     if (row.existing == 0) continue;
@@ -1007,6 +1014,72 @@ TEST_F(SimultaneousUploadsTest, DeletionCapIsAskedBeforeTheLogOnAndNoSendsNoDele
   std::vector<std::string> plain = plainLines();
   EXPECT_EQ(plain[plain.size() - 2], "3 record(s) skipped.");
   EXPECT_EQ(plain.back(), "Upload complete.");
+}
+
+}  // namespace
+}  // namespace lark::test
+
+namespace lark::test {
+namespace {
+
+// Published to a folder, then switched to the server: the server holds nothing yet, and
+// a run that believed the page table would send nothing there.
+class SwitchToFtpTest : public FtpPublishTest {
+ protected:
+  void publishedToAFolder() {
+    newPage("index.html", "<p>home</p>");
+    newPage("pic.png", kPicture);
+    blog().options().PublishingLocation = 1;
+    blog().options().FileCopyDestination = (dir_ / "folder").string();
+    ASSERT_EQ(publish().sent, 2);
+    ASSERT_TRUE(prompt.questions.empty());
+    // Published to the folder once, no longer made.
+    RawDb(blog()).exec(
+        "INSERT INTO tblPages (PageKey, PageCRCExisting, PageCRCNew, PageCRCLocal) "
+        "VALUES ('gone.html', 4242, 0, 0)");
+    serve();
+  }
+};
+
+TEST_F(SwitchToFtpTest, YesSendsEverySiteFileToTheServer) {
+  publishedToAFolder();
+  WriteFileBytes(serverRoot_ / "gone.html", "not the blog's to delete here");
+  prompt.yes();
+
+  PublishSummary s = publish();
+
+  ASSERT_EQ(prompt.questions.size(), 1u);
+  EXPECT_NE(prompt.questions[0].find("ftp://127.0.0.1:" + port() + "/"), std::string::npos)
+      << prompt.questions[0];
+  EXPECT_EQ(s.sent, 2);
+  EXPECT_EQ(s.errors, 0);
+  EXPECT_EQ(serverFile("index.html"), "<p>home</p>");
+  EXPECT_EQ(serverFile("pic.png"), kPicture);
+  EXPECT_EQ(serverFile("gone.html"), "not the blog's to delete here");
+  EXPECT_FALSE(saidStarting("DELE"));
+  EXPECT_EQ(rows(), (std::map<std::string, RowState>{{"index.html", published("<p>home</p>")},
+                                                     {"pic.png", published(kPicture)}}));
+  // Another target folder on the same server is another place again.
+  blog().options().FtpTargetDirectory = "site";
+  prompt.no();
+  s = publish();
+  EXPECT_EQ(prompt.questions.size(), 2u);
+  EXPECT_FALSE(s.walked);
+  EXPECT_FALSE(onServer("site"));
+}
+
+TEST_F(SwitchToFtpTest, NoLogsOnToNothing) {
+  publishedToAFolder();
+  const auto before = rows();
+  prompt.no();
+
+  PublishSummary s = publish();
+
+  EXPECT_FALSE(s.walked);
+  EXPECT_FALSE(saidStarting("USER"));
+  EXPECT_FALSE(onServer("index.html"));
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(log.texts(LogColor::Red).back(), "Nothing was published: the new place was not confirmed.");
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ class WalkStopTest : public PublishFixture, public ::testing::WithParamInterface
   }
   void walk(bool stop) {
     PublishSummary summary;
-    WalkPages(RawDb(blog()), kPublishToWebLimit, log, nullptr, actions(stop), summary);
+    SQLite::Database& db = RawDb(blog());
+    const PublishPlan plan = PlanPublish(ReadPageRows(db), {.limit = kPublishToWebLimit});
+    WalkPages(db, plan, log, nullptr, actions(stop), summary);
   }
 
   fs::path dest_ = dir_ / "dest";

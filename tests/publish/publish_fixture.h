@@ -13,6 +13,7 @@
 #include "publish/ftp_blog.h"
 #include "store/blog_db.h"
 #include "store/crc32.h"
+#include "store/published_destination.h"
 #include "tests/publish/ftp_test_server.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
@@ -78,6 +79,13 @@ class PublishFixture : public ::testing::Test {
     JobContext job{log, status, prompt, clock};
     job.progress = &progress;
     return PublishBlog(b, limit, job);
+  }
+
+  // For a case that stands for a blog of its own against a server of its own (a new
+  // port each time): the place the last run went to is not this case's.
+  void forgetPublishedPlace() {
+    RawDb(blog()).exec("DELETE FROM tblOptions WHERE OptionKey = " +
+                       std::to_string(kLastPublishedDestinationKey));
   }
 
   std::map<std::string, RowState> rows() {

@@ -21,7 +21,7 @@ class PublishPreviewTest : public PublishFixture {
       o.FileCopyDestination = destination().string();
     });
   }
-  PublishPreview preview(int limit = kPublishToWebLimit) {
+  PublishPlan preview(int limit = kPublishToWebLimit) {
     BlogDb& b = blog();
     log.lines.clear();
     return PreviewPublishBlog(b, limit, log);
@@ -63,7 +63,7 @@ TEST_F(PublishPreviewTest, ListsUploadsWithSizesAndDeletionsAndChangesNothing) {
   });
   const auto before = rows();
 
-  PublishPreview p = preview();
+  PublishPlan p = preview();
 
   EXPECT_EQ(log.texts(), (std::vector<std::string>{
                              "Publish Preview (FTP) - nothing is sent, deleted or recorded.",
@@ -71,11 +71,11 @@ TEST_F(PublishPreviewTest, ListsUploadsWithSizesAndDeletionsAndChangesNothing) {
                              "directory.",
                              "...a??DELE x refused: the name would reach outside the target "
                              "directory.",
-                             "...Would upload feed.xml (changed, 6 bytes)",
-                             "...Would delete gone.html",
                              "...Would upload index.html (new, 1,234 bytes)",
                              "...Would upload lost.html (new) - its file is missing from the "
                              "output folder",
+                             "...Would upload feed.xml (changed, 6 bytes)",
+                             "...Would delete gone.html",
                              "...Would forget never.html (never published)",
                              "Would upload 3 files (1,240 bytes) and delete 1 file of 3 published.",
                              "The run would ask before it deletes them.",
@@ -112,9 +112,9 @@ TEST_P(PreviewLimitTest, TakesTheRowsTheRunTakes) {
   orphan("n13a.html", 0);
   orphan("n14a.html", 88);
   row("n15/x.html", 0, 9);  // refused: uses up nothing
-  PublishPreview p = preview(limit);
+  PublishPlan p = preview(limit);
   std::vector<std::string> planned;
-  for (const PreviewItem& item : p.items) planned.push_back(item.key);
+  for (const PlannedFile& item : p.items) planned.push_back(item.row.key);
 
   PublishSummary s = publish(limit);
 

@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +14,7 @@
 #include "store/blog_db.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace lark {
@@ -113,6 +116,8 @@ TEST_F(BackupTest, RotationKeepsTheNumberInForce) {
        {{1, "new"}}},
       {"fewer copies than kept", 5, {1, 2}, {{1, "new"}, {2, "copy 1"}, {3, "copy 2"}}},
       {"a gap moves only what exists", 5, {1, 3}, {{1, "new"}, {2, "copy 1"}, {4, "copy 3"}}},
+      // A set that a stopped run left with a gap gives up nothing.
+      {"a gap where copy 1 was loses nothing", 3, {2, 3}, {{1, "new"}, {2, "copy 2"}, {3, "copy 3"}}},
       {"copies above the number are deleted", 3, {1, 2, 3, 4, 9, 25}, {{1, "new"}, {2, "copy 1"}, {3, "copy 2"}}},
       {"none yet", 5, {}, {{1, "new"}}},
       // Above 25 nothing is deleted; a move onto a copy that is still there is passed over.
@@ -230,17 +235,101 @@ TEST_F(BackupTest, BlogIsOpenAgainAndTheStatusWindowShowsTheCompaction) {
   EXPECT_EQ(files, 0);
 }
 
-TEST_F(BackupTest, FailedCopyLeavesNoCopyAndReopensTheBlog) {
+// What each copy in the folder holds, by name; a copy that is a blog file by its entries.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string bytes = test::ReadFileBytes(e.path());
+    found[e.path().filename().string()] = bytes.rfind("SQLite format 3", 0) == 0 ? "blog" : bytes;
+  }
+  return found;
+}
+
+// A stopped backup moves none of the others: the oldest is kept, and the next backup
+// rotates as usual.
+TEST_F(BackupTest, StoppedCopyLeavesTheEarlierCopiesAsTheyWere) {
   const fs::path folder = dir / "backups";
-  keepInOptions(5, folder);
-  // A folder squatting on the temporary name makes the copy fail.
-  fs::create_directories(folder / "travel.~1.writing" / "x");
+  keepInOptions(3, folder);
+  placeCopies(folder, {1, 2, 3});
+  const auto before = FolderContents(folder);
+  const std::atomic<bool> stop{true};
   ScriptedBackup dialog;
-  EXPECT_THROW(BackupBlog(blog, dialog, prompt, status), LarkError);
+  try {
+    BackupBlog(blog, dialog, prompt, status, &stop);
+    FAIL() << "a stopped backup went through";
+  } catch (const LarkError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
+  }
+  EXPECT_EQ(FolderContents(folder), before);
   EXPECT_TRUE(blog.isOpen());
-  EXPECT_FALSE(fs::exists(BackupCopyPath(folder, blogFile, 1)));
-  EXPECT_FALSE(status.visible);
+
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_EQ(copies(folder), (std::map<int, std::string>{{1, "new"}, {2, "copy 1"}, {3, "copy 2"}}));
+}
+
+TEST_F(BackupTest, FailedBackupsNeverRotate) {
+  const fs::path folder = dir / "backups";
+  keepInOptions(3, folder);
+  placeCopies(folder, {1, 2, 3});
+  const auto before = FolderContents(folder);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ScriptedBackup dialog;
+    {
+      test::FileSizeLimit full(4096);
+      EXPECT_THROW(BackupBlog(blog, dialog, prompt, status), LarkError);
+    }
+    EXPECT_TRUE(blog.isOpen());
+    EXPECT_EQ(FolderContents(folder), before);
+    EXPECT_FALSE(status.visible);
+    EXPECT_TRUE(prompt.informations.empty());
+  }
+}
+
+TEST_F(BackupTest, DamagedBlogIsNotBackedUpAndTheCopiesStay) {
+  const fs::path folder = dir / "backups";
+  keepInOptions(3, folder);
+  ScriptedBackup dialog;
+  // Three sound copies first.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  const auto sound = FolderContents(folder);
+  ASSERT_EQ(sound.size(), 3u);
+  blog.CloseBlogFile();
+  {
+    SQLite::Database db(blogFile.string(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA writable_schema = ON");
+    // The index claims rows of another table: every row of tblBlog is missing from it.
+    db.exec("UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = "
+            "'tblOptions_DisplayKey') WHERE name = 'tblBlog_DisplayKey'");
+  }
+  blog.OpenBlogFile(blogFile, prompt);
+  prompt.informations.clear();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    try {
+      BackupBlog(blog, dialog, prompt, status);
+      FAIL() << "a damaged blog was backed up";
+    } catch (const LarkError& e) {
+      EXPECT_NE(std::string(e.what()).find("The blog file is damaged"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Repair Blog"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FolderContents(folder), sound);
+    EXPECT_TRUE(blog.isOpen());
+  }
   EXPECT_TRUE(prompt.informations.empty());
+}
+
+TEST_F(BackupTest, CopiesTakeTheBlogsMode) {
+  blog.CloseBlogFile();
+  fs::permissions(blogFile, fs::perms::owner_read | fs::perms::owner_write);
+  blog.OpenBlogFile(blogFile, prompt);
+  const fs::path folder = dir / "backups";
+  keepInOptions(2, folder);
+  ScriptedBackup dialog;
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_EQ(fs::status(BackupCopyPath(folder, blogFile, 1)).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

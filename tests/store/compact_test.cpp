@@ -3,11 +3,15 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <set>
 
 #include "base/errors.h"
 #include "store/blog_db.h"
 #include "store/compact.h"
+#include "store/replacement_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -63,7 +67,6 @@ TEST_F(CompactTest, SmallerWithEveryRowKept) {
 
   EXPECT_LT(fs::file_size(blogFile), sizeBefore / 2);
   EXPECT_EQ(EntryTexts(blogFile), rows);
-  EXPECT_FALSE(fs::exists(dir / "blog.zdb.tmp"));
   EXPECT_TRUE(blog.isOpen());
   EXPECT_EQ(blog.path(), blogFile);
   EXPECT_EQ(prompt.informations, (std::vector<std::string>{"File compress was successfully."}));
@@ -73,31 +76,66 @@ TEST_F(CompactTest, SmallerWithEveryRowKept) {
   EXPECT_FALSE(status.visible);
 }
 
-TEST_F(CompactTest, FailureLeavesTheBlogUnchangedAndOpen) {
+// The names in the blog's folder other than the blog itself.
+std::set<std::string> OtherNames(const fs::path& folder, const fs::path& blogFile) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path() != blogFile) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST_F(CompactTest, FullDiskLeavesTheBlogUnchangedOpenAndNothingBehind) {
   const std::string before = test::ReadFileBytes(blogFile);
   blog.OpenBlogFile(blogFile, prompt);
-  // Something that is not ours sits on the copy's name.
-  fs::create_directories(dir / "blog.zdb.tmp" / "keep");
   try {
+    test::FileSizeLimit full(4096);
     CompactBlog(blog, prompt, status);
-    FAIL() << "compaction onto an occupied name went through";
+    FAIL() << "compaction on a full disk went through";
   } catch (const LarkError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Operation CompactDatabase failed: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(test::ReadFileBytes(blogFile), before);
-  EXPECT_TRUE(fs::exists(dir / "blog.zdb.tmp" / "keep"));
   EXPECT_TRUE(blog.isOpen());
   EXPECT_TRUE(prompt.informations.empty());
   EXPECT_FALSE(status.visible);
+  blog.CloseBlogFile();
+  EXPECT_EQ(OtherNames(dir.path(), blogFile), std::set<std::string>{});
 }
 
-TEST_F(CompactTest, LeftoverCopyOfAnEarlierRunIsReplaced) {
-  test::WriteFileBytes(dir / "blog.zdb.tmp", "half a copy");
+TEST_F(CompactTest, StopAbandonsTheCopyAndLeavesTheBlogAsItWas) {
+  const std::string before = test::ReadFileBytes(blogFile);
+  blog.OpenBlogFile(blogFile, prompt);
+  const std::atomic<bool> stop{true};
+  try {
+    CompactBlog(blog, prompt, status, &stop);
+    FAIL() << "a stopped compaction went through";
+  } catch (const LarkError& e) {
+    EXPECT_STREQ(e.what(), "Compact Blog was stopped; the blog file is as it was.");
+  }
+  EXPECT_EQ(test::ReadFileBytes(blogFile), before);
+  EXPECT_TRUE(blog.isOpen());
+  EXPECT_TRUE(prompt.informations.empty());
+  EXPECT_FALSE(status.visible);
+  // The abandoned copy is gone with the run.
+  blog.CloseBlogFile();
+  EXPECT_EQ(OtherNames(dir.path(), blogFile), std::set<std::string>{});
+}
+
+TEST_F(CompactTest, LeftoversOfKilledRunsGoAndThoseOfARunAtWorkStay) {
+  // A killed run's copy and its journal, a journal whose copy is gone, and the copy of
+  // a run still at work (this test holds it).
+  test::WriteFileBytes(dir / ".blog.zdb.compact-Ab12Cd", "half a copy");
+  test::WriteFileBytes(dir / ".blog.zdb.compact-Ab12Cd-journal", "its journal");
+  test::WriteFileBytes(dir / ".blog.zdb.repair-zzzzzz-journal", "a journal alone");
+  test::WriteFileBytes(dir / ".other.zdb.compact-Ab12Cd", "another blog's");
+  ReplacementFile atWork(blogFile, "repair");
   const auto rows = EntryTexts(blogFile);
   blog.OpenBlogFile(blogFile, prompt);
   CompactBlog(blog, prompt, status);
+  blog.CloseBlogFile();
   EXPECT_EQ(EntryTexts(blogFile), rows);
-  EXPECT_FALSE(fs::exists(dir / "blog.zdb.tmp"));
+  EXPECT_EQ(OtherNames(dir.path(), blogFile),
+            (std::set<std::string>{atWork.path().filename().string(), ".other.zdb.compact-Ab12Cd"}));
 }
 
 }  // namespace

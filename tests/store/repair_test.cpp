@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <set>
 
 #include "store/blog_db.h"
+#include "store/entry_versions.h"
 #include "store/repair.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
@@ -90,6 +92,79 @@ std::set<int64_t> KeysLoggedLost(const std::string& log, const std::string& tabl
   return keys;
 }
 
+
+// Reads and writes the b-tree page headers SQLite documents in its file format: a page
+// type byte, the number of cells at offset 3, and after the header (8 bytes on a leaf,
+// 12 on an interior page) one 2-byte offset per cell; an interior table cell starts with
+// its 4-byte child page number.
+class PageEditor {
+ public:
+  PageEditor(const fs::path& file, int64_t page, int64_t pageSize)
+      : file_(file), base_((page - 1) * pageSize) {
+    std::ifstream in(file, std::ios::binary);
+    bytes_.resize(static_cast<size_t>(pageSize));
+    in.seekg(base_);
+    in.read(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  }
+  bool interior() const { return static_cast<unsigned char>(bytes_[0]) == 0x05; }
+  int cells() const { return u16(3); }
+  int cellOffset(int i) const { return u16((interior() ? 12 : 8) + 2 * i); }
+  void swapCells(int i, int j) {
+    const size_t a = static_cast<size_t>((interior() ? 12 : 8) + 2 * i), b = static_cast<size_t>((interior() ? 12 : 8) + 2 * j);
+    std::swap(bytes_[a], bytes_[b]);
+    std::swap(bytes_[a + 1], bytes_[b + 1]);
+  }
+  uint32_t child(int i) const {
+    const size_t at = static_cast<size_t>(cellOffset(i));
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(bytes_[at + k]);
+    return v;
+  }
+  void setChild(int i, uint32_t page) {
+    const size_t at = static_cast<size_t>(cellOffset(i));
+    for (size_t k = 0; k < 4; ++k) bytes_[at + k] = static_cast<char>(page >> (8 * (3 - k)));
+  }
+  void save() {
+    std::fstream f(file_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(base_);
+    f.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  }
+
+ private:
+  int u16(size_t at) const {
+    return static_cast<unsigned char>(bytes_[at]) << 8 | static_cast<unsigned char>(bytes_[at + 1]);
+  }
+  fs::path file_;
+  int64_t base_;
+  std::string bytes_;
+};
+
+// The keys whose row a look-up by that key alone finds in the file, each with its fields.
+Rows ReadableKeyByKey(const fs::path& file, const std::string& table, const Rows& keys) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  Rows found;
+  for (const auto& entry : keys) {
+    try {
+      SQLite::Statement q(db, "SELECT * FROM " + table + " WHERE rowid = ?");
+      q.bind(1, entry.first);
+      if (!q.executeStep()) continue;
+      std::string all;
+      for (int i = 0; i < q.getColumnCount(); ++i) all += q.getColumn(i).getString() + "\x1f";
+      found[entry.first] = all;
+    } catch (const SQLite::Exception&) {
+    }
+  }
+  return found;
+}
+
+std::string IntegrityCheck(const fs::path& file) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  SQLite::Statement q(db, "PRAGMA integrity_check");
+  std::string all;
+  while (q.executeStep()) all += q.getColumn(0).getString() + "\n";
+  return all;
+}
+
 class RepairTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,7 +180,7 @@ class RepairTest : public ::testing::Test {
     pageSize = PageSize(blogFile);
   }
 
-  RepairOutcome repair(const fs::path& file) { return RepairBlog(file, program, prompt, status, &log); }
+  RepairOutcome repair(const fs::path& file) { return RepairBlog(file, prompt, status, &log); }
 
   // What came back is exactly what was there, and what is missing the log names.
   void expectRecovered(const Rows& before, const fs::path& repaired, const std::string& table,
@@ -147,7 +222,7 @@ TEST_F(RepairTest, GarbageOverATablePageLosesOnlyItsRows) {
   expectRecovered(categories, blogFile, "tblCategory", "CategoryKey", 0);
   EXPECT_EQ(test::ReadFileBytes(dir / "blog.old"), damaged);
   ASSERT_EQ(prompt.informations.size(), 1u);
-  EXPECT_EQ(prompt.informations[0], "Some problems could not be repaired. See repair log:\n" + log);
+  EXPECT_EQ(prompt.informations[0], "Some problems could not be repaired. See repair log:" + log);
   EXPECT_NE(log.find("tblBlog: " + std::to_string(entries.size() - static_cast<size_t>(victim.cells)) +
                      " rows recovered."),
             std::string::npos)
@@ -193,6 +268,81 @@ TEST_F(RepairTest, DamagedIndexLosesNothingAndIsRebuilt) {
             static_cast<int>(entries.size()));
 }
 
+// Damage that reads without an error: keys out of order on a page send look-ups and
+// range reads past rows that are there, and a child pointer bent to a neighbour page
+// hides a whole page. Whatever a look-up by key finds must come back, and whatever the
+// file's indexes name but cannot be found must be named in the log.
+TEST_F(RepairTest, DamageThatReadsWithoutErrorLosesNothingReadable) {
+  struct Case {
+    const char* name;
+    std::function<int(const fs::path&)> damage;  // returns the rows it hides from every reader
+  };
+  const std::vector<Page> leaves = PagesOf(blogFile, "tblBlog", "leaf");
+  const std::vector<Page> inner = PagesOf(blogFile, "tblBlog", "internal");
+  ASSERT_GE(leaves.size(), 10u);
+  ASSERT_FALSE(inner.empty());
+  const Case cases[] = {
+      {"keys out of order on a leaf page",
+       [&](const fs::path& file) {
+         PageEditor page(file, leaves[leaves.size() / 2].number, pageSize);
+         page.swapCells(0, page.cells() - 1);
+         page.swapCells(1, page.cells() / 2);
+         page.save();
+         return 0;
+       }},
+      {"keys out of order on an interior page",
+       [&](const fs::path& file) {
+         PageEditor page(file, inner.front().number, pageSize);
+         page.swapCells(1, page.cells() - 2);
+         page.save();
+         return 0;
+       }},
+      {"a child pointer bent to its neighbour",
+       [&](const fs::path& file) {
+         PageEditor page(file, inner.front().number, pageSize);
+         const int i = page.cells() / 2;
+         const uint32_t hidden = page.child(i);
+         page.setChild(i, page.child(i + 1));
+         page.save();
+         for (const Page& p : leaves)
+           if (p.number == hidden) return p.cells;
+         return -1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir here;
+    const fs::path file = here / "blog.zdb";
+    fs::copy_file(blogFile, file);
+    const int hidden = c.damage(file);
+    ASSERT_GE(hidden, 0);
+    ASSERT_NE(IntegrityCheck(file), "ok\n") << "the damage must be one SQLite sees";
+    const Rows byKey = ReadableKeyByKey(file, "tblBlog", entries);
+    prompt.informations.clear();
+
+    const RepairOutcome outcome = repair(file);
+    const Rows after = TableRows(file, "tblBlog", "BlogKey");
+    for (const auto& [key, fields] : byKey) {
+      auto it = after.find(key);
+      ASSERT_NE(it, after.end()) << "key " << key << " reads by its key but was not recovered\n" << log;
+      EXPECT_EQ(it->second, fields);
+    }
+    expectRecovered(entries, file, "tblBlog", "BlogKey", static_cast<size_t>(hidden));
+    EXPECT_EQ(outcome, hidden == 0 ? RepairOutcome::Repaired : RepairOutcome::PartlyRepaired) << log;
+    EXPECT_EQ(IntegrityCheck(file), "ok\n");
+    ASSERT_EQ(prompt.informations.size(), 1u);
+    if (hidden == 0) EXPECT_EQ(prompt.informations[0], "All data repaired successfully.");
+    else EXPECT_EQ(prompt.informations[0], "Some problems could not be repaired. See repair log:" + log);
+  }
+}
+
+TEST_F(RepairTest, SoundBlogRepairsWithoutFindings) {
+  EXPECT_EQ(repair(blogFile), RepairOutcome::Repaired);
+  EXPECT_EQ(log.find("could not"), std::string::npos) << log;
+  EXPECT_EQ(log.find("highest key"), std::string::npos) << log;
+  expectRecovered(entries, blogFile, "tblBlog", "BlogKey", 0);
+}
+
 TEST_F(RepairTest, UnreadableFieldLeavesTheRestOfItsRow) {
   // One entry long enough to spill onto overflow pages; garbage over the first of them.
   const fs::path file = dir / "long.zdb";
@@ -217,7 +367,15 @@ TEST_F(RepairTest, UnreadableFieldLeavesTheRestOfItsRow) {
       << log;
 }
 
-TEST_F(RepairTest, NamesAndTheOldFile) {
+// Files a repair leaves in a folder besides the blog and its ".old" copies: none.
+std::vector<std::string> Leftovers(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().front() == '.') names.push_back(e.path().filename().string());
+  return names;
+}
+
+TEST_F(RepairTest, NamesAndTheOldFiles) {
   struct Case {
     const char* name;
     RepairOutcome outcome;
@@ -233,24 +391,64 @@ TEST_F(RepairTest, NamesAndTheOldFile) {
     test::TempDir here;
     const fs::path file = here / c.name;
     fs::copy_file(blogFile, file);
-    // A former ".old" is replaced.
+    // A former ".old" may be the only whole copy of the blog: it stays.
     test::WriteFileBytes(here / "blog.old", "former old file");
     const std::string original = test::ReadFileBytes(file);
     prompt.informations.clear();
+    prompt.messages.clear();
 
     EXPECT_EQ(repair(file), c.outcome);
     if (c.outcome == RepairOutcome::Refused) {
-      EXPECT_EQ(prompt.informations, (std::vector<std::string>{"File selected is not a version 2 Larkpage file."}));
+      EXPECT_EQ(prompt.messages, (std::vector<std::string>{"File selected is not a version 2 Larkpage file."}));
+      EXPECT_TRUE(prompt.informations.empty());
       EXPECT_EQ(test::ReadFileBytes(file), original);
       EXPECT_EQ(test::ReadFileBytes(here / "blog.old"), "former old file");
-      EXPECT_FALSE(fs::exists(RepairCopyPath(program)));
+      EXPECT_FALSE(fs::exists(here / "blog.old2"));
+      EXPECT_TRUE(Leftovers(here.path()).empty());
       continue;
     }
     EXPECT_EQ(prompt.informations, (std::vector<std::string>{"All data repaired successfully."}));
-    EXPECT_EQ(test::ReadFileBytes(here / "blog.old"), original);
+    EXPECT_EQ(test::ReadFileBytes(here / "blog.old"), "former old file");
+    EXPECT_EQ(test::ReadFileBytes(here / "blog.old2"), original);
     expectRecovered(entries, file, "tblBlog", "BlogKey", 0);
-    EXPECT_FALSE(fs::exists(RepairCopyPath(program)));
+    EXPECT_TRUE(Leftovers(here.path()).empty());
+
+    // A second repair keeps the first one's ".old2" as well.
+    const std::string repaired = test::ReadFileBytes(file);
+    EXPECT_EQ(repair(file), RepairOutcome::Repaired);
+    EXPECT_EQ(test::ReadFileBytes(here / "blog.old2"), original);
+    EXPECT_EQ(test::ReadFileBytes(here / "blog.old3"), repaired);
   }
+}
+
+TEST_F(RepairTest, EntryHistoryIsRepairedToo) {
+  {
+    SQLite::Database db(blogFile.string(), SQLite::OPEN_READWRITE);
+    const DateTime when = *DateTime::fromStorage("2020-05-01 10:00:00");
+    for (int32_t key : {3, 7, 7}) ASSERT_TRUE(KeepEntryVersion(db, key, nullptr, when, VersionLimits{}));
+  }
+  const Rows versions = TableRows(blogFile, "tblEntryVersions", "VersionKey");
+  ASSERT_EQ(versions.size(), 3u);
+  EXPECT_EQ(repair(blogFile), RepairOutcome::Repaired) << log;
+  EXPECT_EQ(TableRows(blogFile, "tblEntryVersions", "VersionKey"), versions);
+  // A blog that never kept a version gets no history table from a repair.
+  const fs::path plain = dir / "plain.zdb";
+  test::BlogBuilder(plain).entry(test::Entry("One")).build();
+  EXPECT_EQ(repair(plain), RepairOutcome::Repaired) << log;
+  SQLite::Database db(plain.string(), SQLite::OPEN_READONLY);
+  EXPECT_FALSE(db.tableExists("tblEntryVersions"));
+}
+
+TEST_F(RepairTest, ProgramFolderIsNotInvolved) {
+  // Neither a missing program folder nor a stale copy of an earlier version's repair
+  // there has anything to do with the repair of a blog.
+  const fs::path file = dir / "elsewhere" / "blog.zdb";
+  fs::create_directories(file.parent_path());
+  fs::copy_file(blogFile, file);
+  fs::remove_all(program);
+  EXPECT_EQ(repair(file), RepairOutcome::Repaired) << log;
+  expectRecovered(entries, file, "tblBlog", "BlogKey", 0);
+  EXPECT_FALSE(fs::exists(program));
 }
 
 TEST_F(RepairTest, FileThatIsNoDatabaseIsLeftAsItWas) {
@@ -259,7 +457,7 @@ TEST_F(RepairTest, FileThatIsNoDatabaseIsLeftAsItWas) {
   EXPECT_EQ(repair(file), RepairOutcome::Failed);
   EXPECT_EQ(test::ReadFileBytes(file), std::string(8192, 'x'));
   EXPECT_FALSE(fs::exists(dir / "notes.old"));
-  EXPECT_FALSE(fs::exists(RepairCopyPath(program)));
+  EXPECT_TRUE(Leftovers(dir.path()).empty());
   ASSERT_EQ(prompt.informations.size(), 1u);
   EXPECT_EQ(prompt.informations[0].rfind("Some problems could not be repaired. See repair log:", 0), 0u);
   EXPECT_NE(log.find("The repair stopped:"), std::string::npos) << log;

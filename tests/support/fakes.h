@@ -38,6 +38,7 @@ class ScriptedPrompt final : public Prompt {
   }
   Answer confirmYesNoCancel(const std::string& text) override;
   void information(const std::string& text) override { informations.push_back(text); }
+  void message(const std::string& text) override { messages.push_back(text); }
   void error(const std::string& text) override { errors.push_back(text); }
   bool editBasicOptions(BlogOptionsRec& options) override;
   bool chooseTemplate(BlogOptionsRec& options) override;
@@ -46,6 +47,7 @@ class ScriptedPrompt final : public Prompt {
   // The questions among them whose box answers No to Enter.
   std::vector<std::string> noFirstQuestions;
   std::vector<std::string> informations;
+  std::vector<std::string> messages;  // plain message boxes
   std::vector<std::string> errors;
   int basicOptionsShown = 0;
   int templateShown = 0;
@@ -87,7 +89,11 @@ class RecordingProgress final : public Progress {
   void step(int done, int total, const std::string& current) override {
     steps.push_back({done, total, current});
   }
+  void bytes(std::uintmax_t done, std::uintmax_t total) override {
+    byteSteps.emplace_back(done, total);
+  }
   void finish(const std::string& summary) override { summaries.push_back(summary); }
+  std::vector<std::pair<std::uintmax_t, std::uintmax_t>> byteSteps;
   std::vector<Step> steps;
   std::vector<std::string> summaries;
 };
