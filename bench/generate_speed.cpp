@@ -1,7 +1,8 @@
 // Times whole runs of "wrenpost-cli generate" on synthetic blogs: N entries over ten
 // years, 20 categories, bodies of about 2 KB; one blog of mixed entries (80 % blog
 // entries, 15 % articles, 5 % static pages) and one of articles only. For each blog:
-// a clean generation into an empty output folder, a regeneration in which every page
+// a clean generation into an empty output folder, the same again before publishing, a
+// regeneration in which every page
 // changed, and an unchanged regeneration after "Mark All as Published" (repeated, with the
 // best, middle and worst of the repeats). Prints seconds, pages per second, files written
 // and the peak memory of the generating process.
@@ -12,7 +13,10 @@
 // each (medians), with the ratios between them.
 //
 //   bench_generate_speed [--sizes 1000,10000,100000] [--mix articles|mixed|both]
-//                        [--cli PATH] [--work DIR] [--keep] [--vs-hugo]
+//                        [--cli PATH] [--work DIR] [--keep] [--vs-hugo] [--threads N]
+//
+// --threads N is handed to every "generate" (a program from before the setting was made
+// refuses it: leave it out to measure one).
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
@@ -141,6 +145,16 @@ void BuildBlog(const fs::path& file, int n, Mix mix, const fs::path& programFold
   step.commit();
 }
 
+// "--threads N" for every generate, when given.
+std::vector<std::string> gThreads;
+
+std::vector<std::string> GenerateArgs(const fs::path& home, const fs::path& blog) {
+  std::vector<std::string> args = {"--home", home.string(), "generate"};
+  args.insert(args.end(), gThreads.begin(), gThreads.end());
+  args.push_back(blog.string());
+  return args;
+}
+
 struct RunResult {
   double seconds = 0;     // wall clock
   double cpuSeconds = 0;  // user + system time of the process
@@ -239,12 +253,19 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   std::printf("  (blog built in %.1f s)\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   const fs::path out = home / "HTML" / "bench";
-  const std::vector<std::string> generate = {"--home", home.string(), "generate", blog.string()};
+  const std::vector<std::string> generate = GenerateArgs(home, blog);
 
   RunResult clean = RunCli(cli, generate);
   std::size_t files = std::distance(fs::directory_iterator(out), fs::directory_iterator());
   Report("clean generation", clean, files, static_cast<int>(files));
   if (clean.exitCode != 0) std::cout << clean.output.substr(0, 2000);
+
+  // Generated again before publishing: every page is reported as changed (against what
+  // was published: nothing), but the folder holds every version already.
+  auto before = Snapshot(out);
+  RunResult again = RunCli(cli, generate);
+  Report("unchanged, before publishing", again, files, WrittenSince(before, out));
+  std::printf("    %s\n", SummaryLine(again.output).c_str());
 
   RunCli(cli, {"--home", home.string(), "mark-all-published", blog.string()});
   {
@@ -252,7 +273,7 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
     SQLite::Database db(blog.string(), SQLite::OPEN_READWRITE);
     db.exec("UPDATE tblOptions SET OptionValue = 'Benchmark Blog, renamed' WHERE OptionKey = 101");
   }
-  auto before = Snapshot(out);
+  before = Snapshot(out);
   RunResult changed = RunCli(cli, generate);
   Report("regeneration, every page changed", changed, files, WrittenSince(before, out));
   std::printf("    %s\n", SummaryLine(changed.output).c_str());
@@ -268,15 +289,16 @@ bool Bench(const fs::path& cli, const fs::path& work, int n, Mix mix) {
   std::vector<double> walls = {unchanged.seconds};
   bool repeatsOk = true;
   for (int i = 1; i < kUnchangedRepeats; ++i) {
-    RunResult again = RunCli(cli, generate);
-    repeatsOk = repeatsOk && again.exitCode == 0;
-    walls.push_back(again.seconds);
+    RunResult repeat = RunCli(cli, generate);
+    repeatsOk = repeatsOk && repeat.exitCode == 0;
+    walls.push_back(repeat.seconds);
   }
   std::sort(walls.begin(), walls.end());
   std::printf("    unchanged, %d runs: best %.3f s, median %.3f s, worst %.3f s; no file written: %s\n",
               kUnchangedRepeats, walls.front(), walls[walls.size() / 2], walls.back(),
               WrittenSince(before, out) == 0 ? "yes" : "NO");
-  return clean.exitCode == 0 && changed.exitCode == 0 && unchanged.exitCode == 0 && repeatsOk;
+  return clean.exitCode == 0 && again.exitCode == 0 && changed.exitCode == 0 &&
+         unchanged.exitCode == 0 && repeatsOk;
 }
 
 // ---- The same posts through Hugo ------------------------------------------------------
@@ -401,7 +423,7 @@ bool VersusHugo(const fs::path& cli, const fs::path& hugo, const fs::path& work,
   BuildHugoSite(site, n, mix);
   const fs::path out = home / "HTML" / "bench";
   const fs::path hugoOut = home / "hugo-public";
-  const std::vector<std::string> generate = {"--home", home.string(), "generate", blog.string()};
+  const std::vector<std::string> generate = GenerateArgs(home, blog);
   const std::vector<std::string> hugoBuild = {"--quiet", "--source", site.string(),
                                               "--destination", hugoOut.string()};
 
@@ -474,10 +496,12 @@ int main(int argc, char** argv) {
       keep = true;
     } else if (a == "--vs-hugo") {
       vsHugo = true;
+    } else if (a == "--threads") {
+      gThreads = {"--threads", value()};
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes 1000,10000,100000] [--mix articles|mixed|both] "
-                   "[--cli PATH] [--work DIR] [--keep] [--vs-hugo]\n",
+                   "[--cli PATH] [--work DIR] [--keep] [--vs-hugo] [--threads N]\n",
                    argv[0]);
       return 2;
     }

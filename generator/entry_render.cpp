@@ -55,7 +55,7 @@ templateEntryVars FillEntryRecord(const BlogRec& e, std::string_view text, const
   return r;
 }
 
-templateGlobalVars BuildSiteRecord(BlogOptionsRec& o, const PagePlan& plan) {
+templateGlobalVars BuildSiteRecord(const BlogOptionsRec& o, const PagePlan& plan) {
   templateGlobalVars s;
   s.blogTitle = o.BlogTitle;
   s.blogUrl = o.BlogUrl;
@@ -64,7 +64,6 @@ templateGlobalVars BuildSiteRecord(BlogOptionsRec& o, const PagePlan& plan) {
 
   std::string parentButton;
   if (!o.ParentSiteUrl.empty()) {
-    if (o.ParentSiteCaption.empty()) o.ParentSiteCaption = "Main Site";
     s.parentSiteLink = Anchor(o.ParentSiteUrl, "menulink", o.ParentSiteCaption);
     parentButton = Anchor(o.ParentSiteUrl, "navbtn", o.ParentSiteCaption);
   }

@@ -31,7 +31,7 @@ std::string RelatedLink(const BlogRec& entry, const BlogOptionsRec& options);
 
 // The site record without the lists; the navigation bar holds its fixed part. The
 // parent site caption falls back to "Main Site" in the options themselves.
-templateGlobalVars BuildSiteRecord(BlogOptionsRec& options, const PagePlan& plan);
+templateGlobalVars BuildSiteRecord(const BlogOptionsRec& options, const PagePlan& plan);
 
 // [parentSiteLink " : "] indexLink: the top of every page's menu path.
 std::string MenuTreeTop(const templateGlobalVars& site);

@@ -21,6 +21,7 @@
 #include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
+#include "generator/run_threads.h"
 #include "generator/site_lists.h"
 #include "generator/site_search.h"
 #include "generator/sitemap.h"
@@ -67,8 +68,8 @@ class InTurnLog final : public Log {
 
 class GenerationRun final : public PageSink {
  public:
-  GenerationRun(BlogDb& blog, JobContext& job)
-      : blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
+  GenerationRun(BlogDb& blog, JobContext& job, const GenerationSettings& settings)
+      : threads_(settings.threads), blog_(blog), db_(blog), o_(EffectiveOptions(blog.options())),
         programFolder_(blog.programFolder()), job_(job), inTurnLog_(job.log), log_(inTurnLog_) {}
 
   ~GenerationRun() {
@@ -79,12 +80,13 @@ class GenerationRun final : public PageSink {
     // is tens of thousands of frees of other threads' memory: a thread of its own does it
     // while this one lets go of the page table.
     try {
-      std::thread letGo([entries = std::move(entries_), texts = std::move(packedTexts_)]() mutable {
-        std::vector<BlogRec>().swap(entries);
-        std::vector<std::string>().swap(texts);
-      });
+      std::future<void> letGo = threads_.side<void>(
+          [entries = std::move(entries_), texts = std::move(packedTexts_)]() mutable {
+            std::vector<BlogRec>().swap(entries);
+            std::vector<std::string>().swap(texts);
+          });
       tracker_.reset();
-      letGo.join();
+      letGo.get();
     } catch (...) {
       // No thread to be had: the members go as they would have.
     }
@@ -145,6 +147,7 @@ class GenerationRun final : public PageSink {
       pageTooLarge(job.name);
       return;
     }
+    job.reached = true;
     tracker_->WriteTrackedPage(job.name, job.finished, job.crc, job.written, &job.ahead);
   }
   void takeBackAll() {
@@ -156,7 +159,9 @@ class GenerationRun final : public PageSink {
     return *tracker_;
   }
   void startPipeline() {
-    pipeline_ = std::make_unique<PagePipeline>(PagePipeline::WorkersForThisMachine(),
+    // On one CPU every page is finished and taken back as it is handed over.
+    if (threads_.pageWorkers() == 0) return;
+    pipeline_ = std::make_unique<PagePipeline>(threads_.pageWorkers(),
                                                [this](PageJob& job) { takeBack(job); });
     inTurnLog_.follow(pipeline_.get());
   }
@@ -167,6 +172,22 @@ class GenerationRun final : public PageSink {
   }
 
   bool generate();
+  template <class Step>
+  void phase(const char* name, Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    auto timed = [&] {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      result_.phases.push_back({name, took.count()});
+    };
+    try {
+      step();
+    } catch (...) {
+      timed();
+      result_.stoppedIn = name;
+      throw;
+    }
+    timed();
+  }
   void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
   void checkCancel() const {
@@ -253,11 +274,11 @@ class GenerationRun final : public PageSink {
 
   void writeHomeFeedsAndRecentPage();
 
+  const RunThreads threads_;
   BlogDb& blog_;
   StoreHandle db_;
-  // The run's own copy (EffectiveOptions); the site record and the feeds complete it
-  // further as the run goes.
-  BlogOptionsRec o_;
+  // The run's own copy with every fallback in place (EffectiveOptions), never changed.
+  const BlogOptionsRec o_;
   fs::path programFolder_;
   JobContext& job_;
   InTurnLog inTurnLog_;
@@ -335,86 +356,124 @@ void GenerationRun::reportUnfinished() {
       "publishing will send only what was finished. ***");
 }
 
+// The run's steps, in order. Each is a phase: timed into the result, and named there
+// when it is the one that stopped the run (its error's own words are what the log shows).
 bool GenerationRun::generate() {
-  // The entries are read by connections of their own while this one reads the page
-  // table and the package is loaded; they are done before anything is written.
-  EntriesReading reading(db_, true);
-  // Nothing writes to the output folder before the package's files go through the tracker.
-  tracker_->listFolderAhead();
-  tracker_->ClearGeneratedMarks();
-
   const std::string shownFolder = (outputFolder_ / "").string();
-  std::error_code ec;
-  fs::create_directories(outputFolder_, ec);
-  if (ec || !fs::is_directory(outputFolder_)) {
+  // Declared before what reads them, so that whatever still runs beside the run's thread
+  // after a failure is gone before they are.
+  std::optional<EntriesReading> reading;
+  std::optional<SiteLists> lists;
+  std::future<void> listing;
+  std::future<std::unique_ptr<PageTracker::Frozen>> freezing;
+
+  phase("read the page table", [&] {
+    // The entries are read by connections of their own while this one reads the page
+    // table and the package is loaded; they are done before anything is written.
+    reading.emplace(db_, true, threads_.entryReaders());
+    // Nothing writes to the output folder before the package's files go through the
+    // tracker.
+    if (!threads_.oneThread()) tracker_->listFolderAhead();
+    tracker_->ClearGeneratedMarks();
+  });
+
+  bool folderMade = false;
+  phase("create the output folder", [&] {
+    std::error_code ec;
+    fs::create_directories(outputFolder_, ec);
+    folderMade = !ec && fs::is_directory(outputFolder_);
+  });
+  if (!folderMade) {
     job_.prompt.error("Cannot create " + shownFolder);
     return false;
   }
   log_.plain("Output Location is " + shownFolder);
 
-  LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
-  reading.wait();
-
-  plan_.emplace(PagePlan::FromOptions(o_));
-  rc_.emplace(RenderContext{o_, *plan_, names_});
-  result_.site = SiteLocation{
-      outputFolder_, plan_->prefix(), plan_->extension(),
-      PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
-
-  site_ = BuildSiteRecord(o_, *plan_);
-  setFeedLinks();
-  if (o_.SiteSearch == 1) {
-    search_.emplace();
-    site_.searchHref = plan_->pageName(SiteSearch::kPageName);
-  }
-  entries_ = reading.finish(&packedTexts_);
-  categories_ = ReadCategoryRows(db_);
-  for (std::size_t i = 0; i < categories_.size(); ++i)
-    categoryIndex_.emplace(categories_[i].CategoryKey, i);
-
-  // The lists are made on another thread while this one extracts the package's files
-  // and the page table is frozen for the walk: the lists read only the entries, the
-  // categories and the options, write only the site record, and log nothing, and
-  // nothing else touches those meanwhile.
-  SiteLists lists(rc(), site_);
-  std::future<void> listing = std::async(std::launch::async, [this, &lists] {
-    // The categories' lists on a thread of their own (see SiteLists::addToCategories).
-    std::future<void> categoryListing = std::async(std::launch::async, [this, &lists] {
-      for (const BlogRec& e : entries_) lists.addToCategories(e);
-    });
-    for (const BlogRec& e : entries_) {
-      // Of the texts, the lists only look at those of static pages (a page without text
-      // can be a menu entry that leads to another site).
-      std::optional<TextInUse> text;
-      if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
-      lists.addToSiteLists(e);
-    }
-    categoryListing.get();
-    lists.finish(categories_);
+  phase("load the template package", [&] {
+    LoadTemplatePackageForRun(package_, programFolder_, o_.TemplateFile, log_, job_.prompt);
+    reading->wait();
   });
-  ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
-  tracker_->loadAndList();
-  std::future<std::unique_ptr<PageTracker::Frozen>> freezing =
-      std::async(std::launch::async, [this] { return tracker_->freeze(); });
-  startPipeline();
-  listing.get();
-  frozen_ = freezing.get();
-  checkCancel();
-  // The index pages are made while the first texts are unpacked.
-  if (!entries_.empty()) startTextsAhead();
 
-  writeIndexPages(lists);
-  writeArchiveAndEntryPages();
-  writeHomeFeedsAndRecentPage();
-  writeSitemap();
-  writeSearch();
-  takeBackAll();
-  stopPipeline();
+  // From here on the options, the plan, the site record, the entries and the categories
+  // are the run's inputs: read, never changed, by every step after this one.
+  phase("gather the run's inputs", [&] {
+    plan_.emplace(PagePlan::FromOptions(o_));
+    rc_.emplace(RenderContext{o_, *plan_, names_});
+    result_.site = SiteLocation{
+        outputFolder_, plan_->prefix(), plan_->extension(),
+        PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
+    site_ = BuildSiteRecord(o_, *plan_);
+    setFeedLinks();
+    if (o_.SiteSearch == 1) {
+      search_.emplace();
+      site_.searchHref = plan_->pageName(SiteSearch::kPageName);
+    }
+    entries_ = reading->finish(&packedTexts_);
+    categories_ = ReadCategoryRows(db_);
+    for (std::size_t i = 0; i < categories_.size(); ++i)
+      categoryIndex_.emplace(categories_[i].CategoryKey, i);
+  });
 
-  tracker_->CopyTrackedPictures();
-  tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
-  tracker_->RemoveOrphanPages();
-  tracker_->FinishRun();
+  phase("make the lists and extract the package's files", [&] {
+    // The lists are made beside this thread while it extracts the package's files and
+    // the page table is frozen for the walk: the lists read only the entries, the
+    // categories and the options, write only the site record, and log nothing, and
+    // nothing else touches those meanwhile.
+    lists.emplace(rc(), site_);
+    listing = threads_.side<void>([this, &lists] {
+      // The categories' lists beside the others (see SiteLists::addToCategories).
+      std::future<void> categoryListing = threads_.side<void>([this, &lists] {
+        for (const BlogRec& e : entries_) lists->addToCategories(e);
+      });
+      for (const BlogRec& e : entries_) {
+        // Of the texts, the lists only look at those of static pages (a page without
+        // text can be a menu entry that leads to another site).
+        std::optional<TextInUse> text;
+        if (e.BlogPageType == kStaticPage) text.emplace(*this, e);
+        lists->addToSiteLists(e);
+      }
+      categoryListing.get();
+      lists->finish(categories_);
+    });
+    ExtractTemplateFiles(package_, db_, *tracker_, log_, job_.prompt);
+    tracker_->loadAndList();
+    // The page table is frozen only for the threads that prepare articles ahead.
+    if (threads_.textThreads() > 0)
+      freezing = threads_.side<std::unique_ptr<PageTracker::Frozen>>(
+          [this] { return tracker_->freeze(); });
+    startPipeline();
+    listing.get();
+    if (freezing.valid()) frozen_ = freezing.get();
+    checkCancel();
+    // The index pages are made while the first texts are unpacked.
+    if (!entries_.empty()) startTextsAhead();
+  });
+
+  // A phase ends with its pages taken back, so that what stops the run on a page stops
+  // it in that page's phase on any number of threads.
+  phase("index pages", [&] {
+    writeIndexPages(*lists);
+    takeBackAll();
+  });
+  phase("archive pages and pages of single entries", [&] {
+    writeArchiveAndEntryPages();
+    takeBackAll();
+  });
+  phase("home page, feeds and recent entries page", [&] {
+    writeHomeFeedsAndRecentPage();
+    writeSitemap();
+    writeSearch();
+    takeBackAll();
+    stopPipeline();
+  });
+  phase("pictures and extra files", [&] {
+    tracker_->CopyTrackedPictures();
+    tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
+  });
+  phase("orphans", [&] {
+    tracker_->RemoveOrphanPages();
+    tracker_->FinishRun();
+  });
 
   result_.counts = tracker_->counts();
   const PageCounts& n = result_.counts;
@@ -516,12 +575,14 @@ void GenerationRun::writeCategoryPage(const CategoryRow& c, const SiteLists& lis
 // ---- second pass: archive pages and pages of single entries -----------------------
 
 void GenerationRun::startTextsAhead() {
+  // On one CPU the walk unpacks each text itself when it reaches the entry.
+  if (threads_.textThreads() == 0) return;
   // Oldest first, the order of the walk.
   archiveWalk_.resize(entries_.size());
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
   prepared_.clear();
   prepared_.resize(entries_.size());
-  ahead_.emplace(packedTexts_, archiveWalk_,
+  ahead_.emplace(packedTexts_, archiveWalk_, threads_.textThreads(),
                  [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
 }
 
@@ -542,7 +603,8 @@ void GenerationRun::writeArchiveAndEntryPages() {
       search_->add(e.BlogTitle, e.BlogPageType == kBlogEntry ? plan_->entryAddress(e) : plan_->entryPage(e),
                    e.BlogDateTime, FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting)));
     std::unique_ptr<PreparedArticle> prepared;
-    if (text.unpacked()) prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
+    if (text.unpacked() && !prepared_.empty())
+      prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
     std::optional<templateEntryVars> r;
     if (prepared) {
       archive.add(e, prepared->record, &prepared->archivePart);
@@ -881,9 +943,9 @@ std::string GenerationSummaryLine(const PageCounts& counts, double seconds) {
          (files == 1 ? " file" : " files") + " in " + time + " s";
 }
 
-GenerationResult GeneratePages(BlogDb& blog, JobContext& job) {
+GenerationResult GeneratePages(BlogDb& blog, JobContext& job, const GenerationSettings& settings) {
   const auto start = std::chrono::steady_clock::now();
-  GenerationRun run(blog, job);
+  GenerationRun run(blog, job, settings);
   GenerationResult result = run.run();
   if (job.progress && result.reachedEnd) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -1,14 +1,18 @@
 // "Generate Pages": turns the open blog into a static web site in its output folder.
 //
-// The run, in order: clear the generated marks; create the output folder; load the
-// template package and extract its files; fix the page names (fallbacks, cleaned
-// prefix, extension); walk the entries three times (newest first: the lists; oldest
-// first: archive pages and pages of single entries; newest first: home page, feeds,
-// recent entries page); copy pictures and extra files; remove orphans; report. Every
-// file goes through the page tracker, which writes only what is not already there.
+// The run, in order, each step a phase of GeneratePages timed into its result: read the
+// page table (the generated marks cleared); create the output folder; load the template
+// package; gather the run's inputs (the options with their fallbacks, the page plan,
+// the site record, the entries, the categories), read-only from then on; make the lists
+// and extract the package's files; write the index pages; walk the entries oldest first
+// for the archive pages and the pages of single entries; newest first for the home page,
+// the feeds and the recent entries page; copy pictures and extra files; remove orphans;
+// report. Every file goes through the page tracker, which writes only what the folder
+// does not already hold.
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/job_context.h"
@@ -27,6 +31,14 @@ struct GenerationResult {
   // run that stopped on an error later still tells where its pages are.
   std::optional<SiteLocation> site;
   PageCounts counts;  // those of the summary lines; complete only for a run that ended
+  // The run's steps in the order they ran, each with its time, as far as the run came.
+  struct PhaseTime {
+    std::string name;
+    double seconds = 0;
+  };
+  std::vector<PhaseTime> phases;
+  // The step that stopped the run; empty for a run that ended (or could not begin).
+  std::string stoppedIn;
 };
 
 // A run that stopped on the way. The message is that of the cause, which is nested
@@ -41,6 +53,14 @@ class GenerationStopped : public LarkError {
   GenerationResult reached_;
 };
 
+// How a run is carried out; none of it changes what the run makes.
+struct GenerationSettings {
+  // The CPUs the run may keep busy; 0: those this process may run on (its affinity mask
+  // and its cgroup's CPU quota). With 1 every step runs on the caller's thread, in order,
+  // and the files, the rows and the log are those of any other count.
+  unsigned threads = 0;
+};
+
 // Runs the whole generation on the open blog, in the program folder it was opened with.
 // The run works on the blog's options with the fallbacks and the cleaned prefix in
 // place (EffectiveOptions); the blog's own options are left as they are.
@@ -53,7 +73,8 @@ class GenerationStopped : public LarkError {
 // makes orphans.
 // job.progress, when given, hears of every file reached and, after a run that reached its
 // end, of GenerationSummaryLine.
-GenerationResult GeneratePages(BlogDb& blog, JobContext& job);
+GenerationResult GeneratePages(BlogDb& blog, JobContext& job,
+                               const GenerationSettings& settings = {});
 
 // "Generated 12 pages and 3 files in 0.4 s": pages and feeds added or changed, then
 // pictures and other files added or changed, and the run's time.

@@ -1,10 +1,12 @@
 #include "generator/page_pipeline.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "base/file_io.h"
-#include "generator/texts_ahead.h"
 #include "store/crc32.h"
 #include "templates/expand.h"
 
@@ -12,6 +14,16 @@ namespace lark {
 
 namespace {
 constexpr std::size_t kBatchSize = 32;
+// Each file written ahead and not yet named holds a descriptor until it is named: at
+// most half of what the process may open, so that the rest of the program still can.
+long MostUnnamedWaiting() {
+  static const long most = [] {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512L;
+    return static_cast<long>(std::min<rlim_t>(limit.rlim_cur / 2, 4096));
+  }();
+  return most;
+}
 }  // namespace
 
 void FinishPageJob(PageJob& job) {
@@ -41,7 +53,10 @@ void FinishPageJob(PageJob& job) {
     const bool mustWrite = !job.ahead.known || job.ahead.mustWrite(job.crc);
     if (job.ahead.allowed && mustWrite) {
       try {
-        WriteFileAtomically(job.ahead.target, job.finished);
+        // Named later on the run's thread, as long as not too many files wait to be.
+        if (UnnamedFile::Waiting() < MostUnnamedWaiting())
+          job.written.unnamed = UnnamedFile::Write(job.ahead.target, job.finished);
+        if (!job.written.unnamed) WriteFileAtomically(job.ahead.target, job.finished);
         job.written.written = true;
       } catch (...) {
         job.written.error = std::current_exception();
@@ -58,17 +73,22 @@ void FinishPageJob(PageJob& job) {
   }
 }
 
-unsigned PagePipeline::WorkersForThisMachine() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  if (cores <= 1) return 0;
-  const unsigned taken = 1 + TextsAhead::ThreadsForThisMachine();
-  return cores > taken ? std::min(cores - taken, 8u) : 1u;
+void NameWrittenAhead(PageJob& job) {
+  if (!job.written.unnamed) return;
+  try {
+    job.written.unnamed->name();
+  } catch (...) {
+    job.written.written = false;
+    job.written.error = std::current_exception();
+  }
+  job.written.unnamed.reset();
 }
 
 PagePipeline::PagePipeline(unsigned workers, Take take)
     : take_(std::move(take)), window_(std::max<std::size_t>(2, std::size_t{workers} * 3)) {
   workers_.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  if (workers > 0) namer_ = std::thread([this] { name(); });
 }
 
 PagePipeline::~PagePipeline() { stop(); }
@@ -78,10 +98,21 @@ void PagePipeline::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     todo_.clear();
+    toName_.clear();
   }
   workReady_.notify_all();
+  namesWanted_.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  if (namer_.joinable()) namer_.join();
+  auto removeUnreached = [](const Batch& batch) {
+    for (const auto& job : batch.jobs)
+      // A file still without a name goes with its descriptor.
+      if (job && !job->reached && job->written.written && !job->written.unnamed)
+        ::unlink(job->ahead.target.c_str());
+  };
+  for (const auto& batch : order_) removeUnreached(*batch);
+  if (filling_) removeUnreached(*filling_);
   spent_.clear();
   spentHere_.clear();
   order_.clear();
@@ -105,7 +136,31 @@ void PagePipeline::work() {
     if (!todo_.empty() && idle_ > 0) workReady_.notify_one();
     lock.unlock();
     spent.clear();
-    for (auto& job : batch->jobs) FinishPageJob(*job);
+    bool unnamed = false;
+    for (auto& job : batch->jobs) {
+      FinishPageJob(*job);
+      unnamed = unnamed || job->written.unnamed;
+    }
+    lock.lock();
+    if (unnamed) {
+      toName_.push_back(batch);
+      namesWanted_.notify_one();
+      continue;
+    }
+    batch->done.store(true, std::memory_order_release);
+    if (waitingFor_ == batch) batchDone_.notify_one();
+  }
+}
+
+void PagePipeline::name() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    namesWanted_.wait(lock, [this] { return stopping_ || !toName_.empty(); });
+    if (stopping_) return;
+    Batch* batch = toName_.front();
+    toName_.pop_front();
+    lock.unlock();
+    for (auto& job : batch->jobs) NameWrittenAhead(*job);
     lock.lock();
     batch->done.store(true, std::memory_order_release);
     if (waitingFor_ == batch) batchDone_.notify_one();
@@ -126,7 +181,10 @@ void PagePipeline::handOver(std::unique_ptr<PageJob> job) {
 void PagePipeline::send() {
   if (!filling_ || filling_->jobs.empty()) return;
   if (workers_.empty()) {
-    for (auto& job : filling_->jobs) FinishPageJob(*job);
+    for (auto& job : filling_->jobs) {
+      FinishPageJob(*job);
+      NameWrittenAhead(*job);
+    }
     filling_->done.store(true, std::memory_order_relaxed);
   }
   bool wake = false;
@@ -146,7 +204,10 @@ void PagePipeline::drain() {
   if (taking_ || stopping_) return;
   // The last jobs are finished here rather than waiting for a worker to wake for them.
   if (filling_ && !filling_->jobs.empty()) {
-    for (auto& job : filling_->jobs) FinishPageJob(*job);
+    for (auto& job : filling_->jobs) {
+      FinishPageJob(*job);
+      NameWrittenAhead(*job);
+    }
     filling_->done.store(true, std::memory_order_relaxed);
     order_.push_back(std::move(filling_));
   }
@@ -170,9 +231,11 @@ void PagePipeline::takeBack(bool all) {
         waitingFor_ = nullptr;
         if (stopping_) break;
       }
-      std::unique_ptr<Batch> batch = std::move(order_.front());
-      order_.pop_front();
-      for (auto& job : batch->jobs) {
+      // The batch stays in order_ until it is taken back whole, so that a stop on the
+      // way still sees the jobs after the one that stopped it.
+      Batch* batch = order_.front().get();
+      while (batch->takenBack < batch->jobs.size()) {
+        auto& job = batch->jobs[batch->takenBack++];
         if (auto key = names_.find(job->nameKey); key != names_.end() && --key->second == 0)
           names_.erase(key);
         take_(*job);
@@ -181,7 +244,9 @@ void PagePipeline::takeBack(bool all) {
       }
       // What is left of its pages is let go on a worker: freeing what other threads
       // allocated costs the run's thread more than the rest of taking a page back.
-      if (!workers_.empty()) spentHere_.push_back(std::move(batch));
+      std::unique_ptr<Batch> spent = std::move(order_.front());
+      order_.pop_front();
+      if (!workers_.empty()) spentHere_.push_back(std::move(spent));
     }
   } catch (...) {
     taking_ = false;

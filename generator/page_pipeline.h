@@ -50,6 +50,9 @@ struct PageJob {
   int32_t crc = 0;
   PageTracker::WrittenAhead written;
   std::exception_ptr failure;  // anything else that went wrong (memory): the run stops
+
+  // Set by the run once the page has reached the tracker (its row stands for its file).
+  bool reached = false;
 };
 
 class PagePipeline {
@@ -69,14 +72,11 @@ class PagePipeline {
   void handOver(std::unique_ptr<PageJob> job);
   // Takes back every job handed over.
   void drain();
-  // Lets every job not taken back go (after a run stopped); waits for the workers.
+  // Lets every job not taken back go (after a run stopped); waits for the workers. A
+  // file written ahead for a page the run never reached is removed: it was new, no row
+  // claims it, and the folder is left as a run on one thread would have left it.
   void stop();
   bool underWay(const std::string& name) const { return names_.count(NameKey(name)) != 0; }
-
-  // The workers a run uses on this machine: the cores that neither the run's thread nor
-  // the threads that prepare the articles (TextsAhead::ThreadsForThisMachine) take, at
-  // least one, at most eight; none on a single core.
-  static unsigned WorkersForThisMachine();
 
  private:
   // Jobs go to the workers in batches: waking a thread costs more than finishing a page.
@@ -85,15 +85,20 @@ class PagePipeline {
     // Set under the lock; read without it by the run's thread, which takes a batch back
     // as soon as it sees it done and only locks to wait.
     std::atomic<bool> done{false};
+    std::size_t takenBack = 0;  // the run's thread: jobs handed to take, in order
   };
   void work();
+  void name();
   void send();
   void takeBack(bool all);
 
   Take take_;
   std::size_t window_;  // batches under way before the run's thread waits
   std::mutex mutex_;
-  std::condition_variable workReady_, batchDone_;
+  std::condition_variable workReady_, batchDone_, namesWanted_;
+  // Finished by a worker, with files written ahead still to be named by namer_: one
+  // thread names every new file, as several naming at once spin on the folder's lock.
+  std::deque<Batch*> toName_;
   std::unique_ptr<Batch> filling_;            // the run's thread only
   std::deque<std::unique_ptr<Batch>> order_;  // sent, not yet taken back (the run's thread)
   std::deque<Batch*> todo_;                   // not yet begun by a worker
@@ -110,9 +115,13 @@ class PagePipeline {
   bool stopping_ = false;
   bool taking_ = false;
   std::vector<std::thread> workers_;
+  std::thread namer_;
 };
 
-// The worker's part of a job, also used when there are no workers.
+// The worker's part of a job, also used when there are no workers. A file written ahead
+// is left without a name for NameWrittenAhead.
 void FinishPageJob(PageJob& job);
+// Gives a file FinishPageJob wrote ahead its name; a failure is the job's write error.
+void NameWrittenAhead(PageJob& job);
 
 }  // namespace lark

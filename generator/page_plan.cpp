@@ -1,5 +1,7 @@
 #include "generator/page_plan.h"
 
+#include <algorithm>
+
 #include "generator/entry_text.h"
 #include "base/text.h"
 
@@ -30,6 +32,9 @@ void ApplyOptionFallbacks(BlogOptionsRec& o) {
   fallback(o.RecentEntriesPageName, "recent");
   fallback(o.RecentEntriesLinkCaption, "Recent Entries");
   fallback(o.RecentEntriesPageTitle, "Recent Entries");
+  if (!o.ParentSiteUrl.empty()) fallback(o.ParentSiteCaption, "Main Site");
+  // The feeds carry 1 to 100 items.
+  o.RssItemEntries = std::clamp(o.RssItemEntries, 1, 100);
 }
 
 BlogOptionsRec EffectiveOptions(BlogOptionsRec options) {

@@ -14,7 +14,8 @@ namespace lark {
 
 enum class ArchiveMode { Monthly, Weekly, Daily };
 
-// Replaces the empty options that a run needs by their fallbacks, in place.
+// Replaces the empty options that a run needs by their fallbacks, in place, and brings
+// the feeds' item count into its range: the one place a run's options are completed.
 void ApplyOptionFallbacks(BlogOptionsRec& options);
 // Path and name characters ('\\', '/', ':', '*', '"', '<', '>', '|') become '-'; spaces
 // are trimmed from both ends.

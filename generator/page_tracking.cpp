@@ -268,30 +268,20 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
   // page: a name that was there when the page was handed over is there still.
   auto inFolder = [&] { return (ahead && ahead->known && ahead->onDisk) || fileExists(name); };
   Row row;
-  bool changed = false;
-  if (found) {
-    row = found->second;
-    row.fresh = crc;
-    if (crc != row.existing) {
-      row.local = crc;
-      log_.plain("... " + name + " has changes.");
-      changed = true;
-    }
-  } else {
+  // Reported and counted against what was published, whether or not the file is written.
+  const bool changed = !found || crc != found->second.existing;
+  if (!found)
     log_.plain("..." + name + " is new.");
-    row.fresh = crc;
-    row.local = crc;
-    changed = true;
-  }
-  // A version that is unchanged since publishing is still put back when the folder's copy
-  // is missing or was written from another version; that is not a change to report.
-  // After an unfinished run the row's word for it is not enough: the bytes are checked.
-  bool mustWrite = changed;
-  if (!mustWrite && !(row.local == crc && inFolder() &&
-                      (!unfinishedSince_ || fileHolds(name, crc)))) {
-    row.local = crc;
-    mustWrite = true;
-  }
+  else if (changed)
+    log_.plain("... " + name + " has changes.");
+  if (found) row = found->second;
+  // After an unfinished run the row's word for the folder is not enough: the bytes are
+  // checked.
+  const bool mustWrite = MustWriteFile(found != nullptr, row.local, crc, [&] {
+    return inFolder() && (!unfinishedSince_ || fileHolds(name, crc));
+  });
+  row.fresh = crc;
+  row.local = crc;
   if (mustWrite) {
     markUnfinished();
     try {
@@ -306,8 +296,8 @@ TrackOutcome PageTracker::track(const std::string& name, int32_t crc, TrackCount
       return TrackOutcome::Failed;
     }
     noteWritten(name);
-    if (changed) count(counter);
   }
+  if (changed) count(counter);
   // The write above never adds or removes a row, so found is still good.
   if (found)
     found->second = row;

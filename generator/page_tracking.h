@@ -6,8 +6,9 @@
 // Invariants a run keeps:
 //   - A file is reported ("has changes" / "is new") and counted when its checksum differs
 //     from the published one: the comparison is with PageCRCExisting, never with the
-//     previous run. It is rewritten, uncounted, when PageCRCLocal differs or the file is
-//     missing from the output folder; otherwise it is not touched at all.
+//     previous run. It is written only when PageCRCLocal differs or the file is missing
+//     from the output folder (MustWriteFile); otherwise it is not touched at all, also
+//     when it is reported, so that a second run before publishing writes nothing.
 //   - A row is saved only after its file is completely written (temporary name, then
 //     rename), so no row ever claims a version of a file that is not in the output folder
 //     whole.
@@ -50,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_io.h"
 #include "base/log.h"
 #include "base/progress.h"
 #include "base/prompt.h"
@@ -66,6 +68,16 @@ struct PageCounts {
   int picturesChanged = 0;  // pictures added or changed
   int pagesRemoved = 0;     // orphans removed
 };
+
+// The one rule for whether a file of the run is written: unless its row says the folder
+// holds this very version (PageCRCLocal is the new checksum) and folderHoldsIt() agrees
+// (the file is there, and after an unfinished run its bytes are that version), it is.
+// Whether the version was published has no say: a second run before publishing finds
+// the files of the first and writes nothing, though it reports the same changes.
+template <class FolderHoldsIt>
+bool MustWriteFile(bool hasRow, int32_t local, int32_t crc, const FolderHoldsIt& folderHoldsIt) {
+  return !(hasRow && local == crc && folderHoldsIt());
+}
 
 // The page table of one generation run, held in memory from ClearGeneratedMarks to the
 // end of the run. Use ONE tracker for the whole run and write every file of the run
@@ -128,7 +140,7 @@ class PageTracker final : public TrackedFiles {
     RowEntry* entry = nullptr;
     // Whether WriteTrackedPage would write the page with this checksum.
     bool mustWrite(int32_t crc) const {
-      return !hasRow || crc != existing || !(local == crc && onDisk);
+      return MustWriteFile(hasRow, local, crc, [this] { return onDisk; });
     }
   };
   // What an earlier look in the table found for a name (see Frozen).
@@ -172,6 +184,9 @@ class PageTracker final : public TrackedFiles {
   // WriteFileAtomically threw it), or left it (neither).
   struct WrittenAhead {
     bool written = false;
+    // Written but not yet named (see NameWrittenAhead in generator/page_pipeline.h);
+    // named before the page is taken back.
+    std::unique_ptr<UnnamedFile> unnamed;
     std::exception_ptr error;
     bool textDropped = false;  // the text was let go, as the page needs no writing
   };

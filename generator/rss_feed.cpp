@@ -59,7 +59,7 @@ std::string Rfc822Date(const DateTime& t, int utcOffsetMinutes) {
   return buf;
 }
 
-RssFeeds::RssFeeds(BlogOptionsRec& options, std::string pageNamePrefix,
+RssFeeds::RssFeeds(const BlogOptionsRec& options, std::string pageNamePrefix,
                    std::string pageExtension, Log& log, const Clock& clock)
     : options_(options),
       prefix_(std::move(pageNamePrefix)),
@@ -96,10 +96,7 @@ void RssFeeds::StartFeeds(const DateTime& newestEntryDate) {
                      : options_.RssChannelLink;
   const DateTime now = clock_.now();
   const DateTime channelDate = newestEntryDate > DateTime{} ? newestEntryDate : now;
-  limit_ = options_.RssItemEntries;
-  if (limit_ <= 0) limit_ = 1;
-  if (limit_ > 100) limit_ = 100;
-  options_.RssItemEntries = limit_;
+  limit_ = options_.RssItemEntries;  // brought into its range by ApplyOptionFallbacks
 
   if (!LooksLikeHttpAddress(url)) {
     log_.red(kMissingData);

@@ -37,9 +37,9 @@ std::string Rfc822Date(const DateTime& local, int utcOffsetMinutes);
 
 class RssFeeds {
  public:
-  // options are the run's in-memory options (fallbacks applied); the clamped item limit
-  // is stored back into them.
-  RssFeeds(BlogOptionsRec& options, std::string pageNamePrefix, std::string pageExtension,
+  // options are the run's (EffectiveOptions: the fallbacks and the item count's range
+  // applied).
+  RssFeeds(const BlogOptionsRec& options, std::string pageNamePrefix, std::string pageExtension,
            Log& log, const Clock& clock);
 
   // The checks and the channel headers. newestEntryDate is the date of the first entry of
@@ -77,7 +77,7 @@ class RssFeeds {
   // A red line when the values just put in held characters a feed cannot carry.
   void reportReplaced(const std::string& what);
 
-  BlogOptionsRec& options_;
+  const BlogOptionsRec& options_;
   std::string prefix_, extension_;
   Log& log_;
   const Clock& clock_;

@@ -8,20 +8,15 @@
 namespace lark {
 
 TextsAhead::TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk,
-                       Also also)
+                       unsigned threadCount, Also also)
     : packed_(packed), walk_(walk), also_(std::move(also)), position_(packed.size(), walk.size()),
       blocks_((walk.size() + kBlock - 1) / kBlock) {
   for (std::size_t p = 0; p < walk.size(); ++p) position_.at(walk[p]) = p;
   allowed_ = std::min(blocks_.size(), kAhead + 1);
   const unsigned threads =
-      static_cast<unsigned>(std::min<std::size_t>(ThreadsForThisMachine(), blocks_.size()));
+      static_cast<unsigned>(std::min<std::size_t>(threadCount, blocks_.size()));
   threads_.reserve(threads);
   for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { unpackBlocks(); });
-}
-
-unsigned TextsAhead::ThreadsForThisMachine() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores * 3 / 5, 2u, kMaxThreads);
 }
 
 TextsAhead::~TextsAhead() {

@@ -23,8 +23,9 @@ class TextsAhead {
   // walk may be read once take(entry) has returned. Whatever it throws is passed over
   // (the walk does that work itself then).
   using Also = std::function<void(std::size_t entry, const std::string& text)>;
+  // threads: how many unpack (see RunThreads::textThreads); 0 leaves every text to take().
   TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk,
-             Also also = {});
+             unsigned threads, Also also = {});
   // Waits for the blocks under way.
   ~TextsAhead();
   TextsAhead(const TextsAhead&) = delete;
@@ -34,18 +35,12 @@ class TextsAhead {
   // unpacked on the spot. Throws LarkError on a damaged text.
   std::string take(std::size_t i);
 
-  // An article costs its preparing thread (unpacking, the entry passes) about twice what
-  // it costs a worker of the page pipeline (the page pass, the commands, the checksum), so
-  // of the cores beside the run's own these take three in five: at least two, at most ten.
-  static unsigned ThreadsForThisMachine();
-
  private:
   static constexpr std::size_t kBlock = 64;
   // Blocks unpacked ahead of the one in use, and the threads that unpack them: a few
   // threads that live as long as this object (starting a thread per block cost the
   // walk more than the unpacking it saved).
   static constexpr std::size_t kAhead = 12;
-  static constexpr unsigned kMaxThreads = 10;
 
   // A text of a block is unpacked ahead, taken, or left for the walk to unpack (when
   // unpacking it failed, so that the error comes with that entry and no other).

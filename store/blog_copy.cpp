@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "store/display_order.h"
 #include "store/entries.h"
 
 namespace lark {
@@ -27,8 +28,8 @@ void WriteBlogCopy(BlogDb& blog, const fs::path& target) {
 
 std::optional<BlogRec> NewestArticle(BlogDb& blog) {
   SQLite::Statement q(StoreHandle(blog),
-                      "SELECT BlogKey FROM tblBlog WHERE BlogPageType = ? "
-                      "ORDER BY BlogDateTime DESC, BlogKey DESC LIMIT 1");
+                      std::string("SELECT BlogKey FROM tblBlog WHERE BlogPageType = ? ORDER BY ") +
+                          kEntryDisplayOrder + " LIMIT 1");
   q.bind(1, static_cast<int>(kArticlePage));
   if (!q.executeStep()) return std::nullopt;
   return ReadEntry(StoreHandle(blog), q.getColumn(0).getInt());

@@ -13,6 +13,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+
+#include "base/cpu_count.h"
+#include "store/display_order.h"
 #include <utility>
 
 #include "store/blog_schema.h"
@@ -142,8 +145,7 @@ void DeleteEntry(StoreHandle db, int32_t key) {
 
 namespace {
 
-// Where a row goes in the display order, "ORDER BY BlogDateTime DESC, BlogKey DESC" as
-// SQLite orders the values: NULL, then numbers, then texts (bytes compared), then blobs.
+// Where a row goes in the display order (kEntryDisplayOrder) as SQLite orders the values: NULL, then numbers, then texts (bytes compared), then blobs.
 // The bytes of a date are kept in their reader's own buffer (see RowsRead::dates): a
 // string of their own would be an allocation per row.
 struct DisplayPlace {
@@ -512,7 +514,7 @@ void EntriesReading::State::moveRows() {
   }
 }
 
-EntriesReading::EntriesReading(StoreHandle db, bool leavePacked)
+EntriesReading::EntriesReading(StoreHandle db, bool leavePacked, unsigned mostReaders)
     : state_(std::make_unique<State>(db)) {
   State& s = *state_;
   s.leavePacked = leavePacked;
@@ -532,8 +534,8 @@ EntriesReading::EntriesReading(StoreHandle db, bool leavePacked)
     const uint64_t keys = static_cast<uint64_t>(s.high) - static_cast<uint64_t>(s.low) + 1;
     if (keys == 0) return;
     const auto ranges = static_cast<std::size_t>(std::min<uint64_t>(keys / kRowsPerRange, kMostRanges));
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t readers = std::min<std::size_t>({ranges, cores, kMostReaders});
+    const unsigned cpus = mostReaders > 0 ? mostReaders : CpusForThisProcess();
+    const std::size_t readers = std::min<std::size_t>({ranges, cpus, kMostReaders});
     if (readers < 2) return;
     s.span = (keys - 1) / ranges + 1;
     s.ranges.resize(ranges);
@@ -596,7 +598,7 @@ std::vector<BlogRec> EntriesReading::finish(std::vector<std::string>* packedText
     packedTexts->reserve(rows);
   }
   SQLite::Statement q(s.db, std::string("SELECT ") + kEntryColumns +
-                                " FROM tblBlog ORDER BY BlogDateTime DESC, BlogKey DESC");
+                                " FROM tblBlog ORDER BY " + kEntryDisplayOrder);
   while (q.executeStep())
     all.push_back(ReadRow(q, packedTexts ? &packedTexts->emplace_back() : nullptr));
   return all;

@@ -34,7 +34,9 @@ std::vector<BlogRec> ReadAllEntries(StoreHandle db,
 // own connection is thrown by finish(), where ReadAllEntries would have thrown it.
 class EntriesReading {
  public:
-  EntriesReading(StoreHandle db, bool leavePacked);
+  // readers: the most connections that read at once (0: the CPUs this process may run
+  // on); below 2, the blog's own connection reads everything in finish().
+  EntriesReading(StoreHandle db, bool leavePacked, unsigned readers = 0);
   ~EntriesReading();
   EntriesReading(const EntriesReading&) = delete;
   EntriesReading& operator=(const EntriesReading&) = delete;

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "base/errors.h"
+#include "store/display_order.h"
 
 namespace lark {
 
@@ -15,7 +16,7 @@ struct ListSource {
 };
 
 const ListSource& SourceOf(ListedTable table) {
-  static const ListSource kEntries{"tblBlog", "BlogKey", "BlogDateTime DESC"};
+  static const ListSource kEntries{"tblBlog", "BlogKey", kEntryDisplayOrder};
   static const ListSource kCategories{"tblCategory", "CategoryKey", "CategoryKey"};
   static const ListSource kPictures{"tblPictures", "BlogPictureKey", "BlogPictureName COLLATE NOCASE"};
   static const ListSource kFiles{"tblFiles", "BlogFileKey", "BlogFileName COLLATE NOCASE"};

@@ -5,6 +5,7 @@
 #include "store/blog_db.h"
 #include "store/blog_schema.h"
 #include "store/category_rows.h"
+#include "store/display_order.h"
 #include "store/entries.h"
 #include "store/entry_versions.h"
 #include "store/field_codec.h"
@@ -25,8 +26,8 @@ struct EntryCategory {
 std::vector<EntryCategory> EntryCategoriesInDisplayOrder(StoreHandle db) {
   std::vector<EntryCategory> rows;
   SQLite::Statement q(db,
-                      "SELECT BlogKey, BlogCategory FROM tblBlog "
-                      "ORDER BY BlogDateTime DESC, BlogKey DESC");
+                      std::string("SELECT BlogKey, BlogCategory FROM tblBlog ORDER BY ") +
+                          kEntryDisplayOrder);
   while (q.executeStep()) {
     EntryCategory row{q.getColumn(0).getInt(), std::nullopt};
     if (!q.getColumn(1).isNull()) row.category = q.getColumn(1).getInt();

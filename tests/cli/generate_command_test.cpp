@@ -42,5 +42,25 @@ TEST(CliGenerate, GeneratesIntoTheProgramFolderAndReportsProblems) {
   EXPECT_EQ(test::RunCliIn(home.path(), {"generate", (home / "missing.zdb").string()}).rc, 1);
 }
 
+TEST(CliGenerate, ThreadsTakesAWholeNumberFromOneUp) {
+  test::TempDir home;
+  ASSERT_TRUE(EnsureDefaultTemplateFile(home.path()));
+  test::BlogBuilder b(home / "site.zdb", home.path());
+  b.options([](BlogOptionsRec& o) { o.BlogUrl = "http://example.com/blog/"; });
+  b.entry(test::Entry("Hello").at(2008, 5, 12).text("First words."));
+  const std::string blog = b.build().string();
+  const struct {
+    const char* value;
+    int rc;
+  } cases[] = {{"1", 0}, {"3", 0}, {"0", 2}, {"-2", 2}, {"two", 2}, {"", 2}, {"99999", 2}};
+  for (const auto& c : cases) {
+    test::CliResult r = test::RunCliIn(home.path(), {"generate", "--threads", c.value, blog});
+    EXPECT_EQ(r.rc, c.rc) << "--threads " << c.value << ": " << r.out << r.err;
+    if (c.rc == 2) {
+      EXPECT_NE(r.err.find("--threads takes a whole number from 1 up"), std::string::npos) << r.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lark

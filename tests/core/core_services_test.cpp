@@ -51,6 +51,33 @@ TEST(FileIo, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadWholeFile(dir / "a.html"), "kept");
 }
 
+TEST(FileIo, AFileWrittenWithoutANameAppearsWholeWhenNamedAndNotAtAllOtherwise) {
+  test::TempDir dir;
+  auto entries = [&] {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++n;
+    return n;
+  };
+  WriteFileAtomically(dir / "old.html", "old version");
+  const long waitingBefore = UnnamedFile::Waiting();
+  auto fresh = UnnamedFile::Write(dir / "new.html", "new page");
+  auto replacing = UnnamedFile::Write(dir / "old.html", "replaced");
+  auto dropped = UnnamedFile::Write(dir / "never.html", "never named");
+  if (!fresh || !replacing || !dropped) GTEST_SKIP() << "this file system has no unnamed files";
+  EXPECT_EQ(UnnamedFile::Waiting(), waitingBefore + 3);
+  // Nothing is in the folder before it is named.
+  EXPECT_EQ(entries(), 1);
+  EXPECT_EQ(ReadWholeFile(dir / "old.html"), "old version");
+  fresh->name();
+  replacing->name();
+  dropped.reset();
+  EXPECT_EQ(UnnamedFile::Waiting(), waitingBefore);
+  EXPECT_EQ(ReadWholeFile(dir / "new.html"), "new page");
+  EXPECT_EQ(ReadWholeFile(dir / "old.html"), "replaced");
+  EXPECT_EQ(entries(), 2);  // no temporary name left, nothing of the one never named
+  EXPECT_THROW(fresh->name(), LarkError);
+}
+
 TEST(FileIo, WritingIntoAMissingFolderFailsLoudly) {
   test::TempDir dir;
   EXPECT_THROW(WriteFileAtomically(dir / "no" / "a.html", "x"), LarkError);

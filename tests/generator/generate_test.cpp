@@ -633,12 +633,30 @@ TEST(GenerateTest, ARunThatStopsPartWayLeavesThePagesItDidNotReachAsTheyWere) {
   FixedClock clock;
   JobContext job{log, status, prompt, clock, &cancel};
   std::optional<SiteLocation> location;
+  std::vector<std::string> stepsTaken;
+  std::string stoppedIn;
   try {
     GeneratePages(blog, job);
     ADD_FAILURE() << "the run did not stop";
   } catch (const GenerationStopped& stopped) {
     location = stopped.reached().site;
+    for (const auto& phase : stopped.reached().phases) stepsTaken.push_back(phase.name);
+    stoppedIn = stopped.reached().stoppedIn;
   }
+  // The run that ended went through every step; this one tells where it stopped.
+  std::vector<std::string> allSteps;
+  for (const auto& phase : s.gen->result.phases) allSteps.push_back(phase.name);
+  EXPECT_TRUE(s.gen->result.stoppedIn.empty());
+  EXPECT_EQ(allSteps,
+            (std::vector<std::string>{"read the page table", "create the output folder",
+                                      "load the template package", "gather the run's inputs",
+                                      "make the lists and extract the package's files",
+                                      "index pages", "archive pages and pages of single entries",
+                                      "home page, feeds and recent entries page",
+                                      "pictures and extra files", "orphans"}));
+  EXPECT_EQ(stoppedIn, "archive pages and pages of single entries");
+  ASSERT_EQ(stepsTaken.size(), 7u);
+  EXPECT_EQ(stepsTaken.back(), stoppedIn);
   // Where the pages are is known although the run stopped: they can be previewed.
   ASSERT_TRUE(location.has_value());
   EXPECT_EQ(location->homePage, s.folder() / "index.html");

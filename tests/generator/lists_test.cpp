@@ -99,6 +99,7 @@ TEST(SiteRecordTest, LinksAndNavigationBarFollowTheOptions) {
   f.options.RecentEntriesInNavBar = 1;
   f.options.ArticleIndexLink = 1;
   f.options.CategoryIndexInNavBar = 1;
+  ApplyOptionFallbacks(f.options);
   s = BuildSiteRecord(f.options, f.plan);
   EXPECT_EQ(f.options.ParentSiteCaption, "Main Site");
   EXPECT_EQ(s.parentSiteLink, "<A HREF=\"http://home.example/\" class=\"menulink\">Main Site</A>");

@@ -126,15 +126,26 @@ TEST_F(TrackingTest, FirstRunReportsEveryFileNewAndWritesItByteForByte) {
   EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 2);
 }
 
-TEST_F(TrackingTest, WithoutPublishingEveryRunReportsAndWritesThePagesAgain) {
-  run({{"index.html", "home"}});
-  ino_t before = Inode(out_ / "index.html");
-  Run second = run({{"index.html", "home"}});
-  // Compared with the published version (none), not with the previous run.
+TEST_F(TrackingTest, WithoutPublishingARunReportsThePagesAgainButWritesOnlyWhatTheFolderLacks) {
+  run({{"index.html", "home"}, {"about.html", "me"}});
+  const ino_t home = Inode(out_ / "index.html");
+  fs::remove(out_ / "about.html");
+  Run second = run({{"index.html", "home"}, {"about.html", "me"}});
+  // Compared with the published version (none), not with the previous run; but the
+  // folder already holds this version of the home page, so it is left alone.
   EXPECT_EQ(second.log.texts(), (std::vector<std::string>{"...building page index.html",
-                                                          "... index.html has changes."}));
-  EXPECT_EQ(second.counts.pagesChanged, 1);
-  EXPECT_NE(Inode(out_ / "index.html"), before);
+                                                          "... index.html has changes.",
+                                                          "...building page about.html",
+                                                          "... about.html has changes."}));
+  EXPECT_EQ(second.counts.pagesChanged, 2);
+  EXPECT_EQ(Inode(out_ / "index.html"), home);
+  EXPECT_EQ(test::ReadFileBytes(out_ / "about.html"), "me");
+  EXPECT_EQ(ReadPageRows(blog()).at("index.html"), (PageRow{0, Crc("home"), Crc("home")}));
+
+  // A new version is written, though the one before was never published either.
+  run({{"index.html", "home again"}, {"about.html", "me"}});
+  EXPECT_NE(Inode(out_ / "index.html"), home);
+  EXPECT_EQ(test::ReadFileBytes(out_ / "index.html"), "home again");
 }
 
 TEST_F(TrackingTest, AfterPublishingAnUnchangedRunReportsAndWritesNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/page_plan.h"
 #include "generator/page_tracking.h"
 #include "generator/rss_feed.h"
 #include "tests/support/blog_builder.h"
@@ -226,7 +227,7 @@ TEST(RssFeedTest, AddressChecksWarnAndTheValuesAreUsedAsTheyAre) {
   }
 }
 
-TEST(RssFeedTest, ItemLimitIsClampedStoredBackAndCountsOnlyEntriesAndArticles) {
+TEST(RssFeedTest, ItemLimitIsClampedWithTheFallbacksAndCountsOnlyEntriesAndArticles) {
   struct Case {
     int option, entries, items, stored;
   };
@@ -235,6 +236,7 @@ TEST(RssFeedTest, ItemLimitIsClampedStoredBackAndCountsOnlyEntriesAndArticles) {
     SCOPED_TRACE("limit " + std::to_string(c.option) + ", " + std::to_string(c.entries) + " entries");
     BlogOptionsRec options = FeedOptions();
     options.RssItemEntries = c.option;
+    ApplyOptionFallbacks(options);
     std::vector<FeedItem> items;
     for (int i = 0; i < c.entries; ++i) items.push_back(OfType(i % 2 ? kArticlePage : kBlogEntry));
     auto b = Build(options, items);

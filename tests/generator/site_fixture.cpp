@@ -56,8 +56,9 @@ bool Generation::run() {
   blog.OpenBlogFile(blogFile, prompt);
   JobContext job{log, status, prompt, clock};
   job.progress = &progress;
+  job.cancel = cancel;
   try {
-    result = GeneratePages(blog, job);
+    result = GeneratePages(blog, job, settings);
   } catch (const GenerationStopped& stopped) {
     if (stopped.reached().site) site = *stopped.reached().site;
     throw;

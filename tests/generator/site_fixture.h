@@ -2,6 +2,7 @@
 // list and link, a run on a real blog file in a temporary program folder, the files it
 // produced, and a check that every link between them resolves.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -32,6 +33,8 @@ class Generation {
   RecordingStatus status;
   RecordingProgress progress;
   FixedClock clock;
+  GenerationSettings settings;
+  const std::atomic<bool>* cancel = nullptr;  // the job's stop flag, when a test sets one
   GenerationResult result;  // of the last run that returned
   SiteLocation site;        // where the last run put the site, also when it stopped
   BlogOptionsRec options;   // the open blog's options after the last run

@@ -15,6 +15,9 @@ std::string TextOf(std::size_t i) {
   return "entry " + std::to_string(i) + ": " + std::string(100 + i % 50, 'a' + static_cast<char>(i % 26));
 }
 
+// More threads than blocks, so that some wait for work that never comes.
+constexpr unsigned kThreads = 4;
+
 // 300 entries span three blocks; every third text is left unpacked (an empty slot).
 struct Fixture {
   std::vector<std::string> packed;
@@ -29,14 +32,14 @@ struct Fixture {
 
 TEST(TextsAhead, WalkInOrderGetsEveryText) {
   Fixture f;
-  TextsAhead ahead(f.packed, f.walk);
+  TextsAhead ahead(f.packed, f.walk, kThreads);
   for (std::size_t i : f.walk) ASSERT_EQ(ahead.take(i), f.expected(i)) << i;
 }
 
 TEST(TextsAhead, TextsAskedAgainOrOutOfOrderAreStillRight) {
   Fixture f;
   f.walk.resize(200);  // the oldest 100 entries are not in the walk
-  TextsAhead ahead(f.packed, f.walk);
+  TextsAhead ahead(f.packed, f.walk, kThreads);
   const std::size_t asks[] = {299, 299, 5, 150, 298, 150, 0, 100, 101, 297};
   for (std::size_t i : asks) EXPECT_EQ(ahead.take(i), f.expected(i)) << i;
 }
@@ -44,7 +47,7 @@ TEST(TextsAhead, TextsAskedAgainOrOutOfOrderAreStillRight) {
 TEST(TextsAhead, DamagedTextStopsWithAnErrorAndOthersStillRead) {
   Fixture f;
   f.packed[290] = "not a zlib stream";
-  TextsAhead ahead(f.packed, f.walk);
+  TextsAhead ahead(f.packed, f.walk, kThreads);
   EXPECT_EQ(ahead.take(299), f.expected(299));
   EXPECT_THROW(ahead.take(290), LarkError);
   EXPECT_EQ(ahead.take(289), f.expected(289));
@@ -54,7 +57,7 @@ TEST(TextsAhead, DamagedTextStopsWithAnErrorAndOthersStillRead) {
 TEST(TextsAhead, StoppingEarlyWaitsForTheWorkUnderWay) {
   Fixture f;
   {
-    TextsAhead ahead(f.packed, f.walk);
+    TextsAhead ahead(f.packed, f.walk, kThreads);
     EXPECT_EQ(ahead.take(299), f.expected(299));
   }  // destroyed with the next block still being unpacked: no crash, no leak (sanitizers)
   SUCCEED();

@@ -1,6 +1,6 @@
 // All entries of a large blog come in the display order SQLite gives them ("ORDER BY
 // BlogDateTime DESC, BlogKey DESC"), whichever way they are read: such a blog is read by
-// several connections at once and put in order afterwards.
+// several connections at once and put in order afterwards; the window's list agrees.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -14,6 +14,8 @@
 #include "store/blog_db.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
+#include "store/list_queries.h"
+#include "store/store_handle.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/raw_db.h"
@@ -109,6 +111,8 @@ TEST(EntriesOrder, ALargeBlogComesInTheDisplayOrderWithItsPackedTexts) {
       ASSERT_EQ(text, expectedTexts[i]) << "at " << i;
     }
   }
+  // The window's entry list reads as the site does, entries of one moment included.
+  EXPECT_EQ(ReadListKeys(StoreHandle(blog), ListedTable::Entries), expectedKeys);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Loading a package with its fallbacks, the slice tables, and the extraction of
 // attached files with change tracking in a real blog file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -222,13 +223,20 @@ TEST_F(Extraction, NewFilesAreWrittenTrackedAndCounted) {
   EXPECT_TRUE(prompt.errors.empty());
 }
 
-TEST_F(Extraction, UnpublishedFilesCountAsChangedOnEveryRun) {
+TEST_F(Extraction, UnpublishedFilesCountAsChangedOnEveryRunButOnlyMissingOnesAreWritten) {
   run();
-  test::WriteFileBytes(out / "style.css", "stale");
+  fs::remove(out / "style.css");
+  struct stat before {};
+  ASSERT_EQ(::stat((out / "dot.gif").c_str(), &before), 0);
   EXPECT_EQ(run(), 2);
   EXPECT_TRUE(log.contains("... style.css has changes."));
   EXPECT_TRUE(log.contains("... dot.gif has changes."));
   EXPECT_EQ(test::ReadFileBytes(out / "style.css"), css);
+  // The folder already held this version of dot.gif: it is not written again (a write
+  // would give it a new inode).
+  struct stat after {};
+  ASSERT_EQ(::stat((out / "dot.gif").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(RowCount(blog.db()), 2);
 }
 
