@@ -875,13 +875,17 @@ void TtheMainForm::changeListFont() {
 }
 
 void TtheMainForm::openTemplateEditor() {
+  // On the package the blog uses, or the default one, rather than on an empty one.
+  openPackageFile(PackageToEdit(programFolder_, blogOpen() ? blog_->options().TemplateFile : std::string()));
+}
+
+void TtheMainForm::openPackageFile(const fs::path& package) {
   if (busy()) return;
   // The packager works on files of its own, not on the open blog.
   TTemplatePackagerForm packager(programFolder_, *prompt_, desk_.get(), this);
   packager.openUrl = openUrl;
   if (blogOpen()) packager.setBlog(blog_.get());
-  // On the package the blog uses, or the default one, rather than on an empty one.
-  packager.openPackage(PackageToEdit(programFolder_, blogOpen() ? blog_->options().TemplateFile : std::string()));
+  packager.openPackage(package);
   packager.exec();
 }
 

@@ -183,6 +183,8 @@ class TtheMainForm : public QMainWindow {
   void openOptionDialog(OptionDialog dialog);
   void showExtraOptions();
   void openTemplateEditor();
+  // The template packager on a package file given to the program (a double-click).
+  void openPackageFile(const std::filesystem::path& package);
   void showProgramInformation();
   void changeBackground(int index);
   void changeFormFont();

@@ -104,12 +104,19 @@ int RunProgram(QApplication& app) {
   if (!started.window) return 0;
   CloseOnTerminationSignals(started.window.get());
   started.window->showAsSettled();
-  // A blog file given to the program (a double-click in the file manager) opens once the
-  // window is shown, as "Open Blog" would open it; without one, the last blog opens
-  // again when "Larkpage Options" says so.
+  // A file given to the program (a double-click in the file manager) opens once the
+  // window is shown: a template package in the packager, anything else as "Open Blog"
+  // would open it; without one, the last blog opens again when "Larkpage Options" says so.
   if (const QStringList arguments = app.arguments(); arguments.size() > 1) {
     TtheMainForm* window = started.window.get();
-    QTimer::singleShot(0, window, [window, file = QToPath(arguments.at(1))] { window->openBlogFile(file); });
+    const std::filesystem::path file = QToPath(arguments.at(1));
+    const bool package = arguments.at(1).endsWith(".tem", Qt::CaseInsensitive);
+    QTimer::singleShot(0, window, [window, file, package] {
+      if (package)
+        window->openPackageFile(file);
+      else
+        window->openBlogFile(file);
+    });
   } else {
     started.window->reopenLastBlog();
   }

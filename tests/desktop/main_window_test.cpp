@@ -5,12 +5,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QTableView>
 #include <QTextEdit>
 #include <set>
 #include <string>
 
+#include "templates/builtin_package.h"
+#include "templates/ui/ed_template.h"
 #include "widgets/desk_context.h"
 #include "widgets/pop_status.h"
 #include "widgets/tiled_title_bar.h"
@@ -365,6 +369,24 @@ TEST(MainWindow, TheStartUpSplashClosesItselfAndBlocksTheInformationPicture) {
   EXPECT_TRUE(w.splash()->isVisible());
   w.showProgramInformation();  // does nothing (and opens no box) while the splash is up
   EXPECT_TRUE(test::WaitFor([&] { return w.splash() == nullptr; }));
+}
+
+// A package given to the program (a double-click on a .tem file) opens in the packager.
+TEST(MainWindow, AGivenPackageOpensInThePackager) {
+  DesktopFixture f;
+  TtheMainForm& w = f.make();
+  const auto package = f.dir / "mine.tem";
+  lark::test::WriteFileBytes(package, std::string(BuiltInTemplatePackageBytes()));
+  std::filesystem::path shown;
+  QTimer::singleShot(0, &w, [&] {
+    auto* packager = qobject_cast<TTemplatePackagerForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(packager, nullptr);
+    shown = packager->editor().fileName();
+    static_cast<QDialog*>(packager)->reject();
+  });
+  w.openPackageFile(package);
+  EXPECT_EQ(shown, package);
+  EXPECT_TRUE(f.prompt.errors.empty());
 }
 
 }  // namespace
