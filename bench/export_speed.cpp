@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/job_context.h"
+#include "bench/synthetic_text.h"
 #include "export/export_blog.h"
 #include "store/blog_options.h"
 #include "store/blog_schema.h"
@@ -23,28 +24,11 @@
 
 namespace fs = std::filesystem;
 using namespace lark;
+using bench::Lcg;
 
 namespace {
 
-struct Lcg {
-  uint64_t state;
-  uint32_t next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  }
-};
-
-const char* const kWords[] = {"garden", "river", "morning", "coffee", "train", "letter", "window", "autumn",
-                              "bread",  "market", "bridge", "quiet", "harbour", "paper", "lantern", "orchard"};
-
-std::string Words(Lcg& rng, std::size_t bytes) {
-  std::string text;
-  while (text.size() < bytes) {
-    text += kWords[rng.next() % 16];
-    text += rng.next() % 12 == 0 ? ".\r\n<p>" : " ";
-  }
-  return text;
-}
+std::string Words(Lcg& rng, std::size_t bytes) { return bench::Words(rng, bytes, ".\r\n<p>"); }
 
 void BuildBlog(const fs::path& path, int entries) {
   fs::remove(path);

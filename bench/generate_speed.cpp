@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "base/program_folder.h"
+#include "bench/synthetic_text.h"
 #include "store/blog_options.h"
 #include "store/blog_schema.h"
 #include "store/entries.h"
@@ -47,17 +48,9 @@
 
 namespace fs = std::filesystem;
 using namespace lark;
+using bench::Lcg;
 
 namespace {
-
-// A fixed-seed generator, so every run of the benchmark builds the same blogs.
-struct Lcg {
-  uint64_t state;
-  uint32_t next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  }
-};
 
 const char* const kWords[] = {
     "garden", "river",  "morning", "coffee", "train",   "letter", "window", "autumn",

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/job_context.h"
+#include "bench/synthetic_text.h"
 #include "import/import_blog.h"
 #include "store/blog_db.h"
 #include "store/blog_options.h"
@@ -26,28 +27,11 @@
 
 namespace fs = std::filesystem;
 using namespace lark;
+using bench::Lcg;
 
 namespace {
 
-struct Lcg {
-  uint64_t state;
-  uint32_t next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  }
-};
-
-const char* const kWords[] = {"garden", "river", "morning", "coffee", "train", "letter", "window", "autumn",
-                              "bread",  "market", "bridge", "quiet", "harbour", "paper", "lantern", "orchard"};
-
-std::string Words(Lcg& rng, std::size_t bytes) {
-  std::string text;
-  while (text.size() < bytes) {
-    text += kWords[rng.next() % 16];
-    text += rng.next() % 12 == 0 ? ".\n\n" : " ";
-  }
-  return text;
-}
+std::string Words(Lcg& rng, std::size_t bytes) { return bench::Words(rng, bytes, ".\n\n"); }
 
 std::string Date(Lcg& rng) {
   DateTime t = DateTime::fromDayNumber(DateTime{2005, 1, 1}.dayNumber() + static_cast<long>(rng.next() % 6000));

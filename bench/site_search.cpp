@@ -14,20 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "bench/synthetic_text.h"
 #include "generator/site_search.h"
 
 namespace fs = std::filesystem;
 using namespace lark;
+using bench::Lcg;
 
 namespace {
-
-struct Lcg {
-  uint64_t state;
-  uint32_t next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<uint32_t>(state >> 33);
-  }
-};
 
 const char* const kWords[] = {"garden", "river",  "morning", "coffee", "train",   "letter",
                               "window", "autumn", "bread",   "market", "bridge",  "quiet",

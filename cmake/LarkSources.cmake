@@ -43,3 +43,18 @@ function(lark_check_layers target)
     COMMENT "Checking that every file keeps to its floor" VERBATIM)
   add_dependencies(${target} ${target}_layers)
 endfunction()
+
+# Compiles a file into `target` as the bytes FUNCTION() returns (cmake/EmbedFile.cmake):
+# the template packages and lunr.js, in the full build and in the fuzz build alike.
+function(lark_embed_file target input output function comment)
+  get_filename_component(folder ${output} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
+            -DFUNCTION=${function} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+    COMMENT "Embedding ${comment}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

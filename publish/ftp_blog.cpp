@@ -60,27 +60,6 @@ std::unique_ptr<RemoteSite> MakeClient(const RemoteSettings& settings) {
   return OpenRemoteSite(settings);
 }
 
-// A path as a server reports it after CWD: doubled and closing slashes gone, "." and
-// ".." segments taken as they go.
-std::string NormalisedServerPath(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    std::size_t end = path.find('/', pos);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(pos, end - pos);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    pos = end + 1;
-  }
-  std::string out;
-  for (const std::string& part : parts) out += "/" + part;
-  return out.empty() ? "/" : out;
-}
-
 }  // namespace
 
 bool LandedInTarget(const std::string& landed, const std::string& logonDirectory,
@@ -93,7 +72,7 @@ bool LandedInTarget(const std::string& landed, const std::string& logonDirectory
   // names both, it is where the run landed.
   const std::string absolute = Trim(target);
   return !absolute.empty() && absolute.front() == '/' && !Trim(landed).empty() &&
-         EqualsNoCase(NormalisedServerPath(Trim(landed)), NormalisedServerPath(absolute));
+         EqualsNoCase(NormalisedRemotePath(Trim(landed)), NormalisedRemotePath(absolute));
 }
 
 PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFolder, int limit,

@@ -12,6 +12,25 @@ std::unique_ptr<RemoteSite> OpenRemoteSite(const RemoteSettings& settings) {
   return std::make_unique<FtpClient>(settings);
 }
 
+std::string NormalisedRemotePath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(pos, end - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    pos = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
 namespace {
 // Long and odd enough that no page of a blog is named so by chance.
 constexpr const char* kUploadSuffix = ".lark-upload";

@@ -122,6 +122,10 @@ int RemoveLeftoverUploads(RemoteSite& site, const std::string& directory,
 // The client for the settings' protocol.
 std::unique_ptr<RemoteSite> OpenRemoteSite(const RemoteSettings& settings);
 
+// An absolute server path as servers name it: doubled and closing slashes gone, "." and
+// ".." segments taken as they go ("/" for the root).
+std::string NormalisedRemotePath(const std::string& path);
+
 // The port used when the option is empty: 22 for SFTP, 21 otherwise.
 std::string DefaultPort(ConnectionSecurity security);
 

@@ -315,23 +315,7 @@ bool SftpClient::logon() {
 }
 
 std::string SftpClient::resolve(const std::string& dir) const {
-  std::string joined = !dir.empty() && dir.front() == '/' ? dir : cwd_ + "/" + dir;
-  std::vector<std::string> parts;
-  std::size_t pos = 0;
-  while (pos <= joined.size()) {
-    std::size_t end = joined.find('/', pos);
-    if (end == std::string::npos) end = joined.size();
-    std::string part = joined.substr(pos, end - pos);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    pos = end + 1;
-  }
-  std::string out;
-  for (const std::string& part : parts) out += "/" + part;
-  return out.empty() ? "/" : out;
+  return NormalisedRemotePath(!dir.empty() && dir.front() == '/' ? dir : cwd_ + "/" + dir);
 }
 
 std::optional<std::vector<RemoteEntry>> SftpClient::listDirectory(const std::string& directory) {

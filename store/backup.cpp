@@ -57,19 +57,7 @@ constexpr const char* kDamaged =
     "as they were. Close the blog and use Repair Blog to mend it. ";
 
 // What SQLite's quick check finds in `file` (the first few findings, joined by "; ").
-std::string QuickCheckFindings(const fs::path& file) {
-  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-  db.setBusyTimeout(5000);
-  SQLite::Statement check(db, "PRAGMA quick_check(5)");
-  std::string findings;
-  while (check.executeStep()) {
-    const std::string line = check.getColumn(0).getString();
-    if (line == "ok") continue;
-    if (!findings.empty()) findings += "; ";
-    findings += line;
-  }
-  return findings;
-}
+std::string QuickCheckFindings(const fs::path& file) { return CheckFindings(file, "quick_check(5)"); }
 
 // Writes the new copy 1 under a name of its own, checks the blog and the copy, and only
 // then rotates and gives it the name of copy 1, with the blog's mode: a copy that fails

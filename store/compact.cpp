@@ -15,9 +15,13 @@ namespace lark {
 
 namespace fs = std::filesystem;
 
-std::string IntegrityFindings(const fs::path& file) {
+std::string IntegrityFindings(const fs::path& file) { return CheckFindings(file, "integrity_check"); }
+
+std::string CheckFindings(const fs::path& file, const std::string& pragma) {
   SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-  SQLite::Statement check(db, "PRAGMA integrity_check");
+  // Another program may be writing the file (the blog itself is checked before a backup).
+  db.setBusyTimeout(5000);
+  SQLite::Statement check(db, "PRAGMA " + pragma);
   std::string findings;
   while (check.executeStep()) {
     const std::string line = check.getColumn(0).getString();

@@ -25,5 +25,7 @@ void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status, const std::atomic
 
 // The findings of PRAGMA integrity_check on `file`, joined by "; "; empty when sound.
 std::string IntegrityFindings(const std::filesystem::path& file);
+// The same for another of SQLite's checks ("quick_check(5)").
+std::string CheckFindings(const std::filesystem::path& file, const std::string& pragma);
 
 }  // namespace lark
