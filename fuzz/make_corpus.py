@@ -13,7 +13,9 @@ import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zipfile
 import zlib
 
@@ -174,6 +176,27 @@ def image_seeds(lines):
     return seeds
 
 
+# ---- Pictures to be resized ----------------------------------------------------------
+
+def picture_seeds(lines):
+    """The size readers' seeds, and small real pictures in every format the copies are
+    made from, made with the vips program when it is there."""
+    seeds = image_seeds(lines)
+    with tempfile.TemporaryDirectory() as scratch:
+        for name in ("seed.jpg", "seed.png", "seed.webp", "seed.tif", "seed.avif"):
+            target = os.path.join(scratch, name)
+            try:
+                subprocess.run(["vips", "xyz", os.path.join(scratch, "xyz.v"), "48", "32"],
+                               check=True, capture_output=True)
+                subprocess.run(["vips", "cast", os.path.join(scratch, "xyz.v"), target, "uchar"],
+                               check=True, capture_output=True)
+            except (OSError, subprocess.CalledProcessError):
+                continue
+            with open(target, "rb") as f:
+                seeds[name] = f.read()
+    return seeds
+
+
 # ---- Option values -------------------------------------------------------------------
 
 def option_seeds():
@@ -319,6 +342,10 @@ DICTS = {
     "package_fuzzer": [b"\x01", b"\x02", b"\x03", b"\r\n", b"A\x01", b"0\x01", b"1\x01", b"[%entry.text%]"],
     "image_size_fuzzer": [b"\xff\xd8", b"\xff\xc0", b"\xff\xc1", b"\xff\xd0", b"\xff\x01",
                           b"\x89PNG\r\n\x1a\n", b"IHDR", b"GIF89a", b"GIF87a", b"\x2c", b"\x21\xf9"],
+    "picture_copy_fuzzer": [b"\xff\xd8", b"\xff\xc0", b"\xff\xc2", b"\xff\xda", b"\xff\xd9",
+                            b"\xff\xe1", b"Exif\x00\x00", b"II*\x00", b"MM\x00*",
+                            b"\x89PNG\r\n\x1a\n", b"IHDR", b"IDAT", b"IEND", b"RIFF", b"WEBPVP8 ",
+                            b"WEBPVP8L", b"ftypavif", b"ftypheic"],
     "option_values_fuzzer": [b"lpvault1:", b"\x00", b"2147483647", b"-2147483648", b"\xc3\xa9"],
     "update_archive_fuzzer": [b"WQ\x03\x04", b"PK\x01\x02", b"PK\x05\x06", b"\x08\x00", b"\xff\xff\xff\xff",
                               b"../", b"/", b"\\", b"C:"],
@@ -347,6 +374,7 @@ def main():
         "version_file_fuzzer": version_seeds(),
         "remote_listing_fuzzer": listing_seeds(),
         "import_source_fuzzer": import_seeds(),
+        "picture_copy_fuzzer": picture_seeds(lines),
     }
     dicts = dict(DICTS)
     dicts["expand_fuzzer"] = ([n.encode() for n in variable_names()]

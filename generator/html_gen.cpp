@@ -20,6 +20,7 @@
 #include "store/output_folder.h"
 #include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
+#include "generator/picture_copies.h"
 #include "generator/rss_feed.h"
 #include "generator/run_threads.h"
 #include "generator/site_lists.h"
@@ -468,6 +469,8 @@ bool GenerationRun::generate() {
   });
   phase("pictures and extra files", [&] {
     tracker_->CopyTrackedPictures();
+    if (o_.ResponsivePictures == 1)
+      MakePictureCopies(db_, *tracker_, o_, threads_, log_, [this] { checkCancel(); });
     tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
   });
   phase("orphans", [&] {

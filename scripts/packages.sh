@@ -5,7 +5,8 @@ LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
   libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev libcpp-httplib-dev
   libxml2-dev libyaml-cpp-dev libtomlplusplus-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libjs-lunr"
+  libjs-lunr
+  libvips-dev"
 # clang and its runtime (libFuzzer, the sanitizers) build the fuzz targets (scripts/fuzz).
 LARK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 LARK_TEST_PACKAGES="python3 python3-pyftpdlib python3-openssl openssh-server openssh-client python3-feedparser python3-xlrd python3-openpyxl
@@ -25,6 +26,8 @@ LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES libcap2 libpam0g libssl3 libwrap0 libacl
   libsodium23 zlib1g"
 # The Markdown export is built by Hugo, and the XML export read back by xmllint.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES hugo libxml2-utils"
+# vips thumbnail is what the picture benchmark measures the run against.
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES libvips-tools"
 # The Debian package (scripts/package) and its checks (scripts/test-package).
 LARK_PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info bash-completion"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).

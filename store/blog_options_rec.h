@@ -67,6 +67,12 @@ struct BlogOptionsRec {
   // days (0: no limit of days).
   int32_t VersionsPerEntry = 50;
   int32_t VersionDays = 0;
+  // Pictures for today's web (off in every older blog): resized WebP and AVIF copies of
+  // each blog picture at the widths listed (pixels, separated by commas), and whether the
+  // copies keep the picture's metadata (its GPS position, say).
+  int32_t ResponsivePictures = 0;
+  std::string PictureWidths = "480,960,1600";
+  int32_t KeepPictureMetadata = 0;
   std::array<std::string, 10> CustomTags;  // tags 1 to 10 at index 0 to 9
   std::string TitleArchiveByMonth;
   std::string TitleArticleIndex;

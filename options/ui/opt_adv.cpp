@@ -99,6 +99,15 @@ TOptAdvancedForm::TOptAdvancedForm(const OptionDialogEnv& env, QWidget* parent)
       TextRow(tr("URL"), "edBlogParentSiteURL", &O::ParentSiteUrl, &edBlogParentSiteURL),
       TextRow(tr("Link Caption"), "edBlogParentSiteCaption", &O::ParentSiteCaption,
               &edBlogParentSiteCaption),
+
+      SectionRow(tr("Pictures")),
+      CheckRow(QString(), "cbResponsivePictures", &O::ResponsivePictures,
+               tr("Make resized WebP and AVIF copies of the blog's pictures"),
+               &cbResponsivePictures),
+      TextRow(tr("Widths (pixels)"), "edPictureWidths", &O::PictureWidths, &edPictureWidths),
+      CheckRow(QString(), "cbKeepPictureMetadata", &O::KeepPictureMetadata,
+               tr("Keep the pictures' metadata (such as GPS position) in the copies"),
+               &cbKeepPictureMetadata),
   });
   bodyLayout()->addStretch(1);
 }

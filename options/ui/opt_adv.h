@@ -1,4 +1,5 @@
-// The advanced options: formatting, page names, captions and titles of the index pages.
+// The advanced options: formatting, page names, captions and titles of the index pages,
+// and the resized copies of the pictures.
 #pragma once
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +52,10 @@ class TOptAdvancedForm : public OptionsFrame {
   StoredLineEdit* edBlogCoolLinkCaption = nullptr;
   StoredLineEdit* edBlogParentSiteURL = nullptr;
   StoredLineEdit* edBlogParentSiteCaption = nullptr;
+
+  QCheckBox* cbResponsivePictures = nullptr;
+  StoredLineEdit* edPictureWidths = nullptr;
+  QCheckBox* cbKeepPictureMetadata = nullptr;
 };
 
 }  // namespace lark::desk

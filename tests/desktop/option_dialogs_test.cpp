@@ -443,6 +443,22 @@ TEST_F(OptionDialogsTest, SearchEngineAndFeedChoicesAreOffInANewBlogAndSaveAsTic
   EXPECT_EQ(saved.SiteSearch, 1);
 }
 
+TEST_F(OptionDialogsTest, PictureCopiesAreOffInANewBlogAndTheirWidthsSaveAsTyped) {
+  desk::TOptAdvancedForm form(env);
+  form.setOptionsRec(Defaults());
+  EXPECT_FALSE(form.cbResponsivePictures->isChecked());
+  EXPECT_FALSE(form.cbKeepPictureMetadata->isChecked());
+  EXPECT_EQ(form.edPictureWidths->text(), "480,960,1600");
+  form.show();
+  form.cbResponsivePictures->setChecked(true);
+  form.edPictureWidths->setText("320, 640");
+  Click(form.btnSave);
+  const BlogOptionsRec saved = form.optionsRec();
+  EXPECT_EQ(saved.ResponsivePictures, 1);
+  EXPECT_EQ(saved.PictureWidths, "320, 640");
+  EXPECT_EQ(saved.KeepPictureMetadata, 0);
+}
+
 TEST_F(OptionDialogsTest, PublishingLocationOutsideTheListOpensAsFtpAndSavesZero) {
   BlogOptionsRec o = Defaults();
   o.PublishingLocation = 7;

@@ -29,6 +29,7 @@
 #include "tests/support/random_pieces.h"
 #include "tests/support/raw_db.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pictures.h"
 
 namespace lark::test {
 namespace {
@@ -290,6 +291,25 @@ TEST(ThreadReference, RandomBlogOnManyThreadsIsTheRunOnOne) {
   FillRandomBlog(b, 2000, 28);
   b.build();
   TakeThroughEverySituation(dir / "random.zdb", "test");
+}
+
+// Resized copies are made a batch of pictures at a time on every CPU; the files, rows and
+// lines must still be those of one thread, the hostile picture's red line in its place.
+TEST(ThreadReference, PictureCopiesOnManyThreadsAreThoseOfOne) {
+  TempDir dir;
+  BlogBuilder b(dir / "pictures.zdb", dir.path());
+  b.options([](BlogOptionsRec& o) {
+    o.BlogUrl = "http://example.com/blog/";
+    o.ResponsivePictures = 1;
+    o.PictureWidths = "64,128";
+  });
+  b.entry(Entry("Pictures").at(2020, 1, 2).text("<img src=\"p0.jpg\">"));
+  for (int i = 0; i < 9; ++i)
+    b.picture("p" + std::to_string(i) + (i % 3 == 2 ? ".png" : ".jpg"),
+              i % 3 == 2 ? MakePng(150 + 10 * i, 100) : MakeJpeg(100 + 20 * i, 90, i % 8 + 1));
+  b.picture("broken.jpg", MakeJpeg(300, 200).substr(0, 400));
+  b.build();
+  TakeThroughEverySituation(dir / "pictures.zdb", "builtin");
 }
 
 }  // namespace
