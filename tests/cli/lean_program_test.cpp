@@ -18,6 +18,7 @@
 #include "tests/support/blog_builder.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pictures.h"
 
 extern char** environ;
 
@@ -146,6 +147,30 @@ struct CopyBlog {
     if (generated.rc != 0) throw std::runtime_error(generated.out + generated.err);
   }
 };
+
+// The lean program names no libvips, yet makes the resized copies itself: it loads the
+// library when the run first needs it.
+TEST(LeanProgram, MakesPictureCopiesWithLibvipsLoadedWhenNeeded) {
+  EXPECT_FALSE(NamesLibrary(NeededLibraries(kLean), "libvips"));
+  test::TempDir home;
+  const fs::path blog = home / "pictures.zdb";
+  test::BlogBuilder(blog, home.path())
+      .entry(test::Entry("First"))
+      .option(102, "http://www.example.com/blog/")
+      .option(404, "http://www.example.com/blog/index.html")
+      .options([](BlogOptionsRec& o) {
+        o.ResponsivePictures = 1;
+        o.PictureWidths = "100";
+      })
+      .picture("lake.jpg", test::MakeJpeg(300, 200))
+      .build();
+  const ProgramRun run = RunProgram(kLean, {"--home", home.path().string(), "generate", blog.string()});
+  ASSERT_EQ(run.rc, 0) << run.out << run.err;
+  const fs::path site = home / "HTML" / "pictures";
+  ASSERT_TRUE(fs::is_regular_file(site / "lake-100w.webp")) << run.out;
+  EXPECT_EQ(test::SeePicture(test::ReadFileBytes(site / "lake-100w.webp")).width, 100);
+  EXPECT_TRUE(fs::is_regular_file(site / "lake-100w.avif"));
+}
 
 TEST(LeanProgram, HandedOverCommandsAnswerAsTheFullProgram) {
   CopyBlog b;
