@@ -16,27 +16,17 @@
 #include <vector>
 
 #include "base/log.h"
-#include "base/prompt.h"
 #include "base/status.h"
+#include "bench/yes_prompt.h"
 #include "generator/page_tracking.h"
 #include "store/blog_options_rec.h"
 #include "store/blog_schema.h"
 
 namespace fs = std::filesystem;
 using namespace lark;
+using bench::YesPrompt;
 
 namespace {
-
-class YesPrompt final : public Prompt {
- public:
-  bool confirmOkCancel(const std::string&) override { return true; }
-  bool confirmYesNo(const std::string&) override { return true; }
-  Answer confirmYesNoCancel(const std::string&) override { return Answer::Yes; }
-  void information(const std::string&) override {}
-  void error(const std::string&) override {}
-  bool editBasicOptions(BlogOptionsRec&) override { return false; }
-  bool chooseTemplate(BlogOptionsRec&) override { return false; }
-};
 
 // Counts what a run reports, so that the figures can say how many files were written.
 class CountingLog final : public Log {

@@ -28,7 +28,6 @@
 #include "base/clock.h"
 #include "base/job_context.h"
 #include "base/log.h"
-#include "base/prompt.h"
 #include "base/status.h"
 #include "generator/html_gen.h"
 #include "store/blog_db.h"
@@ -39,23 +38,14 @@
 #include "store/output_folder.h"
 #include "store/password_vault.h"
 #include "store/step_transaction.h"
+#include "bench/yes_prompt.h"
 #include "templates/builtin_package.h"
 
 namespace fs = std::filesystem;
 using namespace lark;
+using bench::YesPrompt;
 
 namespace {
-
-class OkPrompt final : public Prompt {
- public:
-  bool confirmOkCancel(const std::string&) override { return true; }
-  bool confirmYesNo(const std::string&) override { return true; }
-  Answer confirmYesNoCancel(const std::string&) override { return Answer::Yes; }
-  void information(const std::string&) override {}
-  void error(const std::string&) override {}
-  bool editBasicOptions(BlogOptionsRec&) override { return false; }
-  bool chooseTemplate(BlogOptionsRec&) override { return false; }
-};
 
 class QuietLog final : public Log {
  public:
@@ -125,7 +115,7 @@ void BuildBlog(const fs::path& file, const fs::path& home, const std::vector<fs:
 
 double Generate(const fs::path& home, const fs::path& blogFile) {
   BlogDb blog(home);
-  OkPrompt prompt;
+  YesPrompt prompt;
   blog.OpenBlogFile(blogFile, prompt);
   QuietLog log;
   NullStatus status;

@@ -79,3 +79,18 @@ lark_unpack_ftp_servers() {
   # shellcheck disable=SC2086
   { apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ' || true; } >"$stamp"
 }
+
+# Lighthouse (npm) for the audits of generated pages, with Debian's chromium, installed into
+# DIR/node_modules once per version (idempotent; asks the npm registry only when missing).
+# Lighthouse 12 is the last that runs on Node.js 20 (13 asks for 22.19).
+LARK_LIGHTHOUSE_VERSION="12.8.2"
+lark_install_web_audits() {
+  local dir="$1"
+  if [ -x "$dir/node_modules/.bin/lighthouse" ] &&
+     [ "$(cat "$dir/.lighthouse-version" 2>/dev/null)" = "$LARK_LIGHTHOUSE_VERSION" ]; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  (cd "$dir" && npm install --no-audit --no-fund --silent "lighthouse@$LARK_LIGHTHOUSE_VERSION") &&
+    echo "$LARK_LIGHTHOUSE_VERSION" >"$dir/.lighthouse-version"
+}

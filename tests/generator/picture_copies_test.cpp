@@ -122,6 +122,28 @@ struct PictureSite {
   }
 };
 
+// A blog of a few pictures with copies at the widths given, in a program folder of its own.
+struct SmallBlog {
+  TempDir dir;
+  fs::path blogFile = dir / "small.zdb";
+  Generation gen{dir.path(), blogFile};
+  SmallBlog(const std::string& widths,
+            const std::vector<std::pair<std::string, std::string>>& pictures) {
+    WriteTestPackage(dir / "@default.tem");
+    BlogBuilder b(blogFile, dir.path());
+    b.options([&](BlogOptionsRec& o) {
+      o.BlogUrl = "http://example.com/blog/";
+      o.ResponsivePictures = 1;
+      o.PictureWidths = widths;
+    });
+    for (const auto& [name, bytes] : pictures) b.picture(name, bytes);
+    b.build();
+  }
+  std::map<std::string, std::string> files() const {
+    return ReadSite(OutputFolder(dir.path(), blogFile));
+  }
+};
+
 std::set<std::string> CopiesOf(const std::string& picture, const std::vector<int>& widths) {
   std::set<std::string> out;
   for (int w : widths)
@@ -312,23 +334,14 @@ TEST(PictureCopies, HostilePicturesAreRedLinesAndStillCopied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    WriteTestPackage(dir / "@default.tem");
-    BlogBuilder b(dir / "h.zdb", dir.path());
-    b.options([](BlogOptionsRec& o) {
-      o.BlogUrl = "http://example.com/blog/";
-      o.ResponsivePictures = 1;
-      o.PictureWidths = "320";
-    });
-    b.picture(c.name, c.bytes).picture("good.jpg", jpeg);
-    b.build();
-    Generation gen(dir.path(), dir / "h.zdb");
+    SmallBlog blog("320", {{c.name, c.bytes}, {"good.jpg", jpeg}});
+    Generation& gen = blog.gen;
     ASSERT_TRUE(gen.run());
     const std::vector<std::string> red = gen.log.texts(LogColor::Red);
     ASSERT_EQ(red.size(), 1u) << gen.log.joined();
     EXPECT_NE(red[0].find("picture " + c.name + " gets no resized copies"), std::string::npos)
         << red[0];
-    const auto files = ReadSite(OutputFolder(dir.path(), dir / "h.zdb"));
+    const auto files = blog.files();
     ASSERT_TRUE(files.count(c.name));
     EXPECT_EQ(files.at(c.name), c.bytes);
     EXPECT_FALSE(files.count(PictureVariantName(c.name, 320, PictureFormat::WebP)));
@@ -342,20 +355,10 @@ TEST(PictureCopies, HostilePicturesAreRedLinesAndStillCopied) {
 }
 
 TEST(PictureCopies, APictureUnderAWrongNameIsReadByWhatItIs) {
-  TempDir dir;
-  WriteTestPackage(dir / "@default.tem");
-  BlogBuilder b(dir / "w.zdb", dir.path());
-  b.options([](BlogOptionsRec& o) {
-    o.BlogUrl = "http://example.com/blog/";
-    o.ResponsivePictures = 1;
-    o.PictureWidths = "100";
-  });
-  b.picture("really-a-png.jpg", MakePng(300, 150));
-  b.build();
-  Generation gen(dir.path(), dir / "w.zdb");
-  ASSERT_TRUE(gen.run());
-  EXPECT_TRUE(gen.log.texts(LogColor::Red).empty()) << gen.log.joined();
-  const auto files = ReadSite(OutputFolder(dir.path(), dir / "w.zdb"));
+  SmallBlog blog("100", {{"really-a-png.jpg", MakePng(300, 150)}});
+  ASSERT_TRUE(blog.gen.run());
+  EXPECT_TRUE(blog.gen.log.texts(LogColor::Red).empty()) << blog.gen.log.joined();
+  const auto files = blog.files();
   ASSERT_TRUE(files.count("really-a-png-100w.webp"));
   EXPECT_EQ(SeePicture(files.at("really-a-png-100w.webp")).height, 50);
 }
