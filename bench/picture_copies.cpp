@@ -6,6 +6,7 @@
 // the same blog with them off, as milliseconds added per 1,000 pictures.
 //
 //   bench_picture_copies [N] [WORK_DIR]        (default 200, the system's temporary folder)
+//   LARK_BENCH_KEEP=1 keeps the work folder
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "store/crc32.h"
 #include "store/field_codec.h"
 #include "store/output_folder.h"
+#include "store/page_table.h"
 #include "store/password_vault.h"
 #include "store/step_transaction.h"
 #include "bench/yes_prompt.h"
@@ -169,6 +171,7 @@ unsigned UseCpus(const cpu_set_t& all, unsigned wanted) {
 
 int main(int argc, char** argv) {
   if (VIPS_INIT(argv[0]) != 0) return 1;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int n = argc > 1 ? std::atoi(argv[1]) : 200;
   const fs::path work = (argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path()) /
                         ("lark-bench-pictures-" + std::to_string(::getpid()));
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
   CPU_ZERO(&all);
   sched_getaffinity(0, sizeof all, &all);
   const unsigned allCpus = static_cast<unsigned>(CPU_COUNT(&all));
-  std::printf("\n%-6s %-44s %9s %12s\n", "CPUs", "run", "seconds", "pictures/s");
+  std::printf("\n%-6s %-52s %9s %12s\n", "CPUs", "run", "seconds", "pictures/s");
   for (unsigned wanted : {2u, allCpus}) {
     const unsigned cpus = UseCpus(all, wanted);
     const fs::path on = home / "on.zdb", off = home / "off.zdb";
@@ -212,18 +215,28 @@ int main(int argc, char** argv) {
     BuildBlog(on, home, photos, true);
     BuildBlog(off, home, photos, false);
     const double clean = Generate(home, on);
-    std::printf("%-6u %-44s %9.2f %12.2f\n", cpus, "clean, copies on (6 copies a picture)", clean, n / clean);
+    std::printf("%-6u %-52s %9.2f %12.2f\n", cpus, "clean, copies on (6 copies a picture)", clean, n / clean);
     const double thumbs = VipsThumbnail(photos, work / "thumbnails", cpus);
-    std::printf("%-6u %-44s %9.2f %12.2f\n", cpus, "vips thumbnail, the same copies", thumbs, n / thumbs);
+    std::printf("%-6u %-52s %9.2f %12.2f\n", cpus, "vips thumbnail, the same copies", thumbs, n / thumbs);
     Generate(home, off);
+    // As after publishing: nothing is reported as changed.
+    for (const fs::path* blog : {&on, &off}) {
+      SQLite::Database db(blog->string(), SQLite::OPEN_READWRITE);
+      MarkEveryPage(db, PageMark::Published, [](const std::string&) {});
+    }
     const double unchangedOn = Best(5, [&] { return Generate(home, on); });
     const double unchangedOff = Best(5, [&] { return Generate(home, off); });
-    std::printf("%-6u %-44s %9.4f\n", cpus, "unchanged, copies on (best of 5)", unchangedOn);
-    std::printf("%-6u %-44s %9.4f\n", cpus, "unchanged, copies off (best of 5)", unchangedOff);
-    std::printf("%-6u %-44s %9.2f ms per 1,000 pictures\n", cpus, "added by the copies when unchanged",
+    std::printf("%-6u %-52s %9.4f\n", cpus, "unchanged after publishing, copies on (best of 5)", unchangedOn);
+    std::printf("%-6u %-52s %9.4f\n", cpus, "unchanged after publishing, copies off (best of 5)", unchangedOff);
+    std::printf("%-6u %-52s %9.2f ms per 1,000 pictures\n", cpus, "added by the copies when unchanged",
                 (unchangedOn - unchangedOff) * 1000.0 / n * 1000.0);
   }
   sched_setaffinity(0, sizeof all, &all);
+  // LARK_BENCH_KEEP=1 leaves the blogs and their sites to be looked at.
+  if (std::getenv("LARK_BENCH_KEEP")) {
+    std::printf("kept: %s\n", work.c_str());
+    return 0;
+  }
   fs::remove_all(work);
   return 0;
 }

@@ -468,9 +468,9 @@ bool GenerationRun::generate() {
     stopPipeline();
   });
   phase("pictures and extra files", [&] {
-    tracker_->CopyTrackedPictures();
+    const std::vector<StoredItem> pictures = tracker_->CopyTrackedPictures();
     if (o_.ResponsivePictures == 1)
-      MakePictureCopies(db_, *tracker_, o_, threads_, log_, [this] { checkCancel(); });
+      MakePictureCopies(db_, *tracker_, pictures, o_, threads_, log_, [this] { checkCancel(); });
     tracker_->CopyTrackedFiles(plan_->pageName(o_.IndexPageName));
   });
   phase("orphans", [&] {

@@ -395,9 +395,10 @@ PageTracker::WriteAhead PageTracker::writeAheadFor(const std::string& name, cons
   return ahead;
 }
 
-void PageTracker::copyBlobRows(const BlobKind& kind, const std::string& homePageFileName) {
-  const std::vector<StoredItem> items = ListStoredItems(db_, kind.kind);
-  if (items.empty()) return;
+std::vector<StoredItem> PageTracker::copyBlobRows(const BlobKind& kind,
+                                                 const std::string& homePageFileName) {
+  std::vector<StoredItem> items = ListStoredItems(db_, kind.kind);
+  if (items.empty()) return items;
   StoredBytesReader data(db_, kind.kind);
   for (const StoredItem& item : items) {
     log_.plain(kind.logPrefix + PrintableName(item.name));
@@ -413,12 +414,13 @@ void PageTracker::copyBlobRows(const BlobKind& kind, const std::string& homePage
               },
               kind.counter);
   }
+  return items;
 }
 
-void PageTracker::CopyTrackedPictures() {
+std::vector<StoredItem> PageTracker::CopyTrackedPictures() {
   static const BlobKind pictures{StoredKind::Pictures, "processing picture ",
                                  TrackCounter::Pictures};
-  copyBlobRows(pictures, {});
+  return copyBlobRows(pictures, {});
 }
 
 void PageTracker::CopyTrackedFiles(const std::string& homePageFileName) {

@@ -203,7 +203,9 @@ class PageTracker final : public TrackedFiles {
   // The blog's pictures and extra files. Errors with one picture or file are passed over
   // without a message. homePageFileName is prefix + "Index Page Name" + extension: an
   // extra file of that name (letter case ignored) replaces the generated home page.
-  void CopyTrackedPictures();
+  // CopyTrackedPictures returns the pictures it went through: their checksums sit behind
+  // the bytes in each row, so listing them reads every picture's pages of the blog file.
+  std::vector<StoredItem> CopyTrackedPictures();
   void CopyTrackedFiles(const std::string& homePageFileName);
 
   // Every row the run did not produce: its file is deleted from the output folder and
@@ -259,7 +261,7 @@ class PageTracker final : public TrackedFiles {
   void count(TrackCounter counter);
   void saveRows(const std::vector<RowEntry*>& entries);
   void saveReached();
-  void copyBlobRows(const BlobKind& kind, const std::string& homePageFileName);
+  std::vector<StoredItem> copyBlobRows(const BlobKind& kind, const std::string& homePageFileName);
 
   StoreHandle db_;
   std::filesystem::path outputFolder_;

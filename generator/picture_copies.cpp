@@ -63,9 +63,10 @@ std::string Lower(const std::string& name) { return AsciiLower(name); }
 
 class CopyRun {
  public:
-  CopyRun(StoreHandle db, PageTracker& tracker, const BlogOptionsRec& options,
-          const RunThreads& threads, Log& log, const std::function<void()>& stopIfAsked)
-      : db_(db), tracker_(tracker), keepMetadata_(options.KeepPictureMetadata == 1),
+  CopyRun(StoreHandle db, PageTracker& tracker, const std::vector<StoredItem>& pictures,
+          const BlogOptionsRec& options, const RunThreads& threads, Log& log,
+          const std::function<void()>& stopIfAsked)
+      : db_(db), tracker_(tracker), pictures_(pictures), keepMetadata_(options.KeepPictureMetadata == 1),
         threads_(threads), log_(log), stopIfAsked_(stopIfAsked),
         widths_(ParsePictureWidths(options.PictureWidths)) {}
 
@@ -74,7 +75,7 @@ class CopyRun {
       log_.red("*** Error: \"" + bad + "\" in Picture Widths is not a width in pixels (" +
                std::to_string(kSmallestCopyWidth) + " to " + std::to_string(kLargestCopyWidth) +
                ") ***");
-    const std::vector<StoredItem> pictures = ListStoredItems(db_, StoredKind::Pictures);
+    const std::vector<StoredItem>& pictures = pictures_;
     for (const StoredItem& p : pictures) taken_.insert(Lower(p.name));
     for (const StoredItem& f : ListStoredItems(db_, StoredKind::Files)) taken_.insert(Lower(f.name));
     before_ = ReadPictureCopyRows(db_);
@@ -126,12 +127,15 @@ class CopyRun {
     }
   }
 
+  // Only the pictures with work to do are handed to threads: an unchanged run starts none.
   void doBatch(std::vector<PicturePlan>& plans, StoredBytesReader& reader) {
     for (PicturePlan& p : plans) recallSize(p);
     readBytes(plans, reader);
-    inParallel(plans.size(), [&](std::size_t i) {
-      PicturePlan& p = plans[i];
-      if (p.size || !p.failure.empty() || !p.bytes) return;
+    std::vector<PicturePlan*> unsized;
+    for (PicturePlan& p : plans)
+      if (!p.size && p.failure.empty() && p.bytes) unsized.push_back(&p);
+    inParallel(unsized.size(), [&](std::size_t i) {
+      PicturePlan& p = *unsized[i];
       try {
         p.size = ReadPictureSize(*p.bytes);
       } catch (const std::exception& e) {
@@ -140,7 +144,10 @@ class CopyRun {
     });
     for (PicturePlan& p : plans) planCopies(p);
     readBytes(plans, reader);
-    inParallel(plans.size(), [&](std::size_t i) { makeCopies(plans[i]); });
+    std::vector<PicturePlan*> toMake;
+    for (PicturePlan& p : plans)
+      if (p.failure.empty() && p.bytes && p.needsBytes()) toMake.push_back(&p);
+    inParallel(toMake.size(), [&](std::size_t i) { makeCopies(*toMake[i]); });
     for (PicturePlan& p : plans) {
       stopIfAsked_();
       track(p);
@@ -264,6 +271,7 @@ class CopyRun {
 
   StoreHandle db_;
   PageTracker& tracker_;
+  const std::vector<StoredItem>& pictures_;
   const bool keepMetadata_;
   const RunThreads& threads_;
   Log& log_;
@@ -276,10 +284,11 @@ class CopyRun {
 
 }  // namespace
 
-void MakePictureCopies(StoreHandle db, PageTracker& tracker, const BlogOptionsRec& options,
+void MakePictureCopies(StoreHandle db, PageTracker& tracker,
+                       const std::vector<StoredItem>& pictures, const BlogOptionsRec& options,
                        const RunThreads& threads, Log& log,
                        const std::function<void()>& stopIfAsked) {
-  CopyRun(db, tracker, options, threads, log, stopIfAsked).run();
+  CopyRun(db, tracker, pictures, options, threads, log, stopIfAsked).run();
 }
 
 }  // namespace lark

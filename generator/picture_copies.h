@@ -23,15 +23,19 @@
 #include "store/store_handle.h"
 
 #include <functional>
+#include <vector>
 
 #include "base/log.h"
 #include "generator/page_tracking.h"
 #include "generator/run_threads.h"
 #include "store/blog_options_rec.h"
+#include "store/stored_files.h"
 
 namespace lark {
 
-void MakePictureCopies(StoreHandle db, PageTracker& tracker, const BlogOptionsRec& options,
+// pictures: the blog's, as CopyTrackedPictures went through them.
+void MakePictureCopies(StoreHandle db, PageTracker& tracker,
+                       const std::vector<StoredItem>& pictures, const BlogOptionsRec& options,
                        const RunThreads& threads, Log& log,
                        const std::function<void()>& stopIfAsked);
 

@@ -33,9 +33,11 @@ std::string SrcSet(std::string_view pictureName, int width, const std::vector<in
   return set;
 }
 
+// "auto" first: a browser that knows it (the tag is always lazy) takes the width the page
+// lays the picture out at; the others take the viewport's width up to the picture's own.
 std::string Sizes(int width) {
   const std::string px = std::to_string(width) + "px";
-  return "(max-width: " + px + ") 100vw, " + px;
+  return "auto, (max-width: " + px + ") 100vw, " + px;
 }
 
 }  // namespace

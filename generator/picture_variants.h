@@ -45,8 +45,10 @@ bool IsResizablePictureName(std::string_view pictureName);
 
 // The attributes a picture's <img> tag gets when the blog makes copies, each with a
 // space before it: ` srcset="sunset-480w.webp 480w, sunset-960w.webp 960w, sunset.jpg 2000w"
-// sizes="(max-width: 2000px) 100vw, 2000px" width="2000" height="1500" loading="lazy"
-// decoding="async"`. srcset lists the copies in `format` and the picture itself at its
+// sizes="auto, (max-width: 2000px) 100vw, 2000px" width="2000" height="1500" loading="lazy"
+// decoding="async"`. sizes starts with "auto", so that a browser that can (a lazy picture's
+// layout is known before it is fetched) picks the copy for the width the page shows it at.
+// srcset lists the copies in `format` and the picture itself at its
 // own width; with no copy (a picture narrower than every width) it is left out, as is
 // sizes. width and height are the picture's, upright; unknown (0) they are left out.
 std::string ResponsiveImageAttributes(std::string_view pictureName, int width, int height,

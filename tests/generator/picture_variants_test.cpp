@@ -63,7 +63,7 @@ TEST(PictureVariants, OnlyPhotographsAndDrawingsAreResized) {
 TEST(PictureVariants, TheTagNamesTheCopiesTheSizeAndLazyLoading) {
   EXPECT_EQ(ResponsiveImageAttributes("sunset.jpg", 2000, 1500, {480, 960, 1600}),
             " srcset=\"sunset-480w.webp 480w, sunset-960w.webp 960w, sunset-1600w.webp 1600w, "
-            "sunset.jpg 2000w\" sizes=\"(max-width: 2000px) 100vw, 2000px\" width=\"2000\" "
+            "sunset.jpg 2000w\" sizes=\"auto, (max-width: 2000px) 100vw, 2000px\" width=\"2000\" "
             "height=\"1500\" loading=\"lazy\" decoding=\"async\"");
   // Narrower than every width: no copies to offer.
   EXPECT_EQ(ResponsiveImageAttributes("tiny.png", 300, 200, {480}),
@@ -72,8 +72,8 @@ TEST(PictureVariants, TheTagNamesTheCopiesTheSizeAndLazyLoading) {
   EXPECT_EQ(ResponsiveImageAttributes("x.jpg", 0, 0, {480}), " loading=\"lazy\" decoding=\"async\"");
   EXPECT_EQ(ResponsivePictureElement("p.jpg", 1000, 500, {480}, "A lake"),
             "<picture><source type=\"image/avif\" srcset=\"p-480w.avif 480w, p.jpg 1000w\" "
-            "sizes=\"(max-width: 1000px) 100vw, 1000px\"><img src=\"p.jpg\" alt=\"A lake\" "
-            "srcset=\"p-480w.webp 480w, p.jpg 1000w\" sizes=\"(max-width: 1000px) 100vw, "
+            "sizes=\"auto, (max-width: 1000px) 100vw, 1000px\"><img src=\"p.jpg\" alt=\"A lake\" "
+            "srcset=\"p-480w.webp 480w, p.jpg 1000w\" sizes=\"auto, (max-width: 1000px) 100vw, "
             "1000px\" width=\"1000\" height=\"500\" loading=\"lazy\" decoding=\"async\"></picture>");
 }
 

@@ -4,7 +4,8 @@ pages, for the picture audits only; run by Debian's /usr/bin/python3.
   audit_pages.py SITE_FOLDER LIGHTHOUSE_PROGRAM PAGE [PAGE...]
 
 For each page prints one line per audit, "PAGE AUDIT SCORE", and one per picture the
-browser fetched, "PAGE fetched NAME MIME-TYPE". The server (the standard library's, which
+browser fetched, "PAGE fetched NAME MIME-TYPE"; on standard error, what each audit found
+against a picture, "PAGE flagged NAME TOTAL-BYTES WASTED-BYTES". The server (the standard library's, which
 names .webp and .avif by their types) stops when the script ends.
 """
 import functools
@@ -42,6 +43,9 @@ def main():
                     result = json.load(f)
             for audit in AUDITS:
                 print(page, audit, result["audits"][audit]["score"])
+                for item in (result["audits"][audit].get("details") or {}).get("items", []):
+                    print(page, "flagged", item.get("url", "").rsplit("/", 1)[-1],
+                          item.get("totalBytes"), item.get("wastedBytes"), file=sys.stderr)
             for item in result["audits"]["network-requests"]["details"]["items"]:
                 if item.get("resourceType") == "Image":
                     print(page, "fetched", item["url"].rsplit("/", 1)[-1], item.get("mimeType"))

@@ -36,7 +36,7 @@ TEST(PictureAudits, ResponsiveCopiesPassWhereThePlainPictureFails) {
     o.BlogUrl = "http://127.0.0.1/";
     o.ResponsivePictures = 1;
   });
-  b.picture("photo.jpg", MakeJpeg(4000, 3000));
+  b.picture("photo.jpg", MakePhotograph(4000, 3000));
   b.entry(Entry("With copies", kArticlePage)
               .at(2024, 3, 1)
               .page("responsive")

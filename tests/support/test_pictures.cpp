@@ -23,11 +23,11 @@ std::string Error() {
   return e;
 }
 
-// w x h, three bands: a diagonal gradient with noise on top.
-VipsImage* Photo(int w, int h) {
+// w x h, three bands: a diagonal gradient with noise of that strength on top.
+VipsImage* Photo(int w, int h, double sigma = 20.0) {
   VipsImage *xyz = nullptr, *noise = nullptr, *sum = nullptr, *pixels = nullptr;
   if (vips_xyz(&xyz, w, h, nullptr) != 0 ||
-      vips_gaussnoise(&noise, w, h, "sigma", 20.0, "mean", 64.0, nullptr) != 0) {
+      vips_gaussnoise(&noise, w, h, "sigma", sigma, "mean", 64.0, nullptr) != 0) {
     ADD_FAILURE() << Error();
     return nullptr;
   }
@@ -109,6 +109,11 @@ std::string MakeJpeg(int w, int h, int orientation, bool gps) {
   std::string jpeg = Saved(Photo(w, h), false);
   if (orientation > 0 || gps) jpeg.insert(2, ExifSegment(orientation > 0 ? orientation : 1, gps));
   return jpeg;
+}
+
+std::string MakePhotograph(int w, int h) {
+  Start();
+  return Saved(Photo(w, h, 3.0), false);
 }
 
 std::string MakePng(int w, int h) {

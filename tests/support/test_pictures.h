@@ -11,6 +11,9 @@ namespace lark::test {
 // when gps, a GPS position.
 std::string MakeJpeg(int w, int h, int orientation = 0, bool gps = false);
 std::string MakePng(int w, int h);
+// A JPEG more like a camera's photograph: smooth gradients under fine grain (the pictures
+// above are grainy enough to be hard on every encoder).
+std::string MakePhotograph(int w, int h);
 
 struct SeenPicture {
   std::string loader;  // "jpegload_buffer", "webpload_buffer", "heifload_buffer", ...
