@@ -66,8 +66,8 @@ class CopyRun {
   CopyRun(StoreHandle db, PageTracker& tracker, const std::vector<StoredItem>& pictures,
           const BlogOptionsRec& options, const RunThreads& threads, Log& log,
           const std::function<void()>& stopIfAsked)
-      : db_(db), tracker_(tracker), pictures_(pictures), keepMetadata_(options.KeepPictureMetadata == 1),
-        threads_(threads), log_(log), stopIfAsked_(stopIfAsked),
+      : db_(db), tracker_(tracker), pictures_(pictures),
+        keepMetadata_(options.KeepPictureMetadata == 1), threads_(threads), log_(log), stopIfAsked_(stopIfAsked),
         widths_(ParsePictureWidths(options.PictureWidths)) {}
 
   void run() {
@@ -77,7 +77,7 @@ class CopyRun {
                ") ***");
     const std::vector<StoredItem>& pictures = pictures_;
     for (const StoredItem& p : pictures) taken_.insert(Lower(p.name));
-    for (const StoredItem& f : ListStoredItems(db_, StoredKind::Files)) taken_.insert(Lower(f.name));
+    for (const std::string& f : ListStoredNames(db_, StoredKind::Files)) taken_.insert(Lower(f));
     before_ = ReadPictureCopyRows(db_);
 
     std::vector<const StoredItem*> resizable;

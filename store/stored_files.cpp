@@ -309,6 +309,14 @@ std::vector<StoredItem> ListStoredItems(StoreHandle db, StoredKind kind) {
   return items;
 }
 
+std::vector<std::string> ListStoredNames(StoreHandle db, StoredKind kind) {
+  const StoredTable& t = TableOf(kind);
+  std::vector<std::string> names;
+  SQLite::Statement q(db, "SELECT " + std::string(t.name) + " FROM " + t.table);
+  while (q.executeStep()) names.push_back(ReadText(q.getColumn(0)));
+  return names;
+}
+
 StoredBytesReader::StoredBytesReader(StoreHandle db, StoredKind kind)
     : query_(db, "SELECT " + S(TableOf(kind).data) + " FROM " + TableOf(kind).table + " WHERE " +
                      TableOf(kind).key + " = ?") {}

@@ -77,6 +77,9 @@ struct StoredItem {
   int32_t crc = 0;
 };
 std::vector<StoredItem> ListStoredItems(StoreHandle db, StoredKind kind);
+// The names alone, in no particular order: they sit before the bytes in each row, so
+// listing them reads none of the files' pages.
+std::vector<std::string> ListStoredNames(StoreHandle db, StoredKind kind);
 // One statement, prepared once, for the bytes of every row of one kind.
 class StoredBytesReader {
  public:
