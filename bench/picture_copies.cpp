@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,7 +116,9 @@ void BuildBlog(const fs::path& file, const fs::path& home, const std::vector<fs:
   step.commit();
 }
 
-double Generate(const fs::path& home, const fs::path& blogFile) {
+// The whole run's time; phase, when given, gets that of the phase of pictures and extra
+// files (where the copies are made), which is less at the mercy of a busy machine.
+double Generate(const fs::path& home, const fs::path& blogFile, double* phase = nullptr) {
   BlogDb blog(home);
   YesPrompt prompt;
   blog.OpenBlogFile(blogFile, prompt);
@@ -124,8 +127,12 @@ double Generate(const fs::path& home, const fs::path& blogFile) {
   SystemClock clock;
   JobContext job{log, status, prompt, clock};
   const auto start = std::chrono::steady_clock::now();
-  GeneratePages(blog, job);
-  return Since(start);
+  const GenerationResult result = GeneratePages(blog, job);
+  const double seconds = Since(start);
+  if (phase)
+    for (const auto& p : result.phases)
+      if (p.name == "pictures and extra files") *phase = p.seconds;
+  return seconds;
 }
 
 double Best(int rounds, const std::function<double()>& run) {
@@ -224,12 +231,27 @@ int main(int argc, char** argv) {
       SQLite::Database db(blog->string(), SQLite::OPEN_READWRITE);
       MarkEveryPage(db, PageMark::Published, [](const std::string&) {});
     }
-    const double unchangedOn = Best(5, [&] { return Generate(home, on); });
-    const double unchangedOff = Best(5, [&] { return Generate(home, off); });
+    double phaseOn = 1e9, phaseOff = 1e9;
+    const double unchangedOn = Best(5, [&] {
+      double phase = 0;
+      const double s = Generate(home, on, &phase);
+      phaseOn = std::min(phaseOn, phase);
+      return s;
+    });
+    const double unchangedOff = Best(5, [&] {
+      double phase = 0;
+      const double s = Generate(home, off, &phase);
+      phaseOff = std::min(phaseOff, phase);
+      return s;
+    });
     std::printf("%-6u %-52s %9.4f\n", cpus, "unchanged after publishing, copies on (best of 5)", unchangedOn);
     std::printf("%-6u %-52s %9.4f\n", cpus, "unchanged after publishing, copies off (best of 5)", unchangedOff);
     std::printf("%-6u %-52s %9.2f ms per 1,000 pictures\n", cpus, "added by the copies when unchanged",
                 (unchangedOn - unchangedOff) * 1000.0 / n * 1000.0);
+    std::printf("%-6u %-52s %9.4f / %.4f\n", cpus, "phase of pictures and files, on / off (best of 5)",
+                phaseOn, phaseOff);
+    std::printf("%-6u %-52s %9.2f ms per 1,000 pictures\n", cpus, "added to that phase by the copies",
+                (phaseOn - phaseOff) * 1000.0 / n * 1000.0);
   }
   sched_setaffinity(0, sizeof all, &all);
   // LARK_BENCH_KEEP=1 leaves the blogs and their sites to be looked at.
