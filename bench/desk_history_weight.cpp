@@ -101,6 +101,7 @@ void MakeBlog(const fs::path& home, const fs::path& path, int entries, int versi
 
 struct Times {
   std::vector<double> open, clean, unchanged;
+  int pages = 0;  // written by the last clean run
 };
 
 void Round(const fs::path& home, const fs::path& blogFile, Times& t) {
@@ -123,7 +124,7 @@ void Round(const fs::path& home, const fs::path& blogFile, Times& t) {
   SystemClock clock;
   JobContext job{log, status, prompt, clock};
   start = std::chrono::steady_clock::now();
-  GeneratePages(blog, job);
+  t.pages = GeneratePages(blog, job).counts.pagesChanged;
   t.clean.push_back(Seconds(start));
   start = std::chrono::steady_clock::now();
   GeneratePages(blog, job);
@@ -175,6 +176,8 @@ int main(int argc, char** argv) {
     Round(plainHome, plain, without);
     Round(historyHome, history, with);
   }
+  std::printf("pages written by a clean run: %d without versions, %d with\n", without.pages,
+              with.pages);
   std::printf("medians of %d    open + list   clean generation   unchanged generation\n", rounds);
   std::printf("without versions  %8.3f s   %12.2f s   %14.2f s\n", Median(without.open),
               Median(without.clean), Median(without.unchanged));
