@@ -1,6 +1,8 @@
 #include "publish/ui/auto_publish.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalBlocker>
@@ -22,13 +24,26 @@ AutoPublishPanel::AutoPublishPanel(Setup setup, QWidget* parent)
   if (setup_.unitFolder.empty()) setup_.unitFolder = UserUnitFolder();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  cbAutoPublish = new QCheckBox(tr("Publish scheduled entries automatically"), this);
+  // The caption is a label of its own that wraps, so that at a large font the page asks
+  // for no more width than the publish log beside the buttons; a click on it ticks.
+  auto* row = new QHBoxLayout;
+  cbAutoPublish = new QCheckBox(this);
   cbAutoPublish->setObjectName("cbAutoPublish");
+  cbAutoPublish->setAccessibleName(tr("Publish scheduled entries automatically"));
+  lblAutoPublish = new QLabel(tr("Publish scheduled entries automatically"), this);
+  lblAutoPublish->setObjectName("lblAutoPublish");
+  lblAutoPublish->setWordWrap(true);
+  lblAutoPublish->setBuddy(cbAutoPublish);
+  lblAutoPublish->installEventFilter(this);
+  row->addWidget(cbAutoPublish, 0, Qt::AlignTop);
+  row->addWidget(lblAutoPublish, 1);
   lblSchedule = new QLabel(this);
   lblSchedule->setObjectName("lblSchedule");
   lblSchedule->setWordWrap(true);
   lblSchedule->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  column->addWidget(cbAutoPublish);
+  // A long path in the crontab line must not widen the window.
+  lblSchedule->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  column->addLayout(row);
   column->addWidget(lblSchedule);
   connect(cbAutoPublish, &QCheckBox::toggled, this, [this](bool on) {
     if (on)
@@ -38,6 +53,13 @@ AutoPublishPanel::AutoPublishPanel(Setup setup, QWidget* parent)
     emit scheduleChanged(scheduled());
   });
   setBlog({});
+}
+
+bool AutoPublishPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lblAutoPublish && event->type() == QEvent::MouseButtonRelease &&
+      cbAutoPublish->isEnabled())
+    cbAutoPublish->toggle();
+  return QWidget::eventFilter(watched, event);
 }
 
 void AutoPublishPanel::setSetup(Setup setup) {

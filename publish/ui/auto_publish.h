@@ -35,7 +35,11 @@ class AutoPublishPanel : public QWidget {
   bool scheduled() const;
 
   QCheckBox* cbAutoPublish = nullptr;
+  QLabel* lblAutoPublish = nullptr;  // the box's caption
   QLabel* lblSchedule = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   void scheduleChanged(bool on);

@@ -138,7 +138,9 @@ TEST(AutoPublishPanel, WithoutSystemdItSaysSoAndShowsTheCrontabLine) {
     SCOPED_TRACE(systemctl.toStdString());
     AutoPublishPanel panel({dir / "units", systemctl, command.cli, command.home});
     panel.setBlog(blog);
-    panel.cbAutoPublish->setChecked(true);
+    // The caption ticks the box as the box does.
+    QTest::mouseClick(panel.lblAutoPublish, Qt::LeftButton);
+    ASSERT_TRUE(panel.cbAutoPublish->isChecked());
     const QString text = panel.lblSchedule->text();
     EXPECT_TRUE(text.startsWith("systemd cannot run the timer here")) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QString::fromStdString(DueCrontabLine(command)))) << text.toStdString();
