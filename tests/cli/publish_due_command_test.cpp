@@ -99,6 +99,26 @@ TEST(CliPublishDue, DoesNothingWhenNothingIsDueNotEvenGenerate) {
   b.withBlog([&](BlogDb& db) { EXPECT_EQ(LastDueCheck(db), recorded); });
 }
 
+TEST(CliPublishDue, TheLeanProgramAloneAnswersWhenNothingIsDue) {
+  DueBlog b;
+  ASSERT_EQ(b.due().rc, 0);
+  // wrenpost-cli without its companion: it can only answer by itself.
+  const fs::path alone = b.home / "alone";
+  fs::create_directories(alone);
+  std::error_code linkError;
+  fs::create_hard_link(kLean, alone / "wrenpost-cli", linkError);
+  if (linkError) fs::copy_file(kLean, alone / "wrenpost-cli");
+  const std::vector<std::string> args = {"--home", b.home.path().string(), "publish-due", b.blog.string()};
+  const test::ProgramRun idle = test::RunProgram(alone / "wrenpost-cli", args);
+  EXPECT_EQ(idle.rc, 0) << idle.err;
+  EXPECT_EQ(idle.out, "Nothing is due.\n");
+  // Something due is the companion's to publish.
+  b.withBlog([&](BlogDb& db) { RecordDueCheck(db, DaysFrom(b.now, -2)); });
+  const test::ProgramRun due = test::RunProgram(alone / "wrenpost-cli", args);
+  EXPECT_EQ(due.rc, 1);
+  EXPECT_NE(due.err.find("wrenpost-cli-full"), std::string::npos) << due.err;
+}
+
 TEST(CliPublishDue, AnEntryWhoseTimeCameSinceTheLastRunIsGeneratedAndPublished) {
   DueBlog b;
   ASSERT_EQ(b.due().rc, 0);
