@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "store/backup.h"
 #include "store/blog_db.h"
+#include "store/compact.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/file_size_limit.h"
@@ -165,6 +166,27 @@ TEST_F(BackupTest, MissingFolderIsCreatedWithItsParentsAndSaved) {
   // The dialog saw the options in force.
   EXPECT_EQ(dialog.seen.BackupLocation, dir.path().string());
   EXPECT_EQ(dialog.seen.BackupsToKeep, 5);
+}
+
+// Another command (here a compaction through a second connection) may replace the blog
+// file between the moment this one opened it and the moment it takes the blog's lock;
+// the new location must still be saved into the file that is the blog now.
+TEST_F(BackupTest, ALocationIsSavedIntoTheBlogThatAnotherCommandReplaced) {
+  keepInOptions(5, dir.path());
+  {
+    ScriptedPrompt otherPrompt;
+    test::RecordingStatus otherStatus;
+    BlogDb other{program};
+    other.OpenBlogFile(blogFile, otherPrompt);
+    CompactBlog(other, otherPrompt, otherStatus);
+  }
+  const fs::path folder = dir / "elsewhere";
+  ScriptedBackup dialog;
+  dialog.location = folder.string();
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_EQ(OptionValueInFile(blogFile, 190), folder.string());
+  EXPECT_TRUE(fs::exists(BackupCopyPath(folder, blogFile, 1)));
+  EXPECT_EQ(EntryTitles(BackupCopyPath(folder, blogFile, 1)), (std::set<std::string>{"First", "Second"}));
 }
 
 TEST_F(BackupTest, ALocationDifferingOnlyInCaseIsNotSaved) {
