@@ -85,7 +85,7 @@ lark_unpack_ftp_servers() {
 # pinned versions, go into a cache folder of their own (LARK_WEB_AUDITS, by default
 # ~/.cache/larkpage-web-audits), installed again only when the pins change. Afterwards
 # "$LARK_WEB_AUDITS/node_modules/.bin/lighthouse" runs and so does
-# "java -jar $LARK_WEB_AUDITS/node_modules/vnu-jar/build/dist/vnu.jar"; scripts/web-audit
+# "java -jar $LARK_WEB_AUDITS/node_modules/vnu-jar/build/dist/vnu.jar"; scripts/web-audit.mjs
 # runs both on a list of pages.
 LARK_WEB_AUDIT_PACKAGES="npm nodejs default-jre-headless chromium"
 LARK_WEB_AUDIT_NPM="lighthouse@12.8.2 vnu-jar@26.10.12"
