@@ -381,7 +381,10 @@ void TBlogEntryForm::build() {
           [this] { switchFormat(static_cast<int>(EntryFormat::LineBreaks)); });
   connect(btnUseMarkdown, &QPushButton::clicked, this,
           [this] { switchFormat(static_cast<int>(EntryFormat::Markdown)); });
-  connect(btnKeepOwnHtml, &QPushButton::clicked, pnlFormattingOffer, &QWidget::hide);
+  connect(btnKeepOwnHtml, &QPushButton::clicked, this, [this] {
+    if (env_.records.blog.isOpen()) NoteFormattingKept(env_.desk->settings(), env_.records.blog.path().string());
+    pnlFormattingOffer->hide();
+  });
 }
 
 void TBlogEntryForm::applyFonts() {
@@ -584,6 +587,8 @@ void TBlogEntryForm::showFormat(int format) {
 
 void TBlogEntryForm::checkParagraphs() {
   if (formatOffered_ || EntryFormatOf(format_) != EntryFormat::OwnHtml || !env_.records.blog.isOpen()) return;
+  // Once per blog: a writer who kept their own HTML in one window is not asked in the next.
+  if (FormattingKept(env_.desk->settings(), env_.records.blog.path().string())) return;
   if (!LooksUnformatted(FromQ(edText->toPlainText()))) return;
   formatOffered_ = true;
   pnlFormattingOffer->show();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/job_stopped.h"
 #include "widgets/job_runner.h"
 #include "widgets/qt_text.h"
 #include "widgets/tiled_title_bar.h"
@@ -58,6 +59,9 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
 
   btnExport_ = new QPushButton("Export", this);
   btnExport_->setObjectName("btnExport");
+  btnStop_ = new QPushButton("Stop", this);
+  btnStop_->setObjectName("btnStop");
+  btnStop_->hide();
   btnHelp_ = new QPushButton("Help", this);
   btnHelp_->setObjectName("btnHelp");
   btnClose_ = new QPushButton("Close", this);
@@ -65,6 +69,7 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(btnExport_);
+  buttons->addWidget(btnStop_);
   buttons->addWidget(btnHelp_);
   buttons->addWidget(btnClose_);
 
@@ -82,6 +87,9 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
 
   connect(btnDir_, &QPushButton::clicked, this, &TExportBlogForm1::chooseFolder);
   connect(btnExport_, &QPushButton::clicked, this, &TExportBlogForm1::runExport);
+  connect(btnStop_, &QPushButton::clicked, this, [this] {
+    if (exporting_ && env_.jobs) env_.jobs->stop();
+  });
   connect(btnHelp_, &QPushButton::clicked, this, [this] {
     if (env_.openHelpTopic) env_.openHelpTopic("BlogsExport");
   });
@@ -107,25 +115,38 @@ void TExportBlogForm1::runExport() {
   if (exporting_ || !env_.jobs) return;
   const lark::ExportRequest r = request();
   auto written = std::make_shared<std::optional<fs::path>>();
+  auto stopped = std::make_shared<std::string>();
   const bool started = env_.jobs->start(
-      "Export Blog", [r, written](lark::JobContext& job) { *written = lark::ExportBlog(r, job); },
-      [this, written](bool ok) {
+      "Export Blog",
+      [r, written, stopped](lark::JobContext& job) {
+        try {
+          *written = lark::ExportBlog(r, job);
+        } catch (const lark::JobStopped& e) {
+          *stopped = e.what();
+          throw;
+        }
+      },
+      [this, written, stopped](bool ok) {
         if (ok && *written) lastWritten_ = **written;
-        exportEnded(ok && written->has_value());
+        exportEnded(ok && written->has_value(), ToQ(*stopped));
       });
   if (!started) return;
   exporting_ = true;
   lblResult_->clear();
   btnExport_->setEnabled(false);
   btnClose_->setEnabled(false);
+  btnStop_->show();
+  btnStop_->setFocus();
 }
 
-void TExportBlogForm1::exportEnded(bool ok) {
+void TExportBlogForm1::exportEnded(bool ok, const QString& stopped) {
   exporting_ = false;
   btnExport_->setEnabled(true);
   btnClose_->setEnabled(true);
+  btnStop_->hide();
   // The focus goes back where it was, not on to the next button.
   btnExport_->setFocus();
+  if (!stopped.isEmpty()) lblResult_->setText(stopped);
   if (!ok) return;
   const fs::path folder = lastWritten_.parent_path();
   lblResult_->setText(QString("Written: %1").arg(PathToQ(lastWritten_)));
