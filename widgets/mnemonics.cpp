@@ -1,6 +1,14 @@
 #include "widgets/mnemonics.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVariant>
 
 namespace lark::desk {
 
@@ -29,6 +37,132 @@ QString WithMnemonic(const QString& caption, QString& used) {
 
 void AssignMnemonics(const std::vector<QAbstractButton*>& buttons, QString& used) {
   for (QAbstractButton* b : buttons) b->setText(WithMnemonic(b->text(), used));
+}
+
+QString WithoutMnemonic(const QString& caption) {
+  QString plain;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    plain += caption[i];
+  }
+  return plain;
+}
+
+namespace {
+
+const char* const kOwnCaptions = "larkOwnCaptions";
+
+bool TakesTypedFocus(const QWidget* w) {
+  return w && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QAbstractButton*>(w) &&
+         !qobject_cast<const QLabel*>(w);
+}
+
+// The first widget of a layout item (or of the layout it holds) that takes the focus.
+QWidget* FocusTakerOf(QLayoutItem* item) {
+  if (!item) return nullptr;
+  if (TakesTypedFocus(item->widget())) return item->widget();
+  if (QLayout* inner = item->layout())
+    for (int i = 0; i < inner->count(); ++i)
+      if (QWidget* w = FocusTakerOf(inner->itemAt(i))) return w;
+  return nullptr;
+}
+
+// The layout that holds `w` directly, searched from the parent's layout down.
+QLayout* HoldingLayout(QLayout* layout, QWidget* w, int& index) {
+  if (!layout) return nullptr;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == w) {
+      index = i;
+      return layout;
+    }
+    if (QLayout* found = HoldingLayout(item->layout(), w, index)) return found;
+  }
+  return nullptr;
+}
+
+// A letter given by the caption's writer is taken before any is chosen.
+void NoteGivenLetter(const QString& caption, QString& used) {
+  if (WithoutMnemonic(caption) != QString(caption).replace("&&", "&")) WithMnemonic(caption, used);
+}
+
+bool HasLetter(const QString& caption) {
+  for (QChar c : caption)
+    if (c.isLetterOrNumber()) return true;
+  return false;
+}
+
+bool PassedOver(QWidget* w, QWidget* window) {
+  for (QWidget* p = w; p && p != window; p = p->parentWidget())
+    if (KeepsOwnCaptions(p)) return true;
+  return false;
+}
+
+// Whether `w` lies inside a page of a tab widget that is itself inside `root`.
+bool OnATabPageBelow(QWidget* w, QWidget* root) {
+  for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+    if (qobject_cast<QTabWidget*>(p)) return true;
+  return false;
+}
+
+void GiveGroup(QWidget* root, QWidget* window, QString& used) {
+  // Buttons first, in the order they were made, then the captions of fields.
+  std::vector<QAbstractButton*> buttons;
+  for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+    if (!qobject_cast<QToolButton*>(b) && !OnATabPageBelow(b, root) && !PassedOver(b, window) &&
+        HasLetter(b->text()))
+      buttons.push_back(b);
+  for (QAbstractButton* b : buttons) NoteGivenLetter(b->text(), used);
+  for (QAbstractButton* b : buttons) b->setText(WithMnemonic(b->text(), used));
+  std::vector<QLabel*> labels;
+  for (QLabel* l : root->findChildren<QLabel*>())
+    if (!OnATabPageBelow(l, root) && !PassedOver(l, window) && l->textFormat() != Qt::RichText &&
+        !Qt::mightBeRichText(l->text()) && HasLetter(l->text()) && (l->buddy() || FieldOfLabel(l))) {
+      if (!l->buddy()) l->setBuddy(FieldOfLabel(l));
+      labels.push_back(l);
+    }
+  for (QLabel* l : labels) NoteGivenLetter(l->text(), used);
+  for (QLabel* l : labels) l->setText(WithMnemonic(l->text(), used));
+  // Each page of a tab widget is shown alone: it starts from the letters above.
+  for (QTabWidget* tabs : root->findChildren<QTabWidget*>()) {
+    if (OnATabPageBelow(tabs, root) || PassedOver(tabs, window)) continue;
+    for (int i = 0; i < tabs->count(); ++i) {
+      QString pageUsed = used;
+      GiveGroup(tabs->widget(i), window, pageUsed);
+    }
+  }
+}
+
+}  // namespace
+
+void KeepOwnCaptions(QWidget* widget) { widget->setProperty(kOwnCaptions, true); }
+bool KeepsOwnCaptions(const QWidget* widget) { return widget->property(kOwnCaptions).toBool(); }
+
+QWidget* FieldOfLabel(QLabel* label) {
+  QWidget* parent = label->parentWidget();
+  if (!parent) return nullptr;
+  int index = -1;
+  QLayout* layout = HoldingLayout(parent->layout(), label, index);
+  if (!layout) return nullptr;
+  if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(label, &row, &role);
+    if (role != QFormLayout::LabelRole) return nullptr;
+    return FocusTakerOf(form->itemAt(row, QFormLayout::FieldRole));
+  }
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    int row, column, rowSpan, columnSpan;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return FocusTakerOf(grid->itemAtPosition(row, column + columnSpan));
+  }
+  if (qobject_cast<QBoxLayout*>(layout)) return FocusTakerOf(layout->itemAt(index + 1));
+  return nullptr;
+}
+
+void GiveMnemonics(QWidget* window) {
+  QString used;
+  GiveGroup(window, window, used);
 }
 
 }  // namespace lark::desk

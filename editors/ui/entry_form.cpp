@@ -40,6 +40,7 @@
 #include "store/blog_db.h"
 #include "store/page_names.h"
 #include "store/recovery.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -128,6 +129,7 @@ TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent
   connect(save, &QShortcut::activated, btnSave, &QPushButton::click);
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, btnHelp, &QPushButton::click);
+  GiveMnemonics(this);
 }
 
 TBlogEntryForm::~TBlogEntryForm() = default;
@@ -248,6 +250,9 @@ void TBlogEntryForm::build() {
   lblCategory3 = new QLabel("3)", basic);
   btnAlternateCategory3 =
       Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
+  // These show the alternate categories' titles.
+  KeepOwnCaptions(btnAlternateCategory2);
+  KeepOwnCaptions(btnAlternateCategory3);
   for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory})
     dateRow->addWidget(w);
   dateRow->addWidget(cbCategory, 1);

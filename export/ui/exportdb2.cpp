@@ -15,6 +15,7 @@
 #include "widgets/job_runner.h"
 #include "widgets/qt_text.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -94,6 +95,7 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
     if (env_.openHelpTopic) env_.openHelpTopic("BlogsExport");
   });
   connect(btnClose_, &QPushButton::clicked, this, &TExportBlogForm1::reject);
+  GiveMnemonics(this);
 }
 
 lark::ExportRequest TExportBlogForm1::request() const {
@@ -116,6 +118,13 @@ void TExportBlogForm1::runExport() {
   const lark::ExportRequest r = request();
   auto written = std::make_shared<std::optional<fs::path>>();
   auto stopped = std::make_shared<std::string>();
+  // The window is in its exporting state before the job can end.
+  exporting_ = true;
+  lblResult_->clear();
+  btnExport_->setEnabled(false);
+  btnClose_->setEnabled(false);
+  btnStop_->show();
+  btnStop_->setFocus();
   const bool started = env_.jobs->start(
       "Export Blog",
       [r, written, stopped](lark::JobContext& job) {
@@ -130,13 +139,7 @@ void TExportBlogForm1::runExport() {
         if (ok && *written) lastWritten_ = **written;
         exportEnded(ok && written->has_value(), ToQ(*stopped));
       });
-  if (!started) return;
-  exporting_ = true;
-  lblResult_->clear();
-  btnExport_->setEnabled(false);
-  btnClose_->setEnabled(false);
-  btnStop_->show();
-  btnStop_->setFocus();
+  if (!started) exportEnded(false, QString());
 }
 
 void TExportBlogForm1::exportEnded(bool ok, const QString& stopped) {

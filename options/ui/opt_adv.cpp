@@ -1,4 +1,5 @@
 #include "options/ui/opt_adv.h"
+#include "widgets/mnemonics.h"
 
 #include <QVBoxLayout>
 
@@ -101,6 +102,7 @@ TOptAdvancedForm::TOptAdvancedForm(const OptionDialogEnv& env, QWidget* parent)
               &edBlogParentSiteCaption),
   });
   bodyLayout()->addStretch(1);
+  GiveMnemonics(this);
 }
 
 }  // namespace lark::desk

@@ -23,6 +23,7 @@
 #include "widgets/qt_text.h"
 #include "widgets/text_fit.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -84,6 +85,7 @@ TTemplatePackagerForm::TTemplatePackagerForm(const fs::path& programFolder, lark
   applyGeometry();
   editor_.start();
   refresh();
+  GiveMnemonics(this);
 }
 
 TTemplatePackagerForm::~TTemplatePackagerForm() { jobs_->waitForIdle(); }

@@ -1,4 +1,5 @@
-// Pictures of the windows a new user meets first, at the designed font and at the
+// Pictures of the windows a new user meets first (and of those whose Alt letters are to be
+// looked over), at the designed font and at the
 // largest form font, for a person to look over. Runs only when LARK_SCREENSHOT_DIR names
 // the folder to write them to (scripts/screenshots sets it and runs this under Xvfb);
 // otherwise it is skipped.
@@ -12,6 +13,11 @@
 
 #include "app/ui/mainform.h"
 #include "editors/ui/entry_form.h"
+#include "editors/ui/get_cat.h"
+#include "editors/ui/taghref.h"
+#include "editors/ui/tagtable.h"
+#include "import/ui/import_blog_form.h"
+#include "store/ui/get_back.h"
 #include "help/ui/helpform.h"
 #include "export/ui/exportdb2.h"
 #include "templates/builtin_package.h"
@@ -172,6 +178,44 @@ TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
     packager.btnStyleSheet->click();
     ASSERT_GT(packager.cbStyleSheet->count(), 0);
     Take(packager, QString("packager-style-sheet-%1").arg(suffix));
+  }
+}
+
+// The windows whose buttons and field captions carry Alt letters, at both fonts.
+TEST_F(Screenshots, WindowsWithTheirAltLetters) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  builder.category("Birds", "birds").entry(lark::test::Entry("Blackbirds at dawn"));
+  Open();
+  const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
+  for (const auto& [suffix, description] : sizes) {
+    SCOPED_TRACE(suffix);
+    DesktopFixture main;
+    TtheMainForm& w = main.make();
+    w.desk().settings().fontForm = FontDescription::Parse(description);
+    w.applyFonts();
+    const QString tail = QString("-%1").arg(suffix);
+
+    TImportBlogForm import(TImportBlogForm::Choosers{});
+    Take(import, "import" + tail);
+    BackupDialogEnv backupEnv;
+    backupEnv.desk = env.desk.get();
+    backupEnv.programFolder = dir.path();
+    TBackupBlogForm backup(backupEnv);
+    Take(backup, "backup" + tail);
+    THREFTagForm link;
+    Take(link, "link-tag" + tail);
+    TTableTagForm table;
+    Take(table, "table-tag" + tail);
+    TSelectBlogCategory categories(env);
+    Take(categories, "category-picker" + tail);
+    OptionDialogEnv optionEnv;
+    optionEnv.desk = env.desk.get();
+    optionEnv.programFolder = dir.path();
+    TOptBasicForm basic(optionEnv);
+    BlogOptionsRec o;
+    SetDefaultOptions(o, dir.path().string());
+    basic.setOptionsRec(o);
+    Take(basic, "basic-options" + tail);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/qt_text.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 namespace {
@@ -82,8 +83,8 @@ TEST(TemplatePackagerWindow, ControlsCarryTheirCaptionsAndHints) {
                          f.btnClose, f.btnDescription, f.btnImagesAndFiles, f.btnAddFile,
                          f.btnExtractFile, f.btnRemoveFile})
     EXPECT_FALSE(b->text().isEmpty());
-  EXPECT_EQ(f.btnSaveAs->text(), "Save As...");
-  EXPECT_EQ(f.btnImagesAndFiles->text(), "Images and Files");
+  EXPECT_EQ(WithoutMnemonic(f.btnSaveAs->text()), "Save As...");
+  EXPECT_EQ(WithoutMnemonic(f.btnImagesAndFiles->text()), "Images and Files");
   EXPECT_EQ(f.cbInsert[0]->findText("--- entry.title"), f.cbInsert[1]->findText("entry.title"));
   EXPECT_EQ(f.lblStatus->text(), "New Template Package");
   EXPECT_EQ(f.lblRecord->text(), "Default Template");
@@ -337,8 +338,8 @@ TEST(TemplatePackagerWindow, OpensOnTheBlogsPackageAndEditsItsStyleSheetInPlace)
 TEST(TemplatePackagerWindow, ResetAndClearSayWhatTheyDo) {
   PackagerWindow w;
   for (int i = 1; i < 6; ++i) {
-    EXPECT_EQ(w.form->btnReset[i]->text(), "Reset");
-    EXPECT_EQ(w.form->btnClear[i]->text(), "Clear");
+    EXPECT_EQ(WithoutMnemonic(w.form->btnReset[i]->text()), "Reset");
+    EXPECT_EQ(WithoutMnemonic(w.form->btnClear[i]->text()), "Clear");
   }
 }
 
