@@ -5,7 +5,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVariant>
@@ -81,9 +81,30 @@ QLayout* HoldingLayout(QLayout* layout, QWidget* w, int& index) {
   return nullptr;
 }
 
-// A letter given by the caption's writer is taken before any is chosen.
-void NoteGivenLetter(const QString& caption, QString& used) {
-  if (WithoutMnemonic(caption) != QString(caption).replace("&&", "&")) WithMnemonic(caption, used);
+bool HasMnemonic(const QString& caption) { return WithoutMnemonic(caption) != QString(caption).replace("&&", "&"); }
+
+// A letter given by the caption's writer is taken before any is chosen, unless one shown
+// with it took that letter first: that caption loses its mark and gets a free letter.
+QString KeepGivenLetter(const QString& caption, QString& used) {
+  if (!HasMnemonic(caption)) return caption;
+  QString taken = used;
+  WithMnemonic(caption, taken);
+  const QChar letter = taken.back();
+  if (used.contains(letter)) {
+    QString plain = caption;
+    for (qsizetype i = 0; i + 1 < plain.size(); ++i) {
+      if (plain[i] != '&') continue;
+      if (plain[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      plain.remove(i, 1);
+      break;
+    }
+    return plain;
+  }
+  used = taken;
+  return caption;
 }
 
 bool HasLetter(const QString& caption) {
@@ -98,37 +119,53 @@ bool PassedOver(QWidget* w, QWidget* window) {
   return false;
 }
 
-// Whether `w` lies inside a page of a tab widget that is itself inside `root`.
-bool OnATabPageBelow(QWidget* w, QWidget* root) {
+// Whether `w` lies on a page of a stack of pages (a tab widget's among them) inside
+// `root`: such pages are shown one at a time.
+bool OnAPageBelow(QWidget* w, QWidget* root) {
   for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
-    if (qobject_cast<QTabWidget*>(p)) return true;
+    if (qobject_cast<QStackedWidget*>(p)) return true;
   return false;
+}
+
+// The caption with a letter even when every one of its letters is taken: the first
+// letter of its first word. Alt and that letter then goes to each of the widgets that
+// share it in turn (a caption repeated in several sections shares its letter).
+QString MarkedAnyway(const QString& caption, QString& used) {
+  QString marked = WithMnemonic(caption, used);
+  if (marked != caption || HasMnemonic(caption)) return marked;
+  for (qsizetype i = 0; i < caption.size(); ++i)
+    if (caption[i].isLetterOrNumber()) {
+      marked.insert(i, '&');
+      return marked;
+    }
+  return caption;
 }
 
 void GiveGroup(QWidget* root, QWidget* window, QString& used) {
   // Buttons first, in the order they were made, then the captions of fields.
   std::vector<QAbstractButton*> buttons;
   for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-    if (!qobject_cast<QToolButton*>(b) && !OnATabPageBelow(b, root) && !PassedOver(b, window) &&
+    if (!qobject_cast<QToolButton*>(b) && !OnAPageBelow(b, root) && !PassedOver(b, window) &&
         HasLetter(b->text()))
       buttons.push_back(b);
-  for (QAbstractButton* b : buttons) NoteGivenLetter(b->text(), used);
-  for (QAbstractButton* b : buttons) b->setText(WithMnemonic(b->text(), used));
+  for (QAbstractButton* b : buttons) b->setText(KeepGivenLetter(b->text(), used));
+  for (QAbstractButton* b : buttons) b->setText(MarkedAnyway(b->text(), used));
   std::vector<QLabel*> labels;
   for (QLabel* l : root->findChildren<QLabel*>())
-    if (!OnATabPageBelow(l, root) && !PassedOver(l, window) && l->textFormat() != Qt::RichText &&
+    if (!OnAPageBelow(l, root) && !PassedOver(l, window) && l->textFormat() != Qt::RichText &&
         !Qt::mightBeRichText(l->text()) && HasLetter(l->text()) && (l->buddy() || FieldOfLabel(l))) {
       if (!l->buddy()) l->setBuddy(FieldOfLabel(l));
       labels.push_back(l);
     }
-  for (QLabel* l : labels) NoteGivenLetter(l->text(), used);
-  for (QLabel* l : labels) l->setText(WithMnemonic(l->text(), used));
-  // Each page of a tab widget is shown alone: it starts from the letters above.
-  for (QTabWidget* tabs : root->findChildren<QTabWidget*>()) {
-    if (OnATabPageBelow(tabs, root) || PassedOver(tabs, window)) continue;
-    for (int i = 0; i < tabs->count(); ++i) {
+  for (QLabel* l : labels) l->setText(KeepGivenLetter(l->text(), used));
+  for (QLabel* l : labels) l->setText(MarkedAnyway(l->text(), used));
+  // Each page of a stack (or of a tab widget) is shown alone: it starts from the letters
+  // above.
+  for (QStackedWidget* pages : root->findChildren<QStackedWidget*>()) {
+    if (OnAPageBelow(pages, root) || PassedOver(pages, window)) continue;
+    for (int i = 0; i < pages->count(); ++i) {
       QString pageUsed = used;
-      GiveGroup(tabs->widget(i), window, pageUsed);
+      GiveGroup(pages->widget(i), window, pageUsed);
     }
   }
 }

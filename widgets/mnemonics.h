@@ -41,8 +41,10 @@ QWidget* FieldOfLabel(QLabel* label);
 // Gives the window's buttons and field captions an Alt+letter each: a label without a
 // buddy first gets the field it captions (FieldOfLabel), so that its letter moves the
 // focus there. Letters are unique among what is shown together: the widgets outside any
-// tab page, plus those of one page at a time. Captions that carry a letter already keep
-// it; every other caption only gains its '&'. Called by each window once it is built.
+// page of a tab widget or stack, plus those of one page at a time; only a caption whose
+// every letter is taken shares one (Alt+letter then moves among those that share it).
+// Captions that carry a letter already keep it; every other caption only gains its '&'.
+// Called by each window once it is built.
 void GiveMnemonics(QWidget* window);
 
 }  // namespace lark::desk

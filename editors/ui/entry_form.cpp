@@ -287,7 +287,7 @@ void TBlogEntryForm::build() {
   edArticlePageName = pageName;
   typePanel->addWidget(lblEntryType, 0, 0);
   typePanel->addWidget(cbEntryType, 1, 0);
-  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From &Title"),
+  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From Title"),
                                 tr("Make a readable page name from the title, one no other page of the blog has"));
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(edArticlePageName, 1);

@@ -219,9 +219,9 @@ TEST_F(OptionDialogsTest, EveryDialogHasItsFrame) {
     // Help, Cancel, Save from left to right, 4 pixels apart, at the right of the bar.
     QRect help = form->btnHelp->geometry(), cancel = form->btnCancel->geometry(),
           save = form->btnSave->geometry();
-    EXPECT_EQ(WithoutMnemonic(form->btnHelp->text()), "Help");
-    EXPECT_EQ(WithoutMnemonic(form->btnCancel->text()), "Cancel");
-    EXPECT_EQ(WithoutMnemonic(form->btnSave->text()), "Save");
+    EXPECT_EQ(lark::desk::WithoutMnemonic(form->btnHelp->text()), "Help");
+    EXPECT_EQ(lark::desk::WithoutMnemonic(form->btnCancel->text()), "Cancel");
+    EXPECT_EQ(lark::desk::WithoutMnemonic(form->btnSave->text()), "Save");
     EXPECT_EQ(cancel.left() - help.right() - 1, 4);
     EXPECT_EQ(save.left() - cancel.right() - 1, 4);
     EXPECT_GT(save.right(), form->width() - 40);

@@ -7,7 +7,9 @@
 // the machine.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <SQLiteCpp/Database.h>
@@ -156,9 +158,7 @@ TEST(StoppedJobs, MarkCommandsLeaveEveryPageRowAsItWas) {
     f.prompt.yes();
     run(*f.w);
     f.expectStoppedSaying("no page was marked; the page table is as it was.");
-    SQLite::Statement q(RawDb(f.w->blog()), "SELECT COUNT(*) FROM tblPages WHERE PageCRCExisting = 5");
-    ASSERT_TRUE(q.executeStep());
-    EXPECT_EQ(q.getColumn(0).getInt(), 30);
+    EXPECT_EQ(RawDb(f.w->blog()).execAndGet("SELECT COUNT(*) FROM tblPages WHERE PageCRCExisting = 5").getInt(), 30);
     f.w->closeBlog();
     f.expectBlogWhole();
   }

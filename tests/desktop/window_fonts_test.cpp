@@ -22,6 +22,7 @@
 #include <QStyleOptionComboBox>
 #include <QHBoxLayout>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -268,7 +269,8 @@ Fit FitOf(QWidget* w) {
   QStyle* style = w->style();
   const QFontMetrics fm = w->fontMetrics();
   if (auto* label = qobject_cast<QLabel*>(w)) {
-    const QString text = label->text();
+    // A caption with a buddy shows its Alt letter underlined, without the '&'.
+    const QString text = label->buddy() ? WithoutMnemonic(label->text()) : label->text();
     // Wrapped and marked-up captions lay themselves out over several lines.
     // A wrapped caption needs the height of its lines at the width it has.
     if (!text.isEmpty() && label->wordWrap() && label->textFormat() == Qt::PlainText &&
@@ -476,14 +478,12 @@ QChar MarkedLetter(const QString& caption) {
   return {};
 }
 
-// The tab pages a widget lies on, outermost first: two widgets are shown together when
-// one's pages begin with the other's.
+// The pages (of tab widgets and stacks, shown one at a time) a widget lies on, outermost
+// first: two widgets are shown together when one's pages begin with the other's.
 std::vector<const QWidget*> PagesOf(const QWidget* w, const QWidget* window) {
   std::vector<const QWidget*> pages;
   for (const QWidget* p = w; p && p != window; p = p->parentWidget())
-    if (auto* tabs = qobject_cast<const QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
-        tabs && tabs->indexOf(const_cast<QWidget*>(p)) >= 0)
-      pages.insert(pages.begin(), p);
+    if (qobject_cast<const QStackedWidget*>(p->parentWidget())) pages.insert(pages.begin(), p);
   return pages;
 }
 
@@ -530,13 +530,26 @@ TEST_F(WindowFontsTest, EveryButtonAndFieldCaptionHasItsOwnAltLetter) {
       if (!l->buddy()) continue;
       keyed.push_back({l, l->text(), MarkedLetter(l->text()), PagesOf(l, made.get())});
     }
+    // A letter is shared only by a caption whose every letter the others shown with it
+    // have taken.
+    std::vector<bool> sharedLetter(keyed.size(), false);
     for (std::size_t i = 0; i < keyed.size(); ++i) {
       const Keyed& k = keyed[i];
       EXPECT_FALSE(k.letter.isNull()) << "no Alt letter: " << k.caption.toStdString();
-      for (std::size_t j = i + 1; j < keyed.size(); ++j)
-        if (!k.letter.isNull() && k.letter == keyed[j].letter && ShownTogether(k.pages, keyed[j].pages))
-          ADD_FAILURE() << "Alt+" << QString(k.letter).toStdString() << " twice: " << k.caption.toStdString()
-                        << " and " << keyed[j].caption.toStdString();
+      if (k.letter.isNull()) continue;
+      QString takenByOthers;
+      bool shared = false;
+      for (std::size_t j = 0; j < keyed.size(); ++j) {
+        if (j == i || !ShownTogether(k.pages, keyed[j].pages)) continue;
+        takenByOthers += keyed[j].letter;
+        shared |= keyed[j].letter == k.letter;
+      }
+      sharedLetter[i] = shared;
+      if (!shared) continue;
+      for (QChar c : WithoutMnemonic(k.caption))
+        if (c.isLetterOrNumber() && !takenByOthers.contains(c.toLower()))
+          ADD_FAILURE() << "Alt+" << QString(k.letter).toStdString() << " shared by " << k.caption.toStdString()
+                        << " although " << QString(c).toStdString() << " is free";
     }
 
     // The letters work: Alt and a caption's letter put the focus in its field.
@@ -545,9 +558,11 @@ TEST_F(WindowFontsTest, EveryButtonAndFieldCaptionHasItsOwnAltLetter) {
     const bool active = QTest::qWaitForWindowActive(made.get());
     EXPECT_TRUE(active);
     if (!active) continue;
-    for (const Keyed& k : keyed) {
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+      const Keyed& k = keyed[i];
       auto* label = qobject_cast<QLabel*>(k.widget);
-      if (!label || k.letter.isNull() || !label->isVisible() || !label->buddy()->isVisible() ||
+      // A shared letter goes to each of its widgets in turn: not tried here.
+      if (!label || sharedLetter[i] || k.letter.isNull() || !label->isVisible() || !label->buddy()->isVisible() ||
           !label->buddy()->isEnabled())
         continue;
       SCOPED_TRACE(k.caption.toStdString());
