@@ -71,7 +71,7 @@ TEST(TemplatePackagerWindow, ControlsCarryTheirCaptionsAndHints) {
   EXPECT_EQ(f.windowTitle(), "Template Packager");
   const char* records[] = {"Default Layout", "Home Page", "Archive Index", "Archive Entries",
                            "Article Pages", "Static Pages"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(f.btnRecord[i]->text(), records[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(WithoutMnemonic(f.btnRecord[i]->text()), records[i]);
   EXPECT_EQ(f.btnReset[1]->toolTip(), "Reset Home Page template to Default template");
   EXPECT_EQ(f.btnReset[3]->toolTip(), "Reset Archive Entry template to Default template");
   EXPECT_EQ(f.btnClear[3]->toolTip(), "Clear Archive Entries template");
