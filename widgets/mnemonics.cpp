@@ -107,6 +107,21 @@ QString KeepGivenLetter(const QString& caption, QString& used) {
   return caption;
 }
 
+// The layout that holds the layout `inner` directly.
+QLayout* HoldingLayoutOf(QLayout* layout, QLayout* inner, int& index) {
+  if (!layout) return nullptr;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayout* item = layout->itemAt(i)->layout();
+    if (!item) continue;
+    if (item == inner) {
+      index = i;
+      return layout;
+    }
+    if (QLayout* found = HoldingLayoutOf(item, inner, index)) return found;
+  }
+  return nullptr;
+}
+
 bool HasLetter(const QString& caption) {
   for (QChar c : caption)
     if (c.isLetterOrNumber()) return true;
@@ -189,12 +204,23 @@ QWidget* FieldOfLabel(QLabel* label) {
     return FocusTakerOf(form->itemAt(row, QFormLayout::FieldRole));
   }
   if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    // Beside it, or else under it (a caption above its field).
     int row, column, rowSpan, columnSpan;
     grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    return FocusTakerOf(grid->itemAtPosition(row, column + columnSpan));
+    if (QWidget* beside = FocusTakerOf(grid->itemAtPosition(row, column + columnSpan))) return beside;
+    return FocusTakerOf(grid->itemAtPosition(row + rowSpan, column));
   }
-  if (qobject_cast<QBoxLayout*>(layout)) return FocusTakerOf(layout->itemAt(index + 1));
-  return nullptr;
+  auto* box = qobject_cast<QBoxLayout*>(layout);
+  if (!box) return nullptr;
+  if (QWidget* next = FocusTakerOf(box->itemAt(index + 1))) return next;
+  // A caption that begins a row above its field: the row is followed by the field in
+  // the column that holds it.
+  if (index != 0 || (box->direction() != QBoxLayout::LeftToRight && box->direction() != QBoxLayout::RightToLeft))
+    return nullptr;
+  int rowIndex = -1;
+  auto* column = qobject_cast<QBoxLayout*>(HoldingLayoutOf(parent->layout(), box, rowIndex));
+  if (!column || (column->direction() != QBoxLayout::TopToBottom)) return nullptr;
+  return FocusTakerOf(column->itemAt(rowIndex + 1));
 }
 
 void GiveMnemonics(QWidget* window) {

@@ -250,7 +250,9 @@ void TBlogEntryForm::build() {
   lblCategory3 = new QLabel("3)", basic);
   btnAlternateCategory3 =
       Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
-  // These show the alternate categories' titles.
+  // The formatting line says which formatting the blog uses; these buttons show the
+  // alternate categories' titles.
+  KeepOwnCaptions(lblFormatting);
   KeepOwnCaptions(btnAlternateCategory2);
   KeepOwnCaptions(btnAlternateCategory3);
   for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory})

@@ -228,6 +228,8 @@ QWidget* TTemplatePackagerForm::buildSlicesPage() {
     if (i == 0) {
       lblRecord = new QLabel(tab);
       lblRecord->setObjectName("lblRecord");
+      // Names the template at hand: no caption of the field below it.
+      KeepOwnCaptions(lblRecord);
       QFont bold = lblRecord->font();
       bold.setBold(true);
       lblRecord->setFont(bold);

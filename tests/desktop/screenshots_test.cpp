@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/ui/mainform.h"
@@ -53,6 +54,19 @@ class Screenshots : public test::EditorFixture {
     ASSERT_TRUE(picture.save(file)) << file.toStdString();
     const QImage back(file);
     EXPECT_EQ(back.size(), window.size() * picture.devicePixelRatio()) << name.toStdString();
+  }
+  // Runs `take` with a main window whose "Captions and Buttons" font is the designed one,
+  // then the largest, naming the pictures' suffix.
+  static void AtBothFonts(const std::function<void(const QString& suffix)>& take) {
+    const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
+    for (const auto& [suffix, description] : sizes) {
+      SCOPED_TRACE(suffix);
+      DesktopFixture main;
+      TtheMainForm& w = main.make();
+      w.desk().settings().fontForm = FontDescription::Parse(description);
+      w.applyFonts();
+      take(suffix);
+    }
   }
   QString folder = QString::fromLocal8Bit(std::getenv("LARK_SCREENSHOT_DIR"));
 };
@@ -135,14 +149,7 @@ TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
   JobRunner jobs(log, status, prompt);
   prompt.setDefault(lark::Answer::No);
   EnsureDefaultTemplateFile(dir.path());
-  const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
-  for (const auto& [suffix, description] : sizes) {
-    SCOPED_TRACE(suffix);
-    DesktopFixture main;
-    TtheMainForm& w = main.make();
-    w.desk().settings().fontForm = FontDescription::Parse(description);
-    w.applyFonts();
-
+  AtBothFonts([&](const QString& suffix) {
     for (int format : {0, 2}) {
       blog.options().HtmlFormatting = format;
       blog.SaveOptions();
@@ -178,7 +185,7 @@ TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
     packager.btnStyleSheet->click();
     ASSERT_GT(packager.cbStyleSheet->count(), 0);
     Take(packager, QString("packager-style-sheet-%1").arg(suffix));
-  }
+  });
 }
 
 // The windows whose buttons and field captions carry Alt letters, at both fonts.
@@ -186,14 +193,8 @@ TEST_F(Screenshots, WindowsWithTheirAltLetters) {
   if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
   builder.category("Birds", "birds").entry(lark::test::Entry("Blackbirds at dawn"));
   Open();
-  const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
-  for (const auto& [suffix, description] : sizes) {
-    SCOPED_TRACE(suffix);
-    DesktopFixture main;
-    TtheMainForm& w = main.make();
-    w.desk().settings().fontForm = FontDescription::Parse(description);
-    w.applyFonts();
-    const QString tail = QString("-%1").arg(suffix);
+  AtBothFonts([&](const QString& suffix) {
+    const QString tail = "-" + suffix;
 
     TImportBlogForm import(TImportBlogForm::Choosers{});
     Take(import, "import" + tail);
@@ -216,7 +217,7 @@ TEST_F(Screenshots, WindowsWithTheirAltLetters) {
     SetDefaultOptions(o, dir.path().string());
     basic.setOptionsRec(o);
     Take(basic, "basic-options" + tail);
-  }
+  });
 }
 
 }  // namespace
