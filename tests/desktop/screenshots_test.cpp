@@ -55,6 +55,24 @@ class Screenshots : public test::EditorFixture {
     const QImage back(file);
     EXPECT_EQ(back.size(), window.size() * picture.devicePixelRatio()) << name.toStdString();
   }
+  OptionDialogEnv OptionEnv() {
+    OptionDialogEnv e;
+    e.desk = env.desk.get();
+    e.programFolder = dir.path();
+    return e;
+  }
+  BlogOptionsRec DefaultOptions() const {
+    BlogOptionsRec o;
+    SetDefaultOptions(o, dir.path().string());
+    return o;
+  }
+  // An option dialog showing the default options.
+  template <class Form>
+  void TakeOptionDialog(const QString& name) {
+    Form form(OptionEnv());
+    form.setOptionsRec(DefaultOptions());
+    Take(form, name);
+  }
   // Runs `take` with a main window whose "Captions and Buttons" font is the designed one,
   // then the largest, naming the pictures' suffix.
   static void AtBothFonts(const std::function<void(const QString& suffix)>& take) {
@@ -106,16 +124,10 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     editor.setMyBlogRec(rec);
     Take(editor, QString("entry-editor-%1").arg(size.suffix));
 
-    OptionDialogEnv optionEnv;
-    optionEnv.desk = env.desk.get();
-    optionEnv.programFolder = dir.path();
-    TOptAdvancedForm advanced(optionEnv);
-    BlogOptionsRec o;
-    SetDefaultOptions(o, dir.path().string());
-    advanced.setOptionsRec(o);
-    Take(advanced, QString("advanced-options-%1").arg(size.suffix));
+    TakeOptionDialog<TOptAdvancedForm>(QString("advanced-options-%1").arg(size.suffix));
 
-    TOptFTPForm publishing(optionEnv);
+    TOptFTPForm publishing(OptionEnv());
+    BlogOptionsRec o = DefaultOptions();
     o.ConnectionSecurity = 1;
     o.FtpSite = "ftp.example.com";
     publishing.setOptionsRec(o);
@@ -209,14 +221,7 @@ TEST_F(Screenshots, WindowsWithTheirAltLetters) {
     Take(table, "table-tag" + tail);
     TSelectBlogCategory categories(env);
     Take(categories, "category-picker" + tail);
-    OptionDialogEnv optionEnv;
-    optionEnv.desk = env.desk.get();
-    optionEnv.programFolder = dir.path();
-    TOptBasicForm basic(optionEnv);
-    BlogOptionsRec o;
-    SetDefaultOptions(o, dir.path().string());
-    basic.setOptionsRec(o);
-    Take(basic, "basic-options" + tail);
+    TakeOptionDialog<TOptBasicForm>("basic-options" + tail);
   });
 }
 

@@ -1,13 +1,13 @@
-// Stop pressed during each long job of the main window and of the export window: the
-// job ends where stopping loses nothing, without an error box, says in the publish log
-// and the status area what it kept, and leaves the blog file whole.
+// Stop pressed during each long job of the main window (the export window's own Stop is
+// tried in export_window_test.cpp): the job ends where stopping loses nothing, without
+// an error box, says in the publish log and the status area what it kept, and leaves
+// the blog file whole.
 //
 // Stop is pressed from the runner's started() signal, after the window has shown its
 // Stop button and before the worker has begun: the job cannot end first, however busy
 // the machine.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +20,6 @@
 #include <set>
 #include <string>
 
-#include "export/ui/exportdb2.h"
 #include "store/backup.h"
 #include "store/ui/get_back.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -71,7 +70,9 @@ struct StopFixture : DesktopFixture {
     b.build();
     w = &make();
     w->show();
-    if (open) ASSERT_TRUE(w->openBlogFile(blogFile));
+    if (open) {
+      ASSERT_TRUE(w->openBlogFile(blogFile));
+    }
     // Every job of this window: Stop is pressed as soon as the window offers it.
     QObject::connect(&w->jobs(), &JobRunner::started, w, [this] {
       QPushButton* stop = w->jobProgress()->stopButton();
@@ -176,49 +177,6 @@ TEST(StoppedJobs, RepairLeavesTheBlogAndItsNameAsTheyWere) {
   // Neither a kept ".old" nor the unfinished copy beside it.
   EXPECT_EQ(FolderNames(f.dir.path()), (std::set<std::string>{"long.zdb", "program"}));
   f.expectBlogWhole();
-}
-
-// The export window runs its job on its own runner and has its own Stop button.
-TEST(StoppedJobs, ExportLeavesNoFileInTheExportFolder) {
-  for (int type = 0; type < 4; ++type) {
-    SCOPED_TRACE(type);
-    lark::test::TempDir dir;
-    lark::test::RecordingLog log;
-    lark::test::RecordingStatus status;
-    lark::test::ScriptedPrompt prompt;
-    lark::test::FixedClock clock{{2008, 5, 12, 14, 30, 5}};
-    JobRunner jobs{log, status, prompt};
-    const fs::path blogFile = dir / "blog.zdb";
-    BlogBuilder b(blogFile);
-    for (int i = 0; i < kEntries; ++i) b.entry(Entry("Entry " + std::to_string(i)));
-    b.build();
-    const fs::path folder = dir / "out";
-    fs::create_directories(folder);
-    ExportWindowEnv env;
-    env.jobs = &jobs;
-    env.programFolder = folder;
-    env.clock = &clock;
-    env.prompt = &prompt;
-    TExportBlogForm1 form(blogFile, std::move(env));
-    form.show();
-    int pressed = 0;
-    QObject::connect(&jobs, &JobRunner::started, &form, [&] {
-      EXPECT_TRUE(form.stopButton()->isVisible());
-      ++pressed;
-      form.stopButton()->click();
-    });
-    form.fileType()->setCurrentIndex(type);
-    lark::test::Click(form.exportButton());
-    ASSERT_TRUE(WaitFor([&] { return !form.exporting(); }));
-    EXPECT_EQ(pressed, 1);
-    EXPECT_TRUE(prompt.errors.empty()) << prompt.errors.front();
-    EXPECT_TRUE(prompt.questions.empty()) << "the open-the-folder question of a finished export";
-    EXPECT_EQ(form.result()->text(), "Stopped: nothing was exported; no file was left in the export folder.");
-    EXPECT_TRUE(FolderNames(folder).empty());
-    EXPECT_FALSE(form.stopButton()->isVisible());
-    EXPECT_TRUE(form.exportButton()->isEnabled());
-    EXPECT_EQ(CheckedFile(blogFile), (std::pair<std::string, int>{"ok", kEntries}));
-  }
 }
 
 }  // namespace
