@@ -313,7 +313,7 @@ TEST_F(OptionDialogsTest, EditedControlsReachTheirFields) {
   EXPECT_EQ(history.spnVersionsPerEntry->value(), 50);
   EXPECT_EQ(history.spnVersionDays->value(), 0);
   EXPECT_FALSE(history.cbHoldFutureEntries->isChecked());
-  EXPECT_EQ(history.cbHoldFutureEntries->text(), "Hold entries dated in the future");
+  EXPECT_EQ(lark::desk::WithoutMnemonic(history.cbHoldFutureEntries->text()), "Hold entries dated in the future");
   history.spnVersionsPerEntry->setValue(0);
   history.spnVersionDays->setValue(90);
   history.cbHoldFutureEntries->setChecked(true);
