@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "base/text.h"
 #include "store/blog_db.h"
 #include "store/blog_lock.h"
@@ -133,7 +134,7 @@ bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status
   // The blog is open again whatever happened to the copy.
   blog.OpenBlogFile(blogFile, prompt);
   if (failure == kCompactionStopped)
-    throw LarkError("Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
+    throw JobStopped("no copy was made; the earlier copies are as they were.");
   if (!failure.empty()) throw LarkError(failure);
 
   prompt.information("File backup was successfully.");

@@ -759,15 +759,17 @@ void TtheMainForm::checkServer() {
 }
 
 void TtheMainForm::markAllAsNew() {
-  runJob("Mark All as New", [this](lark::JobContext& job) {
-    MarkAllAsNew(*blog_, job.prompt, job.status);
-  });
+  runJob(
+      "Mark All as New",
+      [this](lark::JobContext& job) { MarkAllAsNew(*blog_, job.prompt, job.status, job.cancel); }, {},
+      Stop::Offered);
 }
 
 void TtheMainForm::markAllAsPublished() {
-  runJob("Mark All as Published", [this](lark::JobContext& job) {
-    MarkAllAsPublished(*blog_, job.prompt, job.status);
-  });
+  runJob(
+      "Mark All as Published",
+      [this](lark::JobContext& job) { MarkAllAsPublished(*blog_, job.prompt, job.status, job.cancel); }, {},
+      Stop::Offered);
 }
 
 // ---- export ----

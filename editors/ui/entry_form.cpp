@@ -41,6 +41,7 @@
 #include "store/blog_db.h"
 #include "store/page_names.h"
 #include "store/recovery.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -129,6 +130,7 @@ TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent
   connect(save, &QShortcut::activated, btnSave, &QPushButton::click);
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, btnHelp, &QPushButton::click);
+  GiveMnemonics(this);
 }
 
 TBlogEntryForm::~TBlogEntryForm() = default;
@@ -249,6 +251,11 @@ void TBlogEntryForm::build() {
   lblCategory3 = new QLabel("3)", basic);
   btnAlternateCategory3 =
       Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
+  // The formatting line says which formatting the blog uses; these buttons show the
+  // alternate categories' titles.
+  KeepOwnCaptions(lblFormatting);
+  KeepOwnCaptions(btnAlternateCategory2);
+  KeepOwnCaptions(btnAlternateCategory3);
   for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory})
     dateRow->addWidget(w);
   dateRow->addWidget(cbCategory, 1);
@@ -289,7 +296,7 @@ void TBlogEntryForm::build() {
   edArticlePageName = pageName;
   typePanel->addWidget(lblEntryType, 0, 0);
   typePanel->addWidget(cbEntryType, 1, 0);
-  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From &Title"),
+  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From Title"),
                                 tr("Make a readable page name from the title, one no other page of the blog has"));
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(edArticlePageName, 1);
@@ -388,7 +395,10 @@ void TBlogEntryForm::build() {
           [this] { switchFormat(static_cast<int>(EntryFormat::LineBreaks)); });
   connect(btnUseMarkdown, &QPushButton::clicked, this,
           [this] { switchFormat(static_cast<int>(EntryFormat::Markdown)); });
-  connect(btnKeepOwnHtml, &QPushButton::clicked, pnlFormattingOffer, &QWidget::hide);
+  connect(btnKeepOwnHtml, &QPushButton::clicked, this, [this] {
+    if (env_.records.blog.isOpen()) NoteFormattingKept(env_.desk->settings(), env_.records.blog.path().string());
+    pnlFormattingOffer->hide();
+  });
 }
 
 void TBlogEntryForm::applyFonts() {
@@ -603,6 +613,8 @@ void TBlogEntryForm::showFormat(int format) {
 
 void TBlogEntryForm::checkParagraphs() {
   if (formatOffered_ || EntryFormatOf(format_) != EntryFormat::OwnHtml || !env_.records.blog.isOpen()) return;
+  // Once per blog: a writer who kept their own HTML in one window is not asked in the next.
+  if (FormattingKept(env_.desk->settings(), env_.records.blog.path().string())) return;
   if (!LooksUnformatted(FromQ(edText->toPlainText()))) return;
   formatOffered_ = true;
   pnlFormattingOffer->show();

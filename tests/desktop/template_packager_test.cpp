@@ -27,6 +27,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/qt_text.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 namespace {
@@ -71,7 +72,7 @@ TEST(TemplatePackagerWindow, ControlsCarryTheirCaptionsAndHints) {
   EXPECT_EQ(f.windowTitle(), "Template Packager");
   const char* records[] = {"Default Layout", "Home Page", "Archive Index", "Archive Entries",
                            "Article Pages", "Static Pages"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(f.btnRecord[i]->text(), records[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(WithoutMnemonic(f.btnRecord[i]->text()), records[i]);
   EXPECT_EQ(f.btnReset[1]->toolTip(), "Reset Home Page template to Default template");
   EXPECT_EQ(f.btnReset[3]->toolTip(), "Reset Archive Entry template to Default template");
   EXPECT_EQ(f.btnClear[3]->toolTip(), "Clear Archive Entries template");
@@ -83,8 +84,8 @@ TEST(TemplatePackagerWindow, ControlsCarryTheirCaptionsAndHints) {
                          f.btnClose, f.btnDescription, f.btnImagesAndFiles, f.btnAddFile,
                          f.btnExtractFile, f.btnRemoveFile})
     EXPECT_FALSE(b->text().isEmpty());
-  EXPECT_EQ(f.btnSaveAs->text(), "Save As...");
-  EXPECT_EQ(f.btnImagesAndFiles->text(), "Images and Files");
+  EXPECT_EQ(WithoutMnemonic(f.btnSaveAs->text()), "Save As...");
+  EXPECT_EQ(WithoutMnemonic(f.btnImagesAndFiles->text()), "Images and Files");
   EXPECT_EQ(f.cbInsert[0]->findText("--- entry.title"), f.cbInsert[1]->findText("entry.title"));
   EXPECT_EQ(f.lblStatus->text(), "New Template Package");
   EXPECT_EQ(f.lblRecord->text(), "Default Template");
@@ -372,8 +373,8 @@ TEST(TemplatePackagerWindow, OpensOnTheBlogsPackageAndEditsItsStyleSheetInPlace)
 TEST(TemplatePackagerWindow, ResetAndClearSayWhatTheyDo) {
   PackagerWindow w;
   for (int i = 1; i < 6; ++i) {
-    EXPECT_EQ(w.form->btnReset[i]->text(), "Reset");
-    EXPECT_EQ(w.form->btnClear[i]->text(), "Clear");
+    EXPECT_EQ(WithoutMnemonic(w.form->btnReset[i]->text()), "Reset");
+    EXPECT_EQ(WithoutMnemonic(w.form->btnClear[i]->text()), "Clear");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "base/job_stopped.h"
 #include "base/errors.h"
 #include "store/backup.h"
 #include "store/blog_db.h"
@@ -281,7 +282,8 @@ TEST_F(BackupTest, StoppedCopyLeavesTheEarlierCopiesAsTheyWere) {
     FAIL() << "a stopped backup went through";
   } catch (const LarkError& e) {
     EXPECT_STREQ(e.what(),
-                 "Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
+                 "Stopped: no copy was made; the earlier copies are as they were.");
+    EXPECT_TRUE(IsJobStopped(e));
   }
   EXPECT_EQ(FolderContents(folder), before);
   EXPECT_TRUE(blog.isOpen());
