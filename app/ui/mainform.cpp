@@ -34,6 +34,7 @@
 #include "templates/ui/ed_template.h"
 #include "import/import_blog.h"
 #include "import/ui/import_blog_form.h"
+#include "widgets/file_drop.h"
 #include "widgets/font_chooser.h"
 #include "widgets/list_columns.h"
 #include "widgets/mnemonics.h"
@@ -365,6 +366,11 @@ void TtheMainForm::buildWindow() {
   connect(lbPictures_, &QTableView::doubleClicked, this, [this] {
     if (!busy()) viewPicture();
   });
+  // Picture files dropped onto the list are stored as "Add Picture" stores them.
+  new FileDropFilter(lbPictures_->viewport(), [this] { return blogOpen() && !busy(); },
+                     [this](const QStringList& files) {
+                       runRecordCommand([&files](RecordCommands& c) { c.addDroppedPictures(files); });
+                     });
   pages_->addWidget(buildPage(kPagePictures, lbPictures_));
 
   // Page 3: extra files; a double click does nothing here.

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "base/prompt.h"
+#include "editors/picture_tag.h"
+
 namespace lark::desk {
 
 QButtonGroup* MakeAlignGroup(QWidget* parent, QGridLayout* into, int row, int column) {
@@ -51,6 +54,13 @@ TImageTagForm::TImageTagForm(QWidget* parent) : TagDialog(tr("Insert Image Tag")
   fields()->addWidget(new QLabel(tr("VSpace"), this), 4, 0);
   fields()->addWidget(edVSpace, 4, 1);
   resize(400, sizeHint().height());
+}
+
+bool TImageTagForm::readyToStore() {
+  if (!prompt || !edAltText->text().trimmed().isEmpty()) return true;
+  if (prompt->confirmYesNo(std::string(kNoAltTextQuestion))) return true;
+  edAltText->setFocus();
+  return false;
 }
 
 void TImageTagForm::storeValues() {
