@@ -652,8 +652,10 @@ void TBlogEntryForm::readPictureNames() {
   pictureNames_.clear();
   if (!env_.records.blog.isOpen()) return;
   try {
-    for (PictureRow& row : ReadPictureList(env_.records.blog))
-      pictureNames_.emplace(AsciiLower(row.name), std::make_pair(qint64(row.key), std::move(row.name)));
+    for (PictureRow& row : ReadPictureList(env_.records.blog)) {
+      std::string lower = AsciiLower(row.name);
+      pictureNames_.emplace(std::move(lower), std::make_pair(qint64(row.key), std::move(row.name)));
+    }
   } catch (const std::exception& e) {
     // The strip then shows names without pictures; the writing goes on.
     pictureNames_.clear();
