@@ -27,6 +27,10 @@ EntryPictureStrip::EntryPictureStrip(ThumbnailCache& cache,
   list_->setWrapping(false);
   list_->setMovement(QListView::Static);
   list_->setIconSize(QSize(kEdge, kEdge));
+  // One cell per picture, whatever its shape; long names are cut in the middle.
+  list_->setGridSize(QSize(kEdge + 64, kEdge + list_->fontMetrics().height() + 12));
+  list_->setTextElideMode(Qt::ElideMiddle);
+  list_->setUniformItemSizes(true);
   list_->setFixedHeight(kEdge + list_->fontMetrics().height() + 24);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -88,6 +88,7 @@ std::vector<Hostile> PicturesOfEveryKind() {
       {"fine.png", png, true, {300, 150}},
       {"fine.jpg", Picture(200, 400, "JPEG"), true, {200, 400}},
       {"png-named.jpg", png, true, {300, 150}},  // the content decides, not the name
+      {"photo.webp", Picture(120, 80, "WEBP"), true, {120, 80}},
       {"truncated.png", png.substr(0, png.size() / 3), false, {300, 150}},
       {"huge.jpg", HugeJpeg(), false, {30000, 30000}},
       {"words.png", "these are words, not a picture", false, {}},
