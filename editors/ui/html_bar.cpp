@@ -46,8 +46,11 @@ QString HrefTagText(const QString& url, const QString& caption, bool newWindow) 
   return tag + ">" + caption.trimmed() + "</A>";
 }
 
-QString ImageTagText(const QString& name, const QString& alt, int align, int hSpace, int vSpace,
-                     const QString& selection) {
+namespace {
+
+// What the image dialog's values ask of the one tag writer.
+lark::PictureTagInput TypedTagInput(const QString& name, const QString& alt, int align, int hSpace,
+                                    int vSpace) {
   lark::PictureTagInput in;
   in.source = lark::PictureTagSource::Typed;
   in.name = FromQ(name);
@@ -55,7 +58,15 @@ QString ImageTagText(const QString& name, const QString& alt, int align, int hSp
   in.align = align;
   in.hSpace = hSpace;
   in.vSpace = vSpace;
-  return ToQ(lark::PictureTagText(in, {}, false, FromQ(selection)));
+  return in;
+}
+
+}  // namespace
+
+QString ImageTagText(const QString& name, const QString& alt, int align, int hSpace, int vSpace,
+                     const QString& selection) {
+  return ToQ(lark::PictureTagText(TypedTagInput(name, alt, align, hSpace, vSpace), {}, false,
+                                  FromQ(selection)));
 }
 
 QString TableTagText(int rows, int columns, int cellPadding, int cellSpacing, int border,
@@ -279,13 +290,8 @@ void HtmlBar::imageTag() {
   dialog.prompt = prompt;
   if (runDialog(dialog) != QDialog::Accepted) return;
   const lark::ResponsivePictures responsive = responsivePictures ? responsivePictures() : lark::ResponsivePictures{};
-  lark::PictureTagInput in;
-  in.source = lark::PictureTagSource::Typed;
-  in.name = FromQ(dialog.fileName);
-  in.alt = FromQ(dialog.altText);
-  in.align = dialog.align;
-  in.hSpace = dialog.hSpace;
-  in.vSpace = dialog.vSpace;
+  lark::PictureTagInput in =
+      TypedTagInput(dialog.fileName, dialog.altText, dialog.align, dialog.hSpace, dialog.vSpace);
   if (responsive.on && typedPictureSize)
     std::tie(in.ownWidth, in.ownHeight) = typedPictureSize(dialog.fileName.trimmed());
   ReplaceSelection(target_, ToQ(lark::PictureTagText(in, responsive, markdown_, FromQ(SelectedText(target_)))));

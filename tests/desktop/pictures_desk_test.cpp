@@ -139,6 +139,23 @@ TEST_F(PicturesDeskTest, ThumbnailsFromThreadsMatchTheMakerAndHostilePicturesGiv
   EXPECT_TRUE(WaitFor([&] { return cache.pending() == 0; }));
 }
 
+TEST_F(PicturesDeskTest, ScrollingPastManyPicturesQueuesOnlyTheLatest) {
+  for (int i = 0; i < 300; ++i) builder.picture("p" + std::to_string(1000 + i) + ".png", Picture(64, 64));
+  Open();
+  ThumbnailCache cache(nullptr, 1);
+  std::vector<qint64> keys;
+  for (const PictureRow& row : ReadPictureList(RawDb(blog))) keys.push_back(row.key);
+  ASSERT_EQ(keys.size(), 300u);
+  // Every row asked for once, as a fast scroll paints them.
+  for (qint64 key : keys) {
+    cache.find(blog.path(), key, 32);
+    EXPECT_LE(cache.pending(), ThumbnailCache::kMostWaiting + 1);
+  }
+  // The rows in view at the end are made.
+  EXPECT_TRUE(WaitForThumbnail(cache, keys.back(), 32).has_value());
+  EXPECT_TRUE(WaitFor([&] { return cache.pending() == 0; }));
+}
+
 TEST_F(PicturesDeskTest, APictureTurnedByItsExifIsShownTurned) {
   // A JPEG of 80 x 40 whose EXIF says it is shown turned a quarter.
   QImage image(80, 40, QImage::Format_RGB32);
