@@ -362,6 +362,30 @@ TEST_F(PicturesDeskTest, PicturesDroppedOntoTheTextAreStoredAndTaggedWhereTheyFe
   EXPECT_EQ(prompt.errors.size(), 1u);
 }
 
+TEST_F(PicturesDeskTest, ADroppedPictureThatWouldReplaceOneIsAskedAbout) {
+  builder.picture("same.png", Picture(10, 10), 10, 10);
+  Open();
+  WriteFile(dir / "same.png", Picture(40, 20));
+  TBlogEntryForm form(env);
+  form.setMyBlogRec(BlogRec());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QPoint point = form.edText->cursorRect().center();
+  // Cancel keeps the stored picture and writes no tag.
+  prompt.cancel();
+  DropFiles(form.edText->viewport(), point, {Q(dir / "same.png")});
+  ASSERT_EQ(prompt.questions.size(), 1u);
+  EXPECT_EQ(prompt.questions[0].rfind("Replace Blog Picture?", 0), 0u);
+  EXPECT_EQ(form.edText->toPlainText(), "");
+  EXPECT_EQ(ReadPictureBytes(RawDb(blog), int32_t(KeyOf("same.png"))), Picture(10, 10));
+  EXPECT_TRUE(prompt.errors.empty());
+  // OK replaces it, and the tag names the new picture's size.
+  prompt.ok();
+  DropFiles(form.edText->viewport(), point, {Q(dir / "same.png")});
+  EXPECT_EQ(form.edText->toPlainText().toStdString(), "<IMG SRC=\"same.png\" HEIGHT=20 WIDTH=40>");
+  EXPECT_EQ(ReadPictureBytes(RawDb(blog), int32_t(KeyOf("same.png"))), Picture(40, 20));
+}
+
 TEST_F(PicturesDeskTest, TheStripMarksNamesThatAreNoPictureOfTheBlog) {
   builder.picture("here.png", Picture(40, 40));
   Open();
@@ -392,13 +416,16 @@ TEST(PicturesPage, PictureFilesDroppedOntoTheListAreStored) {
   WriteFile(f.dir / "sea.png", Picture(64, 32));
   WriteFile(f.dir / "sky.jpg", Picture(10, 10, "JPEG"));
   WriteFile(f.dir / "list.csv", "a,b");
+  // AVIF is a picture of the web even where Qt has no reader for it.
+  WriteFile(f.dir / "clip.avif", std::string("\0\0\0\x1c" "ftypavif\0\0\0\0", 16) + std::string(40, 'x'));
   auto* list = w.findChild<QTableView*>("lbPictures");
   ASSERT_NE(list, nullptr);
-  DropFiles(list->viewport(), QPoint(10, 10), {Q(f.dir / "sea.png"), Q(f.dir / "list.csv"), Q(f.dir / "sky.jpg")});
-  EXPECT_EQ(list->model()->rowCount(), 2);
+  DropFiles(list->viewport(), QPoint(10, 10),
+            {Q(f.dir / "sea.png"), Q(f.dir / "list.csv"), Q(f.dir / "sky.jpg"), Q(f.dir / "clip.avif")});
+  EXPECT_EQ(list->model()->rowCount(), 3);
   std::vector<std::string> stored;
   for (const PictureRow& row : ReadPictureList(RawDb(w.blog()))) stored.push_back(row.name);
-  EXPECT_EQ(stored, (std::vector<std::string>{"sea.png", "sky.jpg"}));
+  EXPECT_EQ(stored, (std::vector<std::string>{"clip.avif", "sea.png", "sky.jpg"}));
   ASSERT_EQ(f.prompt.errors.size(), 1u);
   EXPECT_NE(f.prompt.errors[0].find("list.csv"), std::string::npos);
 }
