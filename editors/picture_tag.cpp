@@ -16,6 +16,9 @@ namespace {
 constexpr int kResponsivePicturesKey = 801;
 constexpr int kPictureWidthsKey = 802;
 constexpr std::string_view kDefaultWidths = "480,960,1600";
+// WebP stores at most 16383 pixels a side; narrower than 16 no copy is worth making.
+constexpr int kSmallestCopyWidth = 16;
+constexpr int kLargestCopyWidth = 16383;
 // The format of the copies the tag lists: every browser of today decodes WebP, while
 // an img lists one kind only (a browser that cannot decode a listed copy shows nothing).
 constexpr std::string_view kListedFormat = "webp";
@@ -114,7 +117,7 @@ std::string ResponsiveTag(const PictureTagInput& in, const ResponsivePictures& r
   }
 
   std::string tag = "<img" + Quoted("src", address);
-  if (ownKnown) {
+  if (ownKnown && HasResizedCopies(name)) {
     std::string srcset;
     for (int w : responsive.widths) {
       if (w >= in.ownWidth) continue;  // only narrower copies are made
@@ -153,6 +156,15 @@ std::string ResizedPictureName(std::string_view pictureName, int width, std::str
   return r;
 }
 
+bool HasResizedCopies(std::string_view pictureName) {
+  const std::size_t dot = pictureName.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string ext = AsciiLower(std::string(pictureName.substr(dot + 1)));
+  for (std::string_view known : {"jpg", "jpeg", "png", "webp", "tif", "tiff", "heic", "avif"})
+    if (ext == known) return true;
+  return false;
+}
+
 std::vector<int> ParsePictureWidths(std::string_view text) {
   std::vector<int> widths;
   std::size_t i = 0;
@@ -161,7 +173,8 @@ std::vector<int> ParsePictureWidths(std::string_view text) {
     const std::string_view part = TrimView(text.substr(i, end - i));
     int value = 0;
     auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (!part.empty() && ec == std::errc() && ptr == part.data() + part.size() && value > 0)
+    if (!part.empty() && ec == std::errc() && ptr == part.data() + part.size() &&
+        value >= kSmallestCopyWidth && value <= kLargestCopyWidth)
       widths.push_back(value);
     i = end + 1;
   }

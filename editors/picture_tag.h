@@ -20,8 +20,14 @@ struct BlogOptionsRec;
 // The name of a resized copy: "sunset.jpg", 480, "webp" gives "sunset-480w.webp".
 std::string ResizedPictureName(std::string_view pictureName, int width, std::string_view format);
 
-// The widths of the copies from their option's text ("480,960,1600"): the positive
-// whole numbers in it, in rising order, each once; anything else is passed over.
+// Whether the generator makes copies of a picture of this name: photographs and
+// drawings by their extension (JPEG, PNG, WebP, TIFF, HEIC, AVIF; letter case ignored).
+// GIF keeps its animation and gets none, nor does any other file.
+bool HasResizedCopies(std::string_view pictureName);
+
+// The widths of the copies from their option's text ("480,960,1600"): the whole numbers
+// in it that a copy can be wide (16 to 16383 pixels), in rising order, each once;
+// anything else is passed over.
 std::vector<int> ParsePictureWidths(std::string_view text);
 
 struct ResponsivePictures {

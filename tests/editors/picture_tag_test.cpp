@@ -38,12 +38,20 @@ TEST(ResizedPictureName, NameWidthAndFormat) {
   for (const auto& c : cases) EXPECT_EQ(ResizedPictureName(c.name, c.width, c.format), c.expected) << c.name;
 }
 
+TEST(HasResizedCopies, PhotographsAndDrawingsButNotGifs) {
+  for (const char* name : {"a.jpg", "a.JPEG", "a.png", "a.webp", "a.tif", "a.TIFF", "a.heic", "a.avif"})
+    EXPECT_TRUE(HasResizedCopies(name)) << name;
+  for (const char* name : {"a.gif", "a.bmp", "a.svg", "jpg", ".png", "a.jpg.txt"})
+    EXPECT_FALSE(HasResizedCopies(name)) << name;
+}
+
 TEST(ParsePictureWidths, PositiveWholeNumbersInRisingOrderOnce) {
   const std::pair<const char*, std::vector<int>> cases[] = {
       {"480,960,1600", {480, 960, 1600}},
       {" 1600 , 480,960 ", {480, 960, 1600}},
       {"960,480,960", {480, 960}},
       {"0,-5,abc,12px,,700", {700}},
+      {"15,16,16383,16384", {16, 16383}},
       {"", {}},
   };
   for (const auto& [text, widths] : cases) EXPECT_EQ(ParsePictureWidths(text), widths) << text;
@@ -105,6 +113,13 @@ TEST(PictureTagText, ResponsiveTags) {
       // Narrower than every width: no copies to choose from.
       {Stored("icon.gif", 300, 200, ""), false,
        "<img src=\"icon.gif\" width=\"300\" height=\"200\" alt=\"\" loading=\"lazy\" decoding=\"async\">XY"},
+      // A GIF keeps its animation: no copies are made of it, so none are listed.
+      {Stored("moving.GIF", 2000, 1000, ""), false,
+       "<img src=\"moving.GIF\" width=\"2000\" height=\"1000\" alt=\"\" loading=\"lazy\" decoding=\"async\">XY"},
+      {Stored("scan.TIFF", 1000, 500, ""), false,
+       "<img src=\"scan.TIFF\" srcset=\"scan-480w.webp 480w, scan-960w.webp 960w, scan.TIFF 1000w\" "
+       "sizes=\"(max-width: 1000px) 100vw, 1000px\" width=\"1000\" height=\"500\" alt=\"\" "
+       "loading=\"lazy\" decoding=\"async\">XY"},
       // A width typed: the height kept in proportion, sizes at the shown width.
       {typedWidth, false,
        "<img src=\"wide.jpg\" srcset=\"wide-480w.webp 480w, wide-960w.webp 960w, wide-1600w.webp 1600w, "
