@@ -35,8 +35,12 @@ class EntryPictureStrip : public QWidget {
  signals:
   void pictureChosen(int offset, int length);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void showThumbnails();
+  void fitToFont();
 
   ThumbnailCache& cache_;
   std::function<std::filesystem::path()> blogFile_;
