@@ -94,7 +94,7 @@ long long Scaled(long long value, long long to, long long from) {
   return from > 0 ? (value * to + from / 2) / from : 0;
 }
 
-std::string ResponsiveTag(const PictureTagInput& in, const ResponsivePictures& responsive,
+std::string ResponsiveTag(const PictureTagInput& in, const ResponsiveTagSettings& responsive,
                           std::string_view selection) {
   const bool typed = in.source == PictureTagSource::Typed;
   const std::string name = typed ? Trim(in.name) : in.name;
@@ -165,7 +165,7 @@ bool HasResizedCopies(std::string_view pictureName) {
   return false;
 }
 
-std::vector<int> ParsePictureWidths(std::string_view text) {
+std::vector<int> TagCopyWidths(std::string_view text) {
   std::vector<int> widths;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -183,16 +183,16 @@ std::vector<int> ParsePictureWidths(std::string_view text) {
   return widths;
 }
 
-ResponsivePictures ResponsivePicturesOf(const BlogOptionsRec& options) {
-  ResponsivePictures r;
+ResponsiveTagSettings ResponsiveTagSettingsOf(const BlogOptionsRec& options) {
+  ResponsiveTagSettings r;
   if (const OptionDef* on = FindOptionDef(kResponsivePicturesKey))
     r.on = Trim(OptionValueText(options, *on)) == "1";
   const OptionDef* widths = FindOptionDef(kPictureWidthsKey);
-  r.widths = ParsePictureWidths(widths ? OptionValueText(options, *widths) : std::string(kDefaultWidths));
+  r.widths = TagCopyWidths(widths ? OptionValueText(options, *widths) : std::string(kDefaultWidths));
   return r;
 }
 
-std::string PictureTagText(const PictureTagInput& in, const ResponsivePictures& responsive,
+std::string PictureTagText(const PictureTagInput& in, const ResponsiveTagSettings& responsive,
                            bool markdown, std::string_view selection) {
   if (responsive.on) return ResponsiveTag(in, responsive, selection);
   if (!markdown) return ClassicTag(in, selection);

@@ -28,15 +28,15 @@ bool HasResizedCopies(std::string_view pictureName);
 // The widths of the copies from their option's text ("480,960,1600"): the whole numbers
 // in it that a copy can be wide (16 to 16383 pixels), in rising order, each once;
 // anything else is passed over.
-std::vector<int> ParsePictureWidths(std::string_view text);
+std::vector<int> TagCopyWidths(std::string_view text);
 
-struct ResponsivePictures {
+struct ResponsiveTagSettings {
   bool on = false;
   std::vector<int> widths;
 };
 // The blog's choice, read from its options by key ("Responsive Pictures", "Picture
 // Widths"); off with the default widths where a blog file knows neither.
-ResponsivePictures ResponsivePicturesOf(const BlogOptionsRec& options);
+ResponsiveTagSettings ResponsiveTagSettingsOf(const BlogOptionsRec& options);
 
 enum class PictureTagSource {
   Typed,   // the image dialog: name and alt trimmed, ALIGN quoted, no size
@@ -56,7 +56,7 @@ struct PictureTagInput {
 };
 
 // The text that goes in place of the selection: the tag, then the selection.
-std::string PictureTagText(const PictureTagInput& in, const ResponsivePictures& responsive,
+std::string PictureTagText(const PictureTagInput& in, const ResponsiveTagSettings& responsive,
                            bool markdown, std::string_view selection);
 
 // The question before a picture goes in without an alternative text; Yes inserts it so.

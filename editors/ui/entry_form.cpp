@@ -351,8 +351,8 @@ void TBlogEntryForm::build() {
   htmlBar_->pickPicture = [this] { return PickPicture(env_, this); };
   htmlBar_->pickFile = [this] { return PickFile(env_, this); };
   htmlBar_->prompt = &env_.records.prompt;
-  htmlBar_->responsivePictures = [this] {
-    return env_.records.blog.isOpen() ? ResponsivePicturesOf(env_.records.blog.options()) : ResponsivePictures{};
+  htmlBar_->responsiveTagSettings = [this] {
+    return env_.records.blog.isOpen() ? ResponsiveTagSettingsOf(env_.records.blog.options()) : ResponsiveTagSettings{};
   };
   htmlBar_->typedPictureSize = [this](const QString& name) -> std::pair<int, int> {
     auto found = pictureNames_.find(AsciiLower(FromQ(name)));

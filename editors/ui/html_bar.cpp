@@ -289,7 +289,7 @@ void HtmlBar::imageTag() {
   if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
   dialog.prompt = prompt;
   if (runDialog(dialog) != QDialog::Accepted) return;
-  const lark::ResponsivePictures responsive = responsivePictures ? responsivePictures() : lark::ResponsivePictures{};
+  const lark::ResponsiveTagSettings responsive = responsiveTagSettings ? responsiveTagSettings() : lark::ResponsiveTagSettings{};
   lark::PictureTagInput in =
       TypedTagInput(dialog.fileName, dialog.altText, dialog.align, dialog.hSpace, dialog.vSpace);
   if (responsive.on && typedPictureSize)
@@ -316,7 +316,7 @@ void HtmlBar::blogPicture() {
 }
 
 void HtmlBar::insertPicture(const PicturePick& pick) {
-  const lark::ResponsivePictures responsive = responsivePictures ? responsivePictures() : lark::ResponsivePictures{};
+  const lark::ResponsiveTagSettings responsive = responsiveTagSettings ? responsiveTagSettings() : lark::ResponsiveTagSettings{};
   ReplaceSelection(target_, ToQ(lark::PictureTagText(TagInputOf(pick, responsive.on), responsive,
                                                      markdown_, FromQ(SelectedText(target_)))));
 }

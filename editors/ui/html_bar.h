@@ -72,7 +72,7 @@ class HtmlBar : public QWidget {
   std::function<std::optional<PicturePick>()> pickPicture;
   std::function<std::optional<FilePick>()> pickFile;
   // The blog's choice of responsive pictures, read when a picture goes in.
-  std::function<lark::ResponsivePictures()> responsivePictures;
+  std::function<lark::ResponsiveTagSettings()> responsiveTagSettings;
   // A name typed in the image dialog: the blog picture's size as shown, -1 x -1 when
   // it is not one of the blog's pictures.
   std::function<std::pair<int, int>(const QString& name)> typedPictureSize;

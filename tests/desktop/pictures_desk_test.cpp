@@ -213,7 +213,7 @@ TEST_F(PicturesDeskTest, TheTagsOfTheImageDialogAndThePicker) {
   form.setMyBlogRec(rec);
   HtmlBar* bar = form.htmlBar();
   bool responsive = false;
-  bar->responsivePictures = [&] { return ResponsivePictures{responsive, {480, 960, 1600}}; };
+  bar->responsiveTagSettings = [&] { return ResponsiveTagSettings{responsive, {480, 960, 1600}}; };
 
   const struct Case {
     const char* button;
@@ -274,7 +274,7 @@ TEST_F(PicturesDeskTest, AnEmptyAltTextIsAskedAboutAndMayBePassed) {
     SCOPED_TRACE(button);
     TBlogEntryForm form(env);
     form.setMyBlogRec(BlogRec());
-    form.htmlBar()->responsivePictures = [] { return ResponsivePictures{true, {480}}; };
+    form.htmlBar()->responsiveTagSettings = [] { return ResponsiveTagSettings{true, {480}}; };
     const bool dialog = std::string(button) == "btn13_image";
     const char* ok = dialog ? "btnOK" : "btnInsert";
     prompt.questions.clear();

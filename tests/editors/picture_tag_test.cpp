@@ -45,7 +45,7 @@ TEST(HasResizedCopies, PhotographsAndDrawingsButNotGifs) {
     EXPECT_FALSE(HasResizedCopies(name)) << name;
 }
 
-TEST(ParsePictureWidths, PositiveWholeNumbersInRisingOrderOnce) {
+TEST(TagCopyWidths, PositiveWholeNumbersInRisingOrderOnce) {
   const std::pair<const char*, std::vector<int>> cases[] = {
       {"480,960,1600", {480, 960, 1600}},
       {" 1600 , 480,960 ", {480, 960, 1600}},
@@ -54,7 +54,7 @@ TEST(ParsePictureWidths, PositiveWholeNumbersInRisingOrderOnce) {
       {"15,16,16383,16384", {16, 16383}},
       {"", {}},
   };
-  for (const auto& [text, widths] : cases) EXPECT_EQ(ParsePictureWidths(text), widths) << text;
+  for (const auto& [text, widths] : cases) EXPECT_EQ(TagCopyWidths(text), widths) << text;
 }
 
 TEST(PictureTagText, ClassicTagsWithResponsivePicturesOff) {
@@ -85,7 +85,7 @@ TEST(PictureTagText, ClassicTagsWithResponsivePicturesOff) {
 }
 
 TEST(PictureTagText, ResponsiveTags) {
-  const ResponsivePictures on{true, {480, 960, 1600}};
+  const ResponsiveTagSettings on{true, {480, 960, 1600}};
   PictureTagInput typedWidth = Stored("wide.jpg", 4000, 3000);
   typedWidth.width = 800;
   PictureTagInput aligned = Stored("cat.jpg", 640, 480, "A \"cat\"");
@@ -144,24 +144,24 @@ TEST(PictureTagText, ResponsiveTags) {
   for (const auto& c : cases) EXPECT_EQ(PictureTagText(c.in, on, c.markdown, "XY"), c.expected) << c.expected;
 }
 
-TEST(ResponsivePicturesOf, ReadsTheBlogsOptionsByKey) {
+TEST(ResponsiveTagSettingsOf, ReadsTheBlogsOptionsByKey) {
   BlogOptionsRec options;
   const OptionDef* on = FindOptionDef(801);
   const OptionDef* widths = FindOptionDef(802);
   if (!on || !widths) {
     // A blog file that knows neither option: off, with the widths the copies default to.
-    const ResponsivePictures r = ResponsivePicturesOf(options);
+    const ResponsiveTagSettings r = ResponsiveTagSettingsOf(options);
     EXPECT_FALSE(r.on);
     EXPECT_EQ(r.widths, (std::vector<int>{480, 960, 1600}));
     return;
   }
   ASSERT_TRUE(SetOptionFromText(options, *on, "1"));
   ASSERT_TRUE(SetOptionFromText(options, *widths, "320,1200"));
-  ResponsivePictures r = ResponsivePicturesOf(options);
+  ResponsiveTagSettings r = ResponsiveTagSettingsOf(options);
   EXPECT_TRUE(r.on);
   EXPECT_EQ(r.widths, (std::vector<int>{320, 1200}));
   ASSERT_TRUE(SetOptionFromText(options, *on, "0"));
-  EXPECT_FALSE(ResponsivePicturesOf(options).on);
+  EXPECT_FALSE(ResponsiveTagSettingsOf(options).on);
 }
 
 TEST(PictureRefsIn, ImgSourcesAndMarkdownImagesOnceInOrder) {
