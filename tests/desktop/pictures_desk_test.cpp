@@ -96,6 +96,18 @@ std::vector<Hostile> PicturesOfEveryKind() {
   };
 }
 
+// Whether a row of a list shows a thumbnail of one of the test's pictures (their body
+// is of one colour) at the left of its first cell.
+bool DrawsThePictureAtTheLeft(QTableView* list, int row, int edge) {
+  const QRect cell = list->visualRect(list->model()->index(row, 0));
+  const QImage shot = list->viewport()->grab().toImage();
+  for (int x = cell.left(); x < cell.left() + edge + 8; ++x) {
+    const QColor c = shot.pixelColor(x, cell.center().y() + edge / 8);
+    if (std::abs(c.red() - kFill.red()) < 8 && std::abs(c.blue() - kFill.blue()) < 8) return true;
+  }
+  return false;
+}
+
 class PicturesDeskTest : public test::EditorFixture {
  protected:
   std::optional<ThumbnailCache::Entry> WaitForThumbnail(ThumbnailCache& cache, qint64 key, int edge) {
@@ -190,17 +202,8 @@ TEST_F(PicturesDeskTest, ThePickerShowsThumbnailsInItsListAndAPreviewOfTheCurren
 
   // The list's first row draws the picture's colour at its left once it is made.
   QTableView* list = picker.list();
-  const QRect row = list->visualRect(list->model()->index(0, 0));
-  auto drawsPicture = [&] {
-    const QImage shot = list->viewport()->grab().toImage();
-    for (int x = row.left(); x < row.left() + TSelectBlogPicture::kListEdge + 8; ++x) {
-      const QColor c = shot.pixelColor(x, row.center().y() + 6);
-      if (std::abs(c.red() - kFill.red()) < 8 && std::abs(c.blue() - kFill.blue()) < 8) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(WaitFor(drawsPicture));
-  EXPECT_GE(row.height(), TSelectBlogPicture::kListEdge);
+  EXPECT_TRUE(WaitFor([&] { return DrawsThePictureAtTheLeft(list, 0, TSelectBlogPicture::kListEdge); }));
+  EXPECT_GE(list->visualRect(list->model()->index(0, 0)).height(), TSelectBlogPicture::kListEdge);
 }
 
 // The image dialog and the picker through the entry editor's bar: the tag for each
@@ -428,6 +431,11 @@ TEST(PicturesPage, PictureFilesDroppedOntoTheListAreStored) {
   EXPECT_EQ(stored, (std::vector<std::string>{"clip.avif", "sea.png", "sky.jpg"}));
   ASSERT_EQ(f.prompt.errors.size(), 1u);
   EXPECT_NE(f.prompt.errors[0].find("list.csv"), std::string::npos);
+  // The page shows a thumbnail beside each name ("sea.png" is the second row).
+  w.showPage(TtheMainForm::kPagePictures);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_TRUE(WaitFor([&] { return DrawsThePictureAtTheLeft(list, 1, 32); }));
 }
 
 }  // namespace
