@@ -1,7 +1,7 @@
 # Sourced by the scripts: installs the Debian packages the build and the tests need,
 # only when one is missing (so a second run asks nothing of the network).
 LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-image-formats-plugins
   libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev libcpp-httplib-dev
   libxml2-dev libyaml-cpp-dev libtomlplusplus-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

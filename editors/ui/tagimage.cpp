@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "base/prompt.h"
+#include "editors/picture_tag.h"
+
 namespace lark::desk {
 
 QButtonGroup* MakeAlignGroup(QWidget* parent, QGridLayout* into, int row, int column) {
@@ -53,6 +56,13 @@ TImageTagForm::TImageTagForm(QWidget* parent) : TagDialog(tr("Insert Image Tag")
   fields()->addWidget(edVSpace, 4, 1);
   resize(400, sizeHint().height());
   GiveMnemonics(this);
+}
+
+bool TImageTagForm::readyToStore() {
+  if (!prompt || !edAltText->text().trimmed().isEmpty()) return true;
+  if (prompt->confirmYesNo(std::string(kNoAltTextQuestion))) return true;
+  edAltText->setFocus();
+  return false;
 }
 
 void TImageTagForm::storeValues() {

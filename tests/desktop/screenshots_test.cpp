@@ -19,6 +19,10 @@
 #include "editors/ui/tagtable.h"
 #include "import/ui/import_blog_form.h"
 #include "store/ui/get_back.h"
+#include "editors/ui/get_pict.h"
+#include "widgets/thumbnail_cache.h"
+#include <QBuffer>
+#include <QPainter>
 #include "help/ui/helpform.h"
 #include "export/ui/exportdb2.h"
 #include "templates/builtin_package.h"
@@ -223,6 +227,47 @@ TEST_F(Screenshots, WindowsWithTheirAltLetters) {
     Take(categories, "category-picker" + tail);
     TakeOptionDialog<TOptBasicForm>("basic-options" + tail);
   });
+}
+
+// The picture picker with its thumbnails and preview, and the entry editor's strip of
+// the entry's pictures, over pictures of a few shapes (and one that cannot be read).
+TEST_F(Screenshots, PicturePickerAndEntryPictures) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  auto picture = [](int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setBrush(colour.lighter(160));
+    painter.drawEllipse(QRect(width / 4, height / 4, width / 2, height / 2));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes.toStdString();
+  };
+  builder.picture("harbour.jpg", picture(1600, 900, QColor(30, 90, 160)))
+      .picture("lighthouse.jpg", picture(600, 1200, QColor(180, 60, 40)))
+      .picture("meadow.jpg", picture(1200, 1200, QColor(60, 140, 60)))
+      .picture("broken.png", "not a picture at all");
+  Open();
+  TSelectBlogPicture picker(env);
+  picker.show();
+  tables.selection(BlogTable::Pictures).setCurrentKey(tables.pictures()->keyAt(1));
+  test::WaitFor([&] { return picker.lblPreviewSize->text().contains("pixels") && env.thumbnails().pending() == 0; });
+  Take(picker, "picture-picker");
+
+  TBlogEntryForm editor(env);
+  BlogRec rec;
+  rec.BlogTitle = "A walk along the coast";
+  rec.BlogText = "<p>The harbour at dawn:</p>\r\n<IMG SRC=\"harbour.jpg\" ALT=\"Harbour\">\r\n"
+                 "<p>Then up to the light.</p>\r\n<IMG SRC=\"lighthouse.jpg\" ALT=\"Lighthouse\">\r\n"
+                 "<IMG SRC=\"missing.jpg\">";
+  editor.setMyBlogRec(rec);
+  editor.show();
+  test::WaitFor([&] { return env.thumbnails().pending() == 0; });
+  QCoreApplication::processEvents();
+  Take(editor, "entry-editor-pictures");
 }
 
 }  // namespace
