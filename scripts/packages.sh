@@ -1,7 +1,7 @@
 # Sourced by the scripts: installs the Debian packages the build and the tests need,
 # only when one is missing (so a second run asks nothing of the network).
 LARK_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-image-formats-plugins
   libsqlite3-dev libsqlitecpp-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libmd4c-dev libmd4c-html0-dev libxlsxwriter-dev libjemalloc-dev libdeflate-dev libcpp-httplib-dev
   libxml2-dev libyaml-cpp-dev libtomlplusplus-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,6 +26,9 @@ LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES libcap2 libpam0g libssl3 libwrap0 libacl
   libsodium23 zlib1g"
 # The Markdown export is built by Hugo, and the XML export read back by xmllint.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES hugo libxml2-utils"
+# systemd-analyze checks the timer and service of scheduled publishing (no running
+# systemd needed).
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES systemd"
 # vips thumbnail is what the picture benchmark measures the run against.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES libvips-tools"
 # The Debian package (scripts/package) and its checks (scripts/test-package).
@@ -80,17 +83,29 @@ lark_unpack_ftp_servers() {
   { apt-cache policy $LARK_FTP_SERVER_DEBS 2>/dev/null | grep Candidate | tr -d ' ' || true; } >"$stamp"
 }
 
-# Lighthouse (npm) for the audits of generated pages, with Debian's chromium, installed into
-# DIR/node_modules once per version (idempotent; asks the npm registry only when missing).
-# Lighthouse 12 is the last that runs on Node.js 20 (13 asks for 22.19).
-LARK_LIGHTHOUSE_VERSION="12.8.2"
+# The web audits of the generated sites: Lighthouse (run with Debian's chromium) and the
+# Nu HTML Checker (run with Debian's Java). npm is Debian's; the two npm packages, at
+# pinned versions, go into a cache folder of their own (LARK_WEB_AUDITS, by default
+# ~/.cache/larkpage-web-audits), installed again only when the pins change. Afterwards
+# "$LARK_WEB_AUDITS/node_modules/.bin/lighthouse" runs and so does
+# "java -jar $LARK_WEB_AUDITS/node_modules/vnu-jar/build/dist/vnu.jar"; scripts/web-audit.mjs
+# runs both on a list of pages.
+LARK_WEB_AUDIT_PACKAGES="npm nodejs default-jre-headless chromium"
+LARK_WEB_AUDIT_NPM="lighthouse@12.8.2 vnu-jar@26.10.12"
 lark_install_web_audits() {
-  local dir="$1"
-  if [ -x "$dir/node_modules/.bin/lighthouse" ] &&
-     [ "$(cat "$dir/.lighthouse-version" 2>/dev/null)" = "$LARK_LIGHTHOUSE_VERSION" ]; then
+  # shellcheck disable=SC2086
+  lark_install_packages $LARK_WEB_AUDIT_PACKAGES
+  local dir="${LARK_WEB_AUDITS:-$HOME/.cache/larkpage-web-audits}"
+  local stamp="$dir/.installed"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$LARK_WEB_AUDIT_NPM" ] &&
+     [ -x "$dir/node_modules/.bin/lighthouse" ] && [ -f "$dir/node_modules/vnu-jar/build/dist/vnu.jar" ]; then
     return 0
   fi
+  echo "Installing the web audits into $dir: $LARK_WEB_AUDIT_NPM"
   mkdir -p "$dir"
-  (cd "$dir" && npm install --no-audit --no-fund --silent "lighthouse@$LARK_LIGHTHOUSE_VERSION") &&
-    echo "$LARK_LIGHTHOUSE_VERSION" >"$dir/.lighthouse-version"
+  [ -f "$dir/package.json" ] || echo '{"name":"larkpage-web-audits","private":true}' >"$dir/package.json"
+  # The checker's own install script would fetch a Java of its own: Debian's is used.
+  # shellcheck disable=SC2086
+  (cd "$dir" && npm install --no-audit --no-fund --ignore-scripts --save-exact $LARK_WEB_AUDIT_NPM)
+  echo "$LARK_WEB_AUDIT_NPM" >"$stamp"
 }

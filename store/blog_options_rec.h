@@ -67,6 +67,9 @@ struct BlogOptionsRec {
   // days (0: no limit of days).
   int32_t VersionsPerEntry = 50;
   int32_t VersionDays = 0;
+  // 1: an entry dated after now is left out of every page, list and feed until its time
+  // has come; 0 (every older blog): every entry is published at once.
+  int32_t HoldFutureEntries = 0;
   // Pictures for today's web (off in every older blog): resized WebP and AVIF copies of
   // each blog picture at the widths listed (pixels, separated by commas), and whether the
   // copies keep the picture's metadata (its GPS position, say).

@@ -95,6 +95,7 @@ std::vector<OptionDef> MakeDefs() {
       T(602, "Default Description Meta Tag", &R::DefaultDescription),
       N(701, "Versions Kept per Entry", &R::VersionsPerEntry, 50),
       N(702, "Days Versions Are Kept", &R::VersionDays, 0),
+      N(703, "Hold Entries Dated in the Future", &R::HoldFutureEntries, 0),
       N(801, "Responsive Pictures", &R::ResponsivePictures, 0),
       T(802, "Picture Widths", &R::PictureWidths, "480,960,1600"),
       N(803, "Keep Picture Metadata", &R::KeepPictureMetadata, 0),
@@ -146,7 +147,7 @@ std::string NumberOptionDisplayText(int key, int32_t value) {
     case 265: return Pick(value, {"Do not include in NavBar.", "Include in NavBar"});
     case 266: return Pick(value, {"None.", "Grouped by Month."});
     case 245: case 249: case 256: case 267: case 274: case 275: case 507:
-    case 413: case 414: case 415: case 416: case 417: case 801: case 803:
+    case 413: case 414: case 415: case 416: case 417: case 703: case 801: case 803:
       return Pick(value, {"No", "Yes"});
     case 268: case 276:
       return Pick(value, {"Line <BR>", "Paragraph <P>", "Unnumber List <UL>",

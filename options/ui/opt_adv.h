@@ -3,6 +3,7 @@
 #pragma once
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 
 #include "options/ui/opt_frame.h"
 
@@ -52,6 +53,10 @@ class TOptAdvancedForm : public OptionsFrame {
   StoredLineEdit* edBlogCoolLinkCaption = nullptr;
   StoredLineEdit* edBlogParentSiteURL = nullptr;
   StoredLineEdit* edBlogParentSiteCaption = nullptr;
+
+  QSpinBox* spnVersionsPerEntry = nullptr;
+  QSpinBox* spnVersionDays = nullptr;
+  QCheckBox* cbHoldFutureEntries = nullptr;
 
   QCheckBox* cbResponsivePictures = nullptr;
   StoredLineEdit* edPictureWidths = nullptr;

@@ -5,6 +5,7 @@
 // Debian's Chromium, on a server of 127.0.0.1 the test's script starts and stops.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,12 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kLighthouse = fs::path(LARK_WEB_AUDITS_DIR) / "node_modules" / ".bin" / "lighthouse";
+// Where lark_install_web_audits (scripts/packages.sh) put Lighthouse.
+fs::path WebAudits() {
+  if (const char* dir = std::getenv("LARK_WEB_AUDITS"); dir && *dir) return dir;
+  const char* home = std::getenv("HOME");
+  return fs::path(home ? home : "") / ".cache" / "larkpage-web-audits";
+}
 
 TEST(PictureAudits, ResponsiveCopiesPassWhereThePlainPictureFails) {
-  ASSERT_TRUE(fs::exists(kLighthouse))
-      << "Lighthouse is not installed: source scripts/packages.sh; lark_install_web_audits "
-      << LARK_WEB_AUDITS_DIR;
+  const fs::path lighthouse = WebAudits() / "node_modules" / ".bin" / "lighthouse";
+  ASSERT_TRUE(fs::exists(lighthouse))
+      << "Lighthouse is not installed: source scripts/packages.sh; lark_install_web_audits";
   TempDir dir;
   ASSERT_TRUE(EnsureDefaultTemplateFile(dir.path()));
   const std::vector<int> widths = ParsePictureWidths("480,960,1600").widths;
@@ -55,7 +61,7 @@ TEST(PictureAudits, ResponsiveCopiesPassWhereThePlainPictureFails) {
 
   const ShellRun audit = Shell("/usr/bin/python3 " LARK_TEST_SOURCE_DIR
                                "/tests/lighthouse/audit_pages.py '" + site.string() + "' '" +
-                               kLighthouse.string() + "' responsive.html plain.html");
+                               lighthouse.string() + "' responsive.html plain.html");
   ASSERT_EQ(audit.status, 0) << audit.output;
   std::map<std::string, std::string> scores;  // "page audit" -> score
   std::map<std::string, std::vector<std::string>> fetched;
