@@ -1,26 +1,11 @@
 #include "generator/picture_variants.h"
 
-#include <algorithm>
-#include <charconv>
-
 #include "base/text.h"
+#include "editors/picture_tag.h"
 
 namespace lark {
 
 namespace {
-
-std::string_view Stem(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  // ".htaccess" has no stem to speak of: the whole name is kept.
-  if (dot == std::string_view::npos || dot == 0) return name;
-  return name.substr(0, dot);
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::string SrcSet(std::string_view pictureName, int width, const std::vector<int>& copies,
                    PictureFormat format) {
@@ -50,30 +35,22 @@ const char* PictureFormatMimeType(PictureFormat format) {
   return format == PictureFormat::WebP ? "image/webp" : "image/avif";
 }
 
+// The names, the widths and which pictures have copies are the entry editor's picture tag's
+// (editors/picture_tag.h), so that the tag names exactly the copies the run makes.
 std::string PictureVariantName(std::string_view pictureName, int width, PictureFormat format) {
-  return std::string(Stem(pictureName)) + "-" + std::to_string(width) + "w." +
-         PictureFormatExtension(format);
+  return ResizedPictureName(pictureName, width, PictureFormatExtension(format));
 }
 
 PictureWidths ParsePictureWidths(std::string_view option) {
   PictureWidths out;
+  out.widths = TagCopyWidths(option);
   while (true) {
     const std::size_t comma = option.find(',');
-    const std::string_view piece = Trimmed(option.substr(0, comma));
-    if (!piece.empty()) {
-      int w = 0;
-      auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), w);
-      if (ec == std::errc() && end == piece.data() + piece.size() && w >= kSmallestCopyWidth &&
-          w <= kLargestCopyWidth)
-        out.widths.push_back(w);
-      else
-        out.refused.emplace_back(piece);
-    }
+    const std::string_view piece = TrimView(option.substr(0, comma));
+    if (!piece.empty() && TagCopyWidths(piece).empty()) out.refused.emplace_back(piece);
     if (comma == std::string_view::npos) break;
     option.remove_prefix(comma + 1);
   }
-  std::sort(out.widths.begin(), out.widths.end());
-  out.widths.erase(std::unique(out.widths.begin(), out.widths.end()), out.widths.end());
   return out;
 }
 
@@ -84,14 +61,7 @@ std::vector<int> CopyWidthsFor(int pictureWidth, const std::vector<int>& widths)
   return out;
 }
 
-bool IsResizablePictureName(std::string_view pictureName) {
-  const std::size_t dot = pictureName.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string ext = AsciiLower(std::string(pictureName.substr(dot + 1)));
-  for (const char* known : {"jpg", "jpeg", "jpe", "png", "webp", "tif", "tiff", "heic", "heif", "avif"})
-    if (ext == known) return true;
-  return false;
-}
+bool IsResizablePictureName(std::string_view pictureName) { return HasResizedCopies(pictureName); }
 
 std::string ResponsiveImageAttributes(std::string_view pictureName, int width, int height,
                                       const std::vector<int>& widths, PictureFormat format) {

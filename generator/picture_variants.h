@@ -1,6 +1,7 @@
 // The resized copies of a blog picture, as the generator makes them and as a picture's
-// tag names them: the one place that says what a copy is called and which copies a
-// picture has, so that the entry editor writes the names the run makes.
+// tag names them. What a copy is called, which widths the option gives and which
+// pictures have copies are decided by the entry editor's picture tag (editors/picture_tag.h)
+// and taken from there, so that a tag names exactly the copies the run makes.
 //
 // For a picture NAME.EXT, width W and format F the copy is NAME-Ww.F ("sunset.jpg",
 // 480, WebP: "sunset-480w.webp"), in the output folder beside the picture. A picture has
@@ -40,7 +41,8 @@ std::vector<int> CopyWidthsFor(int pictureWidth, const std::vector<int>& widths)
 
 // Whether the run makes copies of a picture of this name: photographs and drawings that
 // libvips reads (JPEG, PNG, WebP, TIFF, HEIC and AVIF by their extension, letter case
-// ignored). GIF is left as it is (animations), as is every other file.
+// ignored; editors/picture_tag.h decides). GIF is left as it is (animations), as is every
+// other file.
 bool IsResizablePictureName(std::string_view pictureName);
 
 // The attributes a picture's <img> tag gets when the blog makes copies, each with a
