@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "store/option_defs.h"
 #include "store/output_folder.h"
 #include "store/page_table.h"
+#include "publish/connection_count.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
 #include "publish/destination.h"
@@ -54,6 +57,13 @@ class SerializedLog final : public Log {
   Log& inner_;
   std::recursive_mutex mutex_;
 };
+
+// "0.42 ms": a measured round trip as the log shows it.
+std::string MillisecondsText(std::chrono::microseconds time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f ms", static_cast<double>(time.count()) / 1000.0);
+  return text;
+}
 
 // Every connection of a run is made here, for the protocol the options chose.
 std::unique_ptr<RemoteSite> MakeClient(const RemoteSettings& settings) {
@@ -208,9 +218,16 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // The further connections need no directory steps: every name goes as an absolute
   // path; no more are opened than there are files to send. A server that allows fewer
   // connections than asked for refuses some of them; the run goes on with those it has.
-  const int wanted = std::min(std::clamp(options.SimultaneousUploads, kFewestSimultaneousUploads,
-                                         kMostSimultaneousUploads),
-                              std::max(plan.uploads, 1));
+  const int wanted =
+      ConnectionsForRun(options.SimultaneousUploads, client.logonRoundTrip(), plan.uploads);
+  if (options.SimultaneousUploads <= kAutomaticSimultaneousUploads) {
+    const std::optional<std::chrono::microseconds> roundTrip = client.logonRoundTrip();
+    log.plain("Simultaneous Uploads is automatic: " + std::to_string(wanted) +
+              (wanted == 1 ? " connection" : " connections") + " for " +
+              std::to_string(plan.uploads) + (plan.uploads == 1 ? " file" : " files") +
+              (roundTrip ? " at a round trip of " + MillisecondsText(*roundTrip) : std::string()) +
+              ".");
+  }
   for (int k = 2; k <= wanted && !job.cancelled(); ++k) {
     const std::string of = " (connection " + std::to_string(k) + " of " + std::to_string(wanted) + ")";
     std::unique_ptr<RemoteSite> more = MakeClient(*settings);

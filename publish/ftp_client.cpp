@@ -1,8 +1,12 @@
 #include "publish/ftp_client.h"
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -185,7 +189,10 @@ bool FtpClient::logon() {
   curl_easy_setopt(handle_->curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(handle_->curl, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(handle_->curl, CURLOPT_QUOTE, nullptr);
+  roundTrip_.reset();
+  timingReplies_ = true;
   bool ok = perform("/%2F");
+  timingReplies_ = false;
   finishResult(ok, nullptr);
   return ok;
 }
@@ -249,6 +256,73 @@ bool FtpClient::sendCommands(const std::vector<std::string>& commands,
     replies.push_back(answer ? *answer : std::vector<std::string>());
   }
   return performed;
+}
+
+bool FtpClient::sendTogether(const std::vector<std::string>& commands,
+                             std::vector<std::vector<std::string>>& replies, bool& performed) {
+  const curl_socket_t socket = handle_->lastSocket;
+  if (settings_.security != ConnectionSecurity::PlainFtp || socket == CURL_SOCKET_BAD ||
+      baseUrl_.empty())
+    return false;
+  exchanges_.clear();
+  partialLine_.clear();
+  curlCode_ = 0;
+  std::string lines;
+  for (const std::string& command : commands) lines += command + "\r\n";
+  for (const std::string& command : commands) onCommandLine(command);
+  auto answered = [&] {
+    return std::count_if(exchanges_.begin(), exchanges_.end(), [](const Exchange& e) {
+             return !e.command.empty() && e.complete;
+           }) == static_cast<std::ptrdiff_t>(commands.size());
+  };
+  bool ok = true;
+  for (std::size_t sent = 0; ok && sent < lines.size();) {
+    const ssize_t n = ::send(socket, lines.data() + sent, lines.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) sent += static_cast<std::size_t>(n);
+    else if (n < 0 && errno == EAGAIN) ::poll(std::array{pollfd{socket, POLLOUT, 0}}.data(), 1, 100);
+    else if (!(n < 0 && errno == EINTR)) ok = false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReplyTimeoutSeconds);
+  char buffer[4096];
+  while (ok && !answered()) {
+    if ((cancel_ && cancel_->load()) || std::chrono::steady_clock::now() > deadline) {
+      ok = false;
+      break;
+    }
+    pollfd ready{socket, POLLIN, 0};
+    const int events = ::poll(&ready, 1, 100);
+    if (events < 0 && errno != EINTR) ok = false;
+    if (events <= 0) continue;
+    const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    partialLine_.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = partialLine_.find('\n')) != std::string::npos;) {
+      std::string line = partialLine_.substr(0, end);
+      partialLine_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      onReplyLine(line);
+    }
+  }
+  if (!ok || !partialLine_.empty()) {
+    // A connection whose replies were not all read must not be used again: libcurl
+    // takes a shut socket for a dead connection and logs on afresh.
+    ::shutdown(socket, SHUT_RDWR);
+    handle_->lastSocket = CURL_SOCKET_BAD;
+    curlCode_ = CURLE_RECV_ERROR;
+    curlError_ = "The connection broke while the replies were read.";
+    ok = false;
+  }
+  performed = ok;
+  replies.clear();
+  for (const std::string& command : commands) {
+    const std::vector<std::string>* answer = replyTo(command);
+    replies.push_back(answer ? *answer : std::vector<std::string>());
+  }
+  return true;
 }
 
 const std::vector<std::string>* FtpClient::replyTo(const std::string& command) const {
@@ -403,7 +477,10 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   }
   std::vector<std::vector<std::string>> replies;
   const std::string from = "RNFR " + temporary, to = "RNTO " + remotePath;
-  bool performed = sendCommands({from, to}, replies);
+  // RNTO goes without waiting for RNFR's 350: a refused RNFR makes the server refuse
+  // RNTO too (503), so nothing is renamed that should not be.
+  bool performed = false;
+  if (!sendTogether({from, to}, replies, performed)) performed = sendCommands({from, to}, replies);
   auto renamedBy = [&](std::size_t first) {
     return performed && replies.size() >= first + 2 && ReplyCode(replies[first]) / 100 == 3 &&
            ReplyCode(replies[first + 1]) / 100 == 2;
@@ -492,7 +569,7 @@ void FtpClient::onDebug(int type, const char* data, std::size_t size) {
 
 void FtpClient::onCommandLine(const std::string& line) {
   std::string shown = MaskCommand(line);
-  exchanges_.push_back({shown, {}, false});
+  exchanges_.push_back({shown, {}, false, std::chrono::steady_clock::now()});
   std::string word = UpperWord(line);
   if (word == "PORT") {
     ParseHostPort(line.substr(4), dataIp_, dataPort_);
@@ -522,8 +599,15 @@ void FtpClient::onCommandLine(const std::string& line) {
 }
 
 void FtpClient::onReplyLine(const std::string& line) {
-  if (exchanges_.empty() || exchanges_.back().complete) exchanges_.push_back({"", {}, false});
-  Exchange& ex = exchanges_.back();
+  // Commands sent together are answered in their order: a reply belongs to the first
+  // that has none yet.
+  auto open = std::find_if(exchanges_.begin(), exchanges_.end(),
+                           [](const Exchange& e) { return !e.complete; });
+  if (open == exchanges_.end()) {
+    exchanges_.push_back({"", {}, false});
+    open = exchanges_.end() - 1;
+  }
+  Exchange& ex = *open;
   ex.reply.push_back(line);
   const std::string& first = ex.reply.front();
   bool multiLine = StartsWithCode(first) && first.size() > 3 && first[3] == '-';
@@ -532,6 +616,13 @@ void FtpClient::onReplyLine(const std::string& line) {
   else if (ex.reply.size() > 1 && StartsWithCode(line) && line.compare(0, 3, first, 0, 3) == 0 &&
            (line.size() == 3 || line[3] == ' '))
     ex.complete = true;
+  // The quickest command of the log-on took about one round trip and hardly any of the
+  // server's time; the greeting has no command to time it from.
+  if (ex.complete && timingReplies_ && !ex.command.empty()) {
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - ex.sent);
+    if (!roundTrip_ || took < *roundTrip_) roundTrip_ = took;
+  }
   if (ex.complete && first.rfind("227", 0) == 0) {
     std::size_t open = line.find('(');
     ParseHostPort(open == std::string::npos ? line.substr(3) : line.substr(open + 1), dataIp_,

@@ -13,6 +13,7 @@
 //   protocol line early and send the rest as a command of its own.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -62,6 +63,7 @@ class FtpClient final : public RemoteSite {
   int replyCode() const override;
   bool connectionLost() const override;
   bool arrivedShort() const override { return arrivedShort_; }
+  std::optional<std::chrono::microseconds> logonRoundTrip() const override { return roundTrip_; }
   const std::string& dataIp() const override { return dataIp_; }
   int dataPort() const override { return dataPort_; }
 
@@ -73,6 +75,7 @@ class FtpClient final : public RemoteSite {
     std::string command;  // empty for the greeting
     std::vector<std::string> reply;
     bool complete = false;
+    std::chrono::steady_clock::time_point sent{};
   };
   struct Handle;
 
@@ -81,6 +84,13 @@ class FtpClient final : public RemoteSite {
   // empty one where none came). True when the request itself went through.
   bool sendCommands(const std::vector<std::string>& commands,
                     std::vector<std::vector<std::string>>& replies);
+  // Plain FTP: the commands in one write on the control connection the last request
+  // left open, their replies read here, so that they cost one round trip in all; the
+  // next request of libcurl's finds the connection as it left it. Nothing is sent (and
+  // false returned) with TLS or without an open connection: the caller sends them
+  // through libcurl then. `performed` as sendCommands says it.
+  bool sendTogether(const std::vector<std::string>& commands,
+                    std::vector<std::vector<std::string>>& replies, bool& performed);
   // The reply to the last `command` of the request under way, or null.
   const std::vector<std::string>* replyTo(const std::string& command) const;
   bool perform(const std::string& urlPath);
@@ -104,6 +114,8 @@ class FtpClient final : public RemoteSite {
   std::string curlError_;
   int curlCode_ = 0;  // of the last request
   bool arrivedShort_ = false;  // of the last upload
+  std::optional<std::chrono::microseconds> roundTrip_;  // of the last log-on
+  bool timingReplies_ = false;  // while the log-on runs
   enum class SizeCommand { Unknown, Known, Missing } sizeCommand_ = SizeCommand::Unknown;
   std::string baseUrl_;
   std::string* body_ = nullptr;  // where a listing's data goes while one runs

@@ -16,6 +16,7 @@
 //   that fails leaves the published page as it was.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -103,6 +104,9 @@ class RemoteSite {
   // server's size of it, or libcurl's count of what went). Such a file is worth sending
   // again; the old one under its name is untouched.
   virtual bool arrivedShort() const = 0;
+  // The network's round trip as the last log-on measured it: FTP the quickest reply to
+  // a command of the log-on, SFTP the TCP handshake. Unknown before a log-on.
+  virtual std::optional<std::chrono::microseconds> logonRoundTrip() const = 0;
   // Address and port of the last FTP data connection (empty and 0 for SFTP).
   virtual const std::string& dataIp() const = 0;
   virtual int dataPort() const = 0;

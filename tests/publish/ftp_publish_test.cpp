@@ -1052,7 +1052,8 @@ TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
     int value;
     std::size_t logons;
   };
-  const Case cases[] = {{0, 1}, {-5, 1}, {12, 8}};
+  // 0 and below are automatic: 9 files carry two connections.
+  const Case cases[] = {{0, 2}, {-5, 2}, {1, 1}, {12, 8}};
   pages(9);
   serve();
   for (const Case& c : cases) {
@@ -1066,6 +1067,35 @@ TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
     EXPECT_EQ(commands("USER ").size(), c.logons);
   }
 }
+
+// The round trip the log-on measured reaches the rule: replies held back 40 ms are a
+// far network, on which automatic opens the most connections the files carry.
+class AutomaticUploadsTest : public SimultaneousUploadsTest {
+ protected:
+  void expectConnections(int files, std::size_t logons) {
+    auto made = pages(files);
+    serveWith(kAutomaticSimultaneousUploads, {.replyDelayMs = 40});
+
+    PublishSummary s = publish();
+
+    EXPECT_EQ(s.errors, 0);
+    EXPECT_EQ(s.sent, files);
+    EXPECT_EQ(commands("USER ").size(), logons);
+    const std::string said = "Simultaneous Uploads is automatic: " + std::to_string(logons) +
+                             (logons == 1 ? " connection" : " connections") + " for " +
+                             std::to_string(files) + " files at a round trip of ";
+    std::string line;
+    for (const std::string& t : log.texts())
+      if (t.rfind(said, 0) == 0) line = t;
+    ASSERT_FALSE(line.empty()) << log.joined();
+    EXPECT_GE(std::stod(line.substr(said.size())), 40.0) << line;
+    expectWholeAndPublished(made);
+  }
+};
+
+TEST_F(AutomaticUploadsTest, FarNetworkGetsTheMostConnections) { expectConnections(40, 8); }
+
+TEST_F(AutomaticUploadsTest, FewFilesGetFewerConnections) { expectConnections(10, 2); }
 
 TEST_F(SimultaneousUploadsTest, NoMoreConnectionsThanFilesToSend) {
   pages(2);

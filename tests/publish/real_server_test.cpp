@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "store/output_folder.h"
@@ -165,6 +166,22 @@ class ServerSite {
   std::vector<int32_t> entryKeys_;
 };
 
+// Over plain FTP a rename costs one round trip: RNTO follows RNFR on the wire before
+// RNFR's reply is in. The conversation shows the commands in the order they went.
+bool EveryRenameWentTogether(const std::string& conversation) {
+  std::istringstream lines(conversation);
+  std::string line, previous;
+  int renames = 0;
+  while (std::getline(lines, line)) {
+    if (line.find("FTP = RNTO ") != std::string::npos) {
+      if (previous.find("FTP = RNFR ") == std::string::npos) return false;
+      ++renames;
+    }
+    previous = line;
+  }
+  return renames > 0;
+}
+
 class RealServerCycle : public ::testing::TestWithParam<ServerCase> {};
 
 TEST_P(RealServerCycle, EveryPublishLeavesTheServerEqualToTheOutputFolder) {
@@ -182,6 +199,8 @@ TEST_P(RealServerCycle, EveryPublishLeavesTheServerEqualToTheOutputFolder) {
     EXPECT_EQ(published.out.find("target directory may be wrong"), std::string::npos)
         << step << "\n" << published.out;
     EXPECT_EQ(site.differences(), std::vector<std::string>()) << step << "\n" << published.out;
+    if (GetParam().protocol != Protocol::Sftp && !GetParam().tls)
+      EXPECT_TRUE(EveryRenameWentTogether(published.out)) << step << "\n" << published.out;
   };
 
   publishAndCompare("first publish");
