@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "base/errors.h"
@@ -148,6 +149,16 @@ void FtpClient::resetHandle() {
     curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 1L);
     if (!settings_.trustedCertificates.empty())
       curl_easy_setopt(c, CURLOPT_CAINFO, settings_.trustedCertificates.c_str());
+    // Every data connection is a TLS connection of its own, for which libcurl reads the
+    // trusted certificates again unless it may keep them, which it does only when they
+    // come from one file and no folder: decoding them was a fifth of a run's time. The
+    // folder is left out only where a file is there to trust.
+    char* builtInFile = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CAINFO, &builtInFile);
+    std::error_code missing;
+    if (!settings_.trustedCertificates.empty() ||
+        (builtInFile && std::filesystem::is_regular_file(builtInFile, missing)))
+      curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
   }
   if (settings_.passive) {
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);

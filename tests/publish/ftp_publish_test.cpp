@@ -581,6 +581,24 @@ TEST_F(FtpPublishTest, ServerThatRenamesOnlyOntoFreeNamesStillGetsTheNewVersion)
   EXPECT_FALSE(onServer("index.html.lark-upload"));
 }
 
+// RNTO goes before RNFR's reply is in: a refused RNFR makes the server refuse the RNTO
+// after it too, and the upload fails with the published page as it was.
+TEST_F(FtpPublishTest, RefusedRenameSentTogetherLeavesThePublishedPageAndCountsAnError) {
+  changedPage("index.html", "<p>new home</p>");
+  WriteFileBytes(serverRoot_ / "index.html", "<p>old home</p>");
+  serve({.without = {"RNFR"}});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 1);
+  EXPECT_EQ(s.sent, 0);
+  EXPECT_EQ(serverFile("index.html"), "<p>old home</p>");
+  EXPECT_NE(rows()["index.html"], published("<p>new home</p>"));
+  EXPECT_TRUE(log.contains("The file arrived, but could not be renamed to /index.html."));
+  // The connection is still in step: the log-out after the refusal is answered.
+  EXPECT_TRUE(saidStarting("221"));
+}
+
 // The server keeps half of the new version of a published page when the connection
 // drops; the page is then generated again as it was published (an edit taken back).
 // The row must not go on claiming the old version, or the half file stays for good.
