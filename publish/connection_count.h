@@ -4,7 +4,9 @@
 // The rule for "automatic": a connection spends most of each file waiting for replies
 // (about five round trips a file: PASV, STOR, the end of the transfer, SIZE, the rename)
 // and only a small part working; on a near network (a round trip below 2 ms) the two
-// machines' own work is the limit, and 4 connections already keep it busy. A longer
+// machines' own work soon is the limit: 1,034 files over FTPS on loopback took 1.10 s
+// on one connection, 0.49 s on 4 and 0.43 s on 8, and every connection costs the server
+// a process of its own (vsftpd, proftpd), so 4 it is there. A longer
 // round trip leaves each connection idle longer, so one more connection is opened for
 // every 5 ms of it, up to the option's most (8): many hosts allow no more per address,
 // and a log-on they refuse only leaves the run with fewer. A connection costs a log-on
