@@ -26,6 +26,9 @@ namespace {
 
 // Uploads of one file after its connection broke, each on a new connection.
 constexpr int kRetriesPerFile = 3;
+// Files a connection sends before it checks and renames them together: their rows wait
+// that long, and a killed run leaves at most that many temporaries per connection.
+constexpr int kFilesPerBatch = 16;
 
 std::string WithoutSlashes(std::string text) {
   std::erase_if(text, [](char c) { return c == '/' || c == '\\'; });
@@ -250,8 +253,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   PageActions actions;
   actions.destinationWords = "the target directory";
   actions.destination = BlogDestination(options);
-  auto sendWith = [&](RemoteSite& c, const PageRow& row) {
-    log.plain("...Uploading " + row.key);
+  auto sendWith = [&](RemoteSite& c, const PageRow& row, bool announce) {
+    if (announce) log.plain("...Uploading " + row.key);
     const std::string path = RemotePath(landed, row.key);
     for (int retry = 1;; ++retry) {
       if (c.storeFile(path, sourceFolder / row.key)) return true;
@@ -277,10 +280,39 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     errorDump(c);
     return false;
   };
-  actions.send = [&](const PageRow& row) { return sendWith(client, row); };
+  actions.send = [&](const PageRow& row) { return sendWith(client, row, true); };
   actions.uploaders = static_cast<int>(clients.size());
   actions.sendOn = [&](int uploader, const PageRow& row) {
-    return sendWith(*clients[static_cast<std::size_t>(uploader)], row);
+    return sendWith(*clients[static_cast<std::size_t>(uploader)], row, true);
+  };
+  // With several connections each sends a few files together (see
+  // RemoteSite::storeFiles); a file that did not make it so goes again alone, with the
+  // retries and the words of a single upload.
+  actions.batch = kFilesPerBatch;
+  actions.sendBatchOn = [&](int uploader, const std::vector<const PageRow*>& rows) {
+    RemoteSite& c = *clients[static_cast<std::size_t>(uploader)];
+    std::vector<RemoteSite::Upload> uploads;
+    for (const PageRow* row : rows) {
+      log.plain("...Uploading " + row->key);
+      uploads.push_back({RemotePath(landed, row->key), sourceFolder / row->key, false, {}});
+    }
+    std::vector<bool> arrived = c.storeFiles(uploads);
+    arrived.resize(rows.size(), false);
+    const bool lost = c.connectionLost();
+    bool toldLost = false;
+    const std::string firstRetry = " (retry 1 of " + std::to_string(kRetriesPerFile) + ").";
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (arrived[k]) continue;
+      if (uploads[k].arrivedShort) {
+        log.red("..." + rows[k]->key + " arrived short on the server: " + uploads[k].shortBy);
+        log.plain("..." + rows[k]->key + " is sent again" + firstRetry);
+      } else if (lost && !toldLost) {
+        log.plain("..." + rows[k]->key + ": the connection was lost; logging on again" + firstRetry);
+        toldLost = true;
+      }
+      arrived[k] = sendWith(c, *rows[k], false);
+    }
+    return arrived;
   };
   std::vector<std::string> deleteReply;  // of the refused deletion, for its dump
   actions.remove = [&](const PageRow& row) {

@@ -416,16 +416,90 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   exchanges_.clear();
   curlCode_ = 0;
   arrivedShort_ = false;
-  const std::string temporary = UploadTemporaryName(remotePath);
   if (HasLineBreak(remotePath)) {
     fullResult_ = {"A name with a line break was not sent."};
     return false;
   }
+  const std::string temporary = UploadTemporaryName(remotePath);
+  int64_t size = 0;
+  if (!sendToTemporary(temporary, localFile, size, sizeCommand_ != SizeCommand::Missing)) {
+    finishResult(false, nullptr);
+    return false;
+  }
+  return renameOver(temporary, remotePath);
+}
+
+std::vector<bool> FtpClient::storeFiles(std::vector<Upload>& uploads) {
+  // Only where commands can go together does a batch pay; elsewhere each file goes as
+  // storeFile sends it.
+  if (settings_.security != ConnectionSecurity::PlainFtp) return RemoteSite::storeFiles(uploads);
+  std::vector<bool> arrived(uploads.size(), false);
+  struct Sent {
+    std::size_t index;
+    std::string temporary;
+    int64_t size;
+  };
+  std::vector<Sent> sent;
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    exchanges_.clear();
+    curlCode_ = 0;
+    arrivedShort_ = false;
+    if (HasLineBreak(uploads[i].remotePath)) continue;
+    Sent s{i, UploadTemporaryName(uploads[i].remotePath), 0};
+    if (sendToTemporary(s.temporary, uploads[i].localFile, s.size, false)) {
+      sent.push_back(std::move(s));
+      continue;
+    }
+    uploads[i].arrivedShort = arrivedShort_;
+    if (arrivedShort_) uploads[i].shortBy = curlError_;
+    finishResult(false, nullptr);
+    if (connectionLost()) break;  // the rest go one by one, on a new connection
+  }
+  if (sent.empty()) return arrived;
+  // What each temporary holds, all asked at once; a server without SIZE is taken at
+  // libcurl's byte count, as storeFile takes it.
+  std::vector<std::vector<std::string>> replies;
+  bool performed = false;
+  if (sizeCommand_ != SizeCommand::Missing) {
+    std::vector<std::string> sizes;
+    for (const Sent& s : sent) sizes.push_back("SIZE " + s.temporary);
+    if (!sendTogether(sizes, replies, performed) || !performed) return arrived;
+    std::vector<Sent> whole;
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+      const int code = ReplyCode(replies[k]);
+      if (code == 500 || code == 502) sizeCommand_ = SizeCommand::Missing;
+      if (code == 213) sizeCommand_ = SizeCommand::Known;
+      const std::string held = code == 213 ? Trim(replies[k].back().substr(3)) : std::string();
+      if (code == 213 && held != std::to_string(sent[k].size)) {
+        Upload& upload = uploads[sent[k].index];
+        upload.arrivedShort = true;
+        upload.shortBy = "The server holds " + held + " of " + std::to_string(sent[k].size) + " bytes.";
+        continue;
+      }
+      if (code == 213 || code == 500 || code == 502) whole.push_back(sent[k]);
+    }
+    sent = std::move(whole);
+    if (sent.empty()) return arrived;
+  }
+  std::vector<std::string> renames;
+  for (const Sent& s : sent) {
+    renames.push_back("RNFR " + s.temporary);
+    renames.push_back("RNTO " + uploads[s.index].remotePath);
+  }
+  if (!sendTogether(renames, replies, performed) || !performed) return arrived;
+  for (std::size_t k = 0; k < sent.size(); ++k)
+    arrived[sent[k].index] = ReplyCode(replies[2 * k]) / 100 == 3 && ReplyCode(replies[2 * k + 1]) / 100 == 2;
+  return arrived;
+}
+
+bool FtpClient::sendToTemporary(const std::string& temporary, const std::filesystem::path& localFile,
+                                int64_t& size, bool askSize) {
   std::string error;
-  curl_off_t size = 0;
-  FILE* file = OpenFileToSend(localFile, size, error);
+  curl_off_t fileSize = 0;
+  FILE* file = OpenFileToSend(localFile, fileSize, error);
+  size = fileSize;
   if (!file) {
-    fullResult_ = {error};
+    curlError_ = error;
     return false;
   }
   // SIZE goes on the same request, right after the transfer's 226, so that looking at
@@ -433,7 +507,7 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   // it took for whole.
   const std::string sizeCommand = "SIZE " + temporary;
   curl_slist* after = nullptr;
-  if (sizeCommand_ != SizeCommand::Missing) {
+  if (askSize) {
     after = curl_slist_append(nullptr, ("*" + sizeCommand).c_str());
     if (!after) {
       std::fclose(file);
@@ -447,7 +521,7 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   curl_easy_setopt(c, CURLOPT_POSTQUOTE, after);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, size);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, fileSize);
   bool ok = perform(AbsoluteUrlPath(temporary));
   std::fclose(file);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
@@ -457,15 +531,15 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   if (ok) {
     // libcurl already insists on the server's confirmation; the byte count makes sure
     // that the whole file went, even if it changed while it was read.
-    curl_off_t sent = -1;
-    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
-    if (sent != size) {
+    curl_off_t sentBytes = -1;
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
+    if (sentBytes != size) {
       ok = false;
       arrivedShort_ = true;
-      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(size) + " bytes.";
+      curlError_ = "Sent " + std::to_string(sentBytes) + " of " + std::to_string(size) + " bytes.";
     }
   }
-  if (ok && sizeCommand_ != SizeCommand::Missing) {
+  if (ok && askSize) {
     // A server can confirm a transfer whose data connection was cut short (TLS closed
     // without its goodbye): what it holds is the judge.
     const std::vector<std::string>* reply = replyTo(sizeCommand);
@@ -482,10 +556,10 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
       sizeCommand_ = SizeCommand::Missing;
     }
   }
-  if (!ok) {
-    finishResult(false, nullptr);
-    return false;
-  }
+  return ok;
+}
+
+bool FtpClient::renameOver(const std::string& temporary, const std::string& remotePath) {
   std::vector<std::vector<std::string>> replies;
   const std::string from = "RNFR " + temporary, to = "RNTO " + remotePath;
   // RNTO goes without waiting for RNFR's 350: a refused RNFR makes the server refuse

@@ -51,6 +51,10 @@ class FtpClient final : public RemoteSite {
   // arrived (where the server knows SIZE), then RNFR and RNTO over the old file. True
   // only when the server confirmed every byte and the rename.
   bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) override;
+  // Plain FTP: each file to its temporary name, then the sizes of all asked in one
+  // write and the renames of the whole ones in another: three round trips a file and
+  // two a batch, where storeFile takes five a file.
+  std::vector<bool> storeFiles(std::vector<Upload>& uploads) override;
   bool deleteFile(const std::string& remotePath) override;
   // MLST, or SIZE in image type where the server does not know MLST.
   Presence probeFile(const std::string& remotePath, const std::string& directory) override;
@@ -79,6 +83,12 @@ class FtpClient final : public RemoteSite {
   };
   struct Handle;
 
+  // STOR of the whole file to `temporary` (and SIZE after it when `askSize`); true when
+  // every byte went and, where asked, the server holds them. `size` gets the file's.
+  bool sendToTemporary(const std::string& temporary, const std::filesystem::path& localFile,
+                       int64_t& size, bool askSize);
+  // RNFR and RNTO over the old file; true when renamed.
+  bool renameOver(const std::string& temporary, const std::string& remotePath);
   bool sendCommand(const std::string& command, std::vector<std::string>* reply = nullptr);
   // Several commands on one request, each allowed to fail; their replies in order (an
   // empty one where none came). True when the request itself went through.

@@ -81,6 +81,18 @@ class RemoteSite {
   // The whole local file, in binary, through its temporary name. True only when every
   // byte arrived and the file is under its own name.
   virtual bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) = 0;
+  struct Upload {
+    std::string remotePath;
+    std::filesystem::path localFile;
+    // Set by storeFiles: fewer bytes arrived than the file holds, and the words for it.
+    bool arrivedShort = false;
+    std::string shortBy;
+  };
+  // Several files, each as storeFile sends it; says of each whether it arrived whole and
+  // is under its own name. A client may send them all first and then check and rename
+  // them together, in fewer round trips; a file that failed here is worth sending again
+  // by storeFile, which says why it fails.
+  virtual std::vector<bool> storeFiles(std::vector<Upload>& uploads);
   virtual bool deleteFile(const std::string& remotePath) = 0;
   // Whether a file is on the server. "Absent" only when `directory`, the folder that
   // holds it, could be looked at, so that a server that shows nothing is never taken

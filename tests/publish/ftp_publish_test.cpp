@@ -1086,6 +1086,44 @@ TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
   }
 }
 
+// Several connections send files in batches: each file to its temporary name, then the
+// sizes asked together, then the whole ones renamed together. A file that arrived short
+// is a red line, never renamed over the published page, and goes again alone.
+TEST_F(SimultaneousUploadsTest, BatchChecksEverySizeBeforeItRenamesAndSendsAShortFileAgain) {
+  auto made = pages(12);
+  const std::string old = "<p>as published</p>", fresh(267689, 'f');
+  changedPage("cut.html", fresh);
+  WriteFileBytes(serverRoot_ / "cut.html", old);
+  serveWith(2, {.cutStore = "cut.html", .cutTimes = 1});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0) << log.joined();
+  EXPECT_EQ(s.sent, 13);
+  EXPECT_TRUE(log.contains("...cut.html arrived short on the server: The server holds 133844 of "
+                           "267689 bytes."))
+      << log.joined();
+  EXPECT_TRUE(log.contains("...cut.html is sent again (retry 1 of 3)."));
+  EXPECT_EQ(serverFile("cut.html"), fresh);
+  EXPECT_EQ(rows()["cut.html"], published(fresh));
+  expectWholeAndPublished(made);
+  std::size_t renamesOfCut = 0;
+  for (const auto& [tag, said] : commands("RNTO /cut.html")) renamesOfCut += said.size();
+  EXPECT_EQ(renamesOfCut, 1u);  // only the whole one
+  // The sizes of a batch went in one write: on some connection a SIZE follows a SIZE
+  // before any reply came in between.
+  bool together = false;
+  std::map<std::string, std::string> previous;
+  for (const std::string& t : log.texts(LogColor::Blue)) {
+    const std::size_t eq = t.find(" = ");
+    if (t.rfind("  FTP", 0) != 0 || eq == std::string::npos) continue;
+    const std::string tag = t.substr(5, eq - 5), said = t.substr(eq + 3);
+    if (said.rfind("SIZE ", 0) == 0 && previous[tag].rfind("SIZE ", 0) == 0) together = true;
+    previous[tag] = said;
+  }
+  EXPECT_TRUE(together);
+}
+
 // The round trip the log-on measured reaches the rule: replies held back 40 ms are a
 // far network, on which automatic opens the most connections the files carry.
 class AutomaticUploadsTest : public SimultaneousUploadsTest {
