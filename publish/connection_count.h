@@ -2,7 +2,8 @@
 // it says "automatic", as many as the round trip measured at the log-on calls for.
 //
 // The rule for "automatic": a connection spends most of each file waiting for replies
-// (about five round trips a file: PASV, STOR, the end of the transfer, SIZE, the rename)
+// (three to five round trips a file: PASV, STOR, the end of the transfer, and SIZE and
+// the rename, which plain FTP asks for a batch of files at once)
 // and only a small part working; on a near network (a round trip below 2 ms) the two
 // machines' own work soon is the limit: 1,034 files over FTPS on loopback took 1.10 s
 // on one connection, 0.49 s on 4 and 0.43 s on 8, and every connection costs the server

@@ -288,7 +288,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // With several connections each sends a few files together (see
   // RemoteSite::storeFiles); a file that did not make it so goes again alone, with the
   // retries and the words of a single upload.
-  actions.batch = kFilesPerBatch;
+  // Only plain FTP lets commands go together; elsewhere a batch would gain nothing.
+  actions.batch = settings->security == ConnectionSecurity::PlainFtp ? kFilesPerBatch : 1;
   actions.sendBatchOn = [&](int uploader, const std::vector<const PageRow*>& rows) {
     RemoteSite& c = *clients[static_cast<std::size_t>(uploader)];
     std::vector<RemoteSite::Upload> uploads;
