@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "editors/ui/history_form.h"
+#include "generator/held_entries.h"
 #include "store/blog_db.h"
 
 #include "widgets/desk_context.h"
@@ -40,6 +41,7 @@
 #include "store/blog_db.h"
 #include "store/page_names.h"
 #include "store/recovery.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -128,6 +130,7 @@ TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent
   connect(save, &QShortcut::activated, btnSave, &QPushButton::click);
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, btnHelp, &QPushButton::click);
+  GiveMnemonics(this);
 }
 
 TBlogEntryForm::~TBlogEntryForm() = default;
@@ -248,6 +251,11 @@ void TBlogEntryForm::build() {
   lblCategory3 = new QLabel("3)", basic);
   btnAlternateCategory3 =
       Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
+  // The formatting line says which formatting the blog uses; these buttons show the
+  // alternate categories' titles.
+  KeepOwnCaptions(lblFormatting);
+  KeepOwnCaptions(btnAlternateCategory2);
+  KeepOwnCaptions(btnAlternateCategory3);
   for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory})
     dateRow->addWidget(w);
   dateRow->addWidget(cbCategory, 1);
@@ -256,6 +264,12 @@ void TBlogEntryForm::build() {
                                                     btnAlternateCategory3})
     dateRow->addWidget(w);
   b->addLayout(dateRow);
+  lblHeld = new QLabel(tr("Scheduled: this entry stays off the site until its date and time."), basic);
+  lblHeld->setObjectName("lblHeld");
+  lblHeld->setVisible(false);
+  b->addWidget(lblHeld);
+  connect(edDate, &QLineEdit::textChanged, this, [this] { showWhetherHeld(); });
+  connect(edTime, &QLineEdit::textChanged, this, [this] { showWhetherHeld(); });
   b->addSpacing(4);
 
   auto* bottom = new QHBoxLayout;
@@ -282,7 +296,7 @@ void TBlogEntryForm::build() {
   edArticlePageName = pageName;
   typePanel->addWidget(lblEntryType, 0, 0);
   typePanel->addWidget(cbEntryType, 1, 0);
-  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From &Title"),
+  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From Title"),
                                 tr("Make a readable page name from the title, one no other page of the blog has"));
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(edArticlePageName, 1);
@@ -381,7 +395,10 @@ void TBlogEntryForm::build() {
           [this] { switchFormat(static_cast<int>(EntryFormat::LineBreaks)); });
   connect(btnUseMarkdown, &QPushButton::clicked, this,
           [this] { switchFormat(static_cast<int>(EntryFormat::Markdown)); });
-  connect(btnKeepOwnHtml, &QPushButton::clicked, pnlFormattingOffer, &QWidget::hide);
+  connect(btnKeepOwnHtml, &QPushButton::clicked, this, [this] {
+    if (env_.records.blog.isOpen()) NoteFormattingKept(env_.desk->settings(), env_.records.blog.path().string());
+    pnlFormattingOffer->hide();
+  });
 }
 
 void TBlogEntryForm::applyFonts() {
@@ -489,6 +506,7 @@ void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
   const DateTime& t = rec.BlogDateTime;
   edDate->setDate(QDate(t.year, t.month, t.day));
   edTime->setTime(QTime(t.hour, t.minute, t.second));
+  showWhetherHeld();
 
   const bool known = rec.BlogPageType >= 0 && rec.BlogPageType < kEntryTypeCount;
   cbEntryType->setCurrentIndex(known ? rec.BlogPageType : -1);
@@ -529,6 +547,17 @@ BlogRec TBlogEntryForm::myBlogRec() {
   r.BlogCategory2 = keys_[1];
   r.BlogCategory3 = keys_[2];
   return r;
+}
+
+void TBlogEntryForm::showWhetherHeld() {
+  const BlogDb& blog = env_.records.blog;
+  const QDate d = edDate->Date();
+  const QTime t = edTime->Time();
+  const bool held = blog.isOpen() && d.isValid() && t.isValid() &&
+                    EntryIsHeld(blog.options(),
+                                {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()},
+                                env_.records.clock.now());
+  lblHeld->setVisible(held);
 }
 
 void TBlogEntryForm::entryTypeChosen(int index) {
@@ -584,6 +613,8 @@ void TBlogEntryForm::showFormat(int format) {
 
 void TBlogEntryForm::checkParagraphs() {
   if (formatOffered_ || EntryFormatOf(format_) != EntryFormat::OwnHtml || !env_.records.blog.isOpen()) return;
+  // Once per blog: a writer who kept their own HTML in one window is not asked in the next.
+  if (FormattingKept(env_.desk->settings(), env_.records.blog.path().string())) return;
   if (!LooksUnformatted(FromQ(edText->toPlainText()))) return;
   formatOffered_ = true;
   pnlFormattingOffer->show();
@@ -671,6 +702,7 @@ void TBlogEntryForm::done(int r) {
     g.height = height();
     g.width = width();
   }
+  env_.desk->settingsChanged();
   QDialog::done(r);
 }
 

@@ -10,6 +10,7 @@
 #include "editors/ui/tagimage.h"
 #include "store/blog_db.h"
 #include "store/stored_files.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -69,6 +70,7 @@ TSelectBlogPicture::TSelectBlogPicture(EditorEnv& env, QWidget* parent)
           [this] { showStoredSize(); });
   showStoredSize();
   resize(600, 520);
+  GiveMnemonics(this);
 }
 
 QString TSelectBlogPicture::altText() const { return edAltText->text(); }

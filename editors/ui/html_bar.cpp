@@ -1,5 +1,7 @@
 #include "editors/ui/html_bar.h"
 
+#include "widgets/mnemonics.h"
+
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -106,6 +108,9 @@ int RunDialogModally(QDialog& dialog) { return dialog.exec(); }
 
 HtmlBar::HtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), target_(target) {
   setObjectName("HTMLBar");
+  // Its buttons have keys of their own (Ctrl+B, Ctrl+I, Ctrl+K); a letter each would
+  // take most of the editor's.
+  KeepOwnCaptions(this);
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(2);

@@ -1,4 +1,5 @@
 #include "editors/ui/tagimage.h"
+#include "widgets/mnemonics.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -51,6 +52,7 @@ TImageTagForm::TImageTagForm(QWidget* parent) : TagDialog(tr("Insert Image Tag")
   fields()->addWidget(new QLabel(tr("VSpace"), this), 4, 0);
   fields()->addWidget(edVSpace, 4, 1);
   resize(400, sizeHint().height());
+  GiveMnemonics(this);
 }
 
 void TImageTagForm::storeValues() {

@@ -1,4 +1,5 @@
-// Pictures of the windows a new user meets first, at the designed font and at the
+// Pictures of the windows a new user meets first (and of those whose Alt letters are to be
+// looked over), at the designed font and at the
 // largest form font, for a person to look over. Runs only when LARK_SCREENSHOT_DIR names
 // the folder to write them to (scripts/screenshots sets it and runs this under Xvfb);
 // otherwise it is skipped.
@@ -8,10 +9,16 @@
 #include <QImage>
 #include <QPixmap>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/ui/mainform.h"
 #include "editors/ui/entry_form.h"
+#include "editors/ui/get_cat.h"
+#include "editors/ui/taghref.h"
+#include "editors/ui/tagtable.h"
+#include "import/ui/import_blog_form.h"
+#include "store/ui/get_back.h"
 #include "help/ui/helpform.h"
 #include "export/ui/exportdb2.h"
 #include "templates/builtin_package.h"
@@ -47,6 +54,37 @@ class Screenshots : public test::EditorFixture {
     ASSERT_TRUE(picture.save(file)) << file.toStdString();
     const QImage back(file);
     EXPECT_EQ(back.size(), window.size() * picture.devicePixelRatio()) << name.toStdString();
+  }
+  OptionDialogEnv OptionEnv() {
+    OptionDialogEnv e;
+    e.desk = env.desk.get();
+    e.programFolder = dir.path();
+    return e;
+  }
+  BlogOptionsRec DefaultOptions() const {
+    BlogOptionsRec o;
+    SetDefaultOptions(o, dir.path().string());
+    return o;
+  }
+  // An option dialog showing the default options.
+  template <class Form>
+  void TakeOptionDialog(const QString& name) {
+    Form form(OptionEnv());
+    form.setOptionsRec(DefaultOptions());
+    Take(form, name);
+  }
+  // Runs `take` with a main window whose "Captions and Buttons" font is the designed one,
+  // then the largest, naming the pictures' suffix.
+  static void AtBothFonts(const std::function<void(const QString& suffix)>& take) {
+    const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
+    for (const auto& [suffix, description] : sizes) {
+      SCOPED_TRACE(suffix);
+      DesktopFixture main;
+      TtheMainForm& w = main.make();
+      w.desk().settings().fontForm = FontDescription::Parse(description);
+      w.applyFonts();
+      take(suffix);
+    }
   }
   QString folder = QString::fromLocal8Bit(std::getenv("LARK_SCREENSHOT_DIR"));
 };
@@ -86,16 +124,10 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     editor.setMyBlogRec(rec);
     Take(editor, QString("entry-editor-%1").arg(size.suffix));
 
-    OptionDialogEnv optionEnv;
-    optionEnv.desk = env.desk.get();
-    optionEnv.programFolder = dir.path();
-    TOptAdvancedForm advanced(optionEnv);
-    BlogOptionsRec o;
-    SetDefaultOptions(o, dir.path().string());
-    advanced.setOptionsRec(o);
-    Take(advanced, QString("advanced-options-%1").arg(size.suffix));
+    TakeOptionDialog<TOptAdvancedForm>(QString("advanced-options-%1").arg(size.suffix));
 
-    TOptFTPForm publishing(optionEnv);
+    TOptFTPForm publishing(OptionEnv());
+    BlogOptionsRec o = DefaultOptions();
     o.ConnectionSecurity = 1;
     o.FtpSite = "ftp.example.com";
     publishing.setOptionsRec(o);
@@ -129,14 +161,7 @@ TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
   JobRunner jobs(log, status, prompt);
   prompt.setDefault(lark::Answer::No);
   EnsureDefaultTemplateFile(dir.path());
-  const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
-  for (const auto& [suffix, description] : sizes) {
-    SCOPED_TRACE(suffix);
-    DesktopFixture main;
-    TtheMainForm& w = main.make();
-    w.desk().settings().fontForm = FontDescription::Parse(description);
-    w.applyFonts();
-
+  AtBothFonts([&](const QString& suffix) {
     for (int format : {0, 2}) {
       blog.options().HtmlFormatting = format;
       blog.SaveOptions();
@@ -172,7 +197,32 @@ TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
     packager.btnStyleSheet->click();
     ASSERT_GT(packager.cbStyleSheet->count(), 0);
     Take(packager, QString("packager-style-sheet-%1").arg(suffix));
-  }
+  });
+}
+
+// The windows whose buttons and field captions carry Alt letters, at both fonts.
+TEST_F(Screenshots, WindowsWithTheirAltLetters) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  builder.category("Birds", "birds").entry(lark::test::Entry("Blackbirds at dawn"));
+  Open();
+  AtBothFonts([&](const QString& suffix) {
+    const QString tail = "-" + suffix;
+
+    TImportBlogForm import(TImportBlogForm::Choosers{});
+    Take(import, "import" + tail);
+    BackupDialogEnv backupEnv;
+    backupEnv.desk = env.desk.get();
+    backupEnv.programFolder = dir.path();
+    TBackupBlogForm backup(backupEnv);
+    Take(backup, "backup" + tail);
+    THREFTagForm link;
+    Take(link, "link-tag" + tail);
+    TTableTagForm table;
+    Take(table, "table-tag" + tail);
+    TSelectBlogCategory categories(env);
+    Take(categories, "category-picker" + tail);
+    TakeOptionDialog<TOptBasicForm>("basic-options" + tail);
+  });
 }
 
 }  // namespace
