@@ -64,12 +64,19 @@ class UploadQueue {
   UploadQueue(const std::vector<const PlannedFile*>& uploads, const std::atomic<bool>* cancel)
       : uploads_(uploads), cancel_(cancel) {}
 
-  // The next file for an uploader, or none when all are taken or the run stops.
-  bool take(std::size_t& index) {
+  // The next files for one of `uploaders`, at most `most` and no more than its share of
+  // what is left (so that no uploader waits idle while another holds a long batch), or
+  // none when all are taken or the run stops.
+  bool take(std::size_t most, std::size_t uploaders, std::vector<std::size_t>& indices) {
     std::lock_guard lock(mutex_);
+    indices.clear();
     if (stopping_ || next_ >= uploads_.size() || (cancel_ && cancel_->load())) return false;
-    index = next_++;
-    events_.push_back({UploadEvent::Started, index, false});
+    const std::size_t share = (uploads_.size() - next_ + uploaders - 1) / uploaders;
+    most = std::max<std::size_t>(1, std::min(most, share));
+    while (indices.size() < most && next_ < uploads_.size()) {
+      indices.push_back(next_);
+      events_.push_back({UploadEvent::Started, next_++, false});
+    }
     wake_.notify_one();
     return true;
   }
@@ -163,10 +170,22 @@ void UploadAtOnce(const std::vector<const PlannedFile*>& uploads, const std::ato
     const int count = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(actions.uploaders), uploads.size()));
     for (int u = 0; u < count; ++u) {
-      uploaders.emplace_back([&queue, &uploads, &actions, u] {
+      uploaders.emplace_back([&queue, &uploads, &actions, u, count] {
         try {
-          for (std::size_t index; queue.take(index);)
-            queue.tell({UploadEvent::Finished, index, actions.sendOn(u, uploads[index]->row)});
+          const bool batches = actions.batch > 1 && actions.sendBatchOn;
+          const std::size_t most = batches ? static_cast<std::size_t>(actions.batch) : 1;
+          for (std::vector<std::size_t> taken;
+               queue.take(most, static_cast<std::size_t>(count), taken);) {
+            if (!batches) {
+              queue.tell({UploadEvent::Finished, taken[0], actions.sendOn(u, uploads[taken[0]]->row)});
+              continue;
+            }
+            std::vector<const PageRow*> rows;
+            for (std::size_t index : taken) rows.push_back(&uploads[index]->row);
+            const std::vector<bool> arrived = actions.sendBatchOn(u, rows);
+            for (std::size_t k = 0; k < taken.size(); ++k)
+              queue.tell({UploadEvent::Finished, taken[k], k < arrived.size() && arrived[k]});
+          }
         } catch (...) {
           queue.fail(std::current_exception());
         }

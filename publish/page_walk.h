@@ -59,6 +59,12 @@ struct PageActions {
   // and run on the walking thread, which alone records rows and reports progress.
   int uploaders = 1;
   std::function<bool(int uploader, const PageRow&)> sendOn;
+  // More than 1 (with several uploaders): each uploader takes up to that many files of
+  // the queue at a time and hands them to sendBatchOn in place of sendOn, which says of
+  // each, in their order, whether it arrived whole. Each row is still recorded only
+  // once its file did.
+  int batch = 1;
+  std::function<std::vector<bool>(int uploader, const std::vector<const PageRow*>&)> sendBatchOn;
 };
 
 // Carries out the plan made from the page table as it is now, in the plan's order. A

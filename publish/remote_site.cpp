@@ -36,6 +36,16 @@ namespace {
 constexpr const char* kUploadSuffix = ".lark-upload";
 }  // namespace
 
+std::vector<bool> RemoteSite::storeFiles(std::vector<Upload>& uploads) {
+  std::vector<bool> arrived;
+  for (Upload& upload : uploads) {
+    arrived.push_back(storeFile(upload.remotePath, upload.localFile));
+    upload.arrivedShort = arrivedShort();
+    if (upload.arrivedShort && !fullResult().empty()) upload.shortBy = fullResult().back();
+  }
+  return arrived;
+}
+
 std::string UploadTemporaryName(const std::string& remotePath) { return remotePath + kUploadSuffix; }
 
 bool IsUploadTemporaryName(const std::string& name) {

@@ -298,6 +298,12 @@ bool SftpClient::logon() {
   // libcurl's pwd names the path of the request: "/~/" is the user's home as the
   // server resolves it, where a relative target folder begins.
   bool ok = perform("/~/", {"pwd"}, true);
+  roundTrip_.reset();
+  curl_off_t lookedUp = 0, connected = 0;
+  if (ok && curl_easy_getinfo(handle_->curl, CURLINFO_NAMELOOKUP_TIME_T, &lookedUp) == CURLE_OK &&
+      curl_easy_getinfo(handle_->curl, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
+      connected >= lookedUp)
+    roundTrip_ = std::chrono::microseconds(connected - lookedUp);
   if (ok) {
     std::size_t start = headers_.find("257 ");
     std::string line = start == std::string::npos ? std::string() : headers_.substr(start);
