@@ -4,6 +4,11 @@
 // The publish cycle itself is in real_server_test.cpp with the other protocols.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <SQLiteCpp/Database.h>
 
 #include <algorithm>
@@ -12,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 
 #include "publish/rsync_publish.h"
@@ -22,6 +28,9 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tree_snapshot.h"
+
+extern char** environ;
 
 namespace lark {
 namespace {
@@ -105,7 +114,8 @@ TEST(RsyncTarget, PathsComeAfterTheEndOfOptionsAndNothingDeletesTheTree) {
 // in the log-on folder and find programs on a PATH the test chooses.
 class RsyncSite {
  public:
-  explicit RsyncSite(const std::vector<std::string>& pages, bool knownHost = true) {
+  explicit RsyncSite(const std::vector<std::string>& pages, bool knownHost = true,
+                     std::size_t padding = 0) {
     home_ = dir_ / "user-home";
     test::MakeSshKey(home_ / ".ssh" / "id_ed25519");
     logon_ = dir_ / "server" / "home";
@@ -116,7 +126,7 @@ class RsyncSite {
     if (knownHost) std::ofstream(home_ / ".ssh" / "known_hosts") << sshd_->knownHostsLine();
     test::BlogBuilder b(dir_ / "site.zdb", dir_.path());
     for (const std::string& name : pages) {
-      const std::string text = "<p>" + name + "</p>";
+      const std::string text = "<p>" + name + "</p>" + std::string(padding, 'x');
       const int32_t crc = CalculateCRC32String(text);
       b.page(name, 0, crc, crc);
       test::WriteFileBytes(OutputFolder(dir_.path(), dir_ / "site.zdb") / name, text);
@@ -130,15 +140,19 @@ class RsyncSite {
     });
     blog_ = b.build().string();
   }
-  // The server's PATH: without /usr/bin it has no rsync.
-  void setServerPath(const std::string& path) {
-    session_ = test::WriteSessionCommand(dir_ / "session.sh", logon_, path);
+  // The server's PATH (without /usr/bin it has no rsync), and a relay that runs every
+  // command of a shell session.
+  void setServerPath(const std::string& path, const std::string& wrapper = "") {
+    session_ = test::WriteSessionCommand(dir_ / "session.sh", logon_, path, wrapper);
   }
   test::CliResult run(std::vector<std::string> args) {
     args.insert(args.begin() + 1, blog_);
     return test::RunCliIn(dir_.path(), args);
   }
   fs::path target() const { return logon_ / "www"; }
+  fs::path output() const { return OutputFolder(dir_.path(), blog_); }
+  const test::TempDir& dir() const { return dir_; }
+  const std::string& blog() const { return blog_; }
   fs::path knownHosts() const { return home_ / ".ssh" / "known_hosts"; }
   const test::SshdTestServer& sshd() const { return *sshd_; }
   int existing(const std::string& key) const {
@@ -212,6 +226,60 @@ TEST(RsyncPublish, AChangedHostKeyIsRefusedBySsh) {
   EXPECT_NE(refused.out.find("is not the one known_hosts holds for it"), std::string::npos) << refused.out;
   EXPECT_FALSE(fs::exists(site.target() / "index.html"));
   EXPECT_EQ(site.existing("index.html"), 0);
+}
+
+// The server holds an older site; a publish is killed while rsync is in the middle of
+// sending the new one (the server side holds the transfer there until the kill).
+// Every live file is still the old one, whole, and no row says published; the next
+// publish brings the server level with the output folder, rsync's holding folder gone.
+TEST(RsyncPublish, AKillInTheMiddleLeavesTheLiveFilesAsTheyWere) {
+  std::vector<std::string> pages;
+  for (int i = 0; i < 40; ++i) pages.push_back("page" + std::to_string(i) + ".html");
+  constexpr std::size_t kPadding = 50000;
+  RsyncSite site(pages, true, kPadding);
+  fs::create_directories(site.target());
+  for (const std::string& page : pages) test::WriteFileBytes(site.target() / page, "old " + page);
+  const fs::path held = site.dir() / "held";
+  const fs::path relay = fs::path(LARK_TEST_SOURCE_DIR) / "tests" / "publish" / "holding_relay.py";
+  site.setServerPath("/usr/bin:/bin", "/usr/bin/python3 " + relay.string() + " " +
+                                          std::to_string(pages.size() * kPadding / 2) + " " + held.string());
+
+  const std::string cli = std::string(LARK_BIN_DIR) + "/wrenpost-cli-full";
+  std::vector<std::string> args{cli, "--home", site.dir().path().string(), "publish", site.blog()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, (site.dir() / "publish.out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  ASSERT_EQ(::posix_spawn(&pid, cli.c_str(), &files, &attr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attr);
+  // Until the server holds the transfer, or the run ends without reaching it.
+  int status = 0;
+  bool ended = false;
+  while (!fs::exists(held) && !(ended = ::waitpid(pid, &status, WNOHANG) == pid))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(-pid, SIGKILL);
+  if (!ended) ::waitpid(pid, &status, 0);
+  ASSERT_FALSE(ended) << test::ReadWhole(site.dir() / "publish.out");
+
+  for (const std::string& page : pages) {
+    EXPECT_EQ(test::ReadFileBytes(site.target() / page), "old " + page);
+    EXPECT_EQ(site.existing(page), 0) << page;
+  }
+
+  site.setServerPath("/usr/bin:/bin");
+  const test::CliResult again = site.run({"publish"});
+  EXPECT_NE(again.out.find("Published 40 files, deleted 0, 0 errors"), std::string::npos) << again.out;
+  EXPECT_EQ(test::ChangedPaths(test::SnapshotTree(site.output()), test::SnapshotTree(site.target())),
+            std::vector<std::string>());
 }
 
 }  // namespace

@@ -87,15 +87,18 @@ inline std::string LocalUser() {
 // A program for SshdTestServer's `forceCommand`: the session begins in `start` with
 // `path` as its PATH, and runs the SFTP server or the command the client asked for, as a
 // host's shell account whose log-on folder is not the home does. A PATH without rsync
-// makes a server without it.
+// makes a server without it. `wrapper`, when given, is a program that runs the asked-for
+// command itself (its arguments: /bin/sh -c COMMAND), as a relay in between.
 inline std::filesystem::path WriteSessionCommand(const std::filesystem::path& file,
                                                  const std::filesystem::path& start,
-                                                 const std::string& path) {
+                                                 const std::string& path,
+                                                 const std::string& wrapper = "") {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "#!/bin/sh\ncd '" << start.string() << "' || exit 1\nPATH='" << path
                       << "'\nexport PATH\ncase \"$SSH_ORIGINAL_COMMAND\" in\n"
                       << "  sftp|internal-sftp) exec /usr/lib/openssh/sftp-server ;;\nesac\n"
-                      << "exec /bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
+                      << "exec " << (wrapper.empty() ? "" : wrapper + " ")
+                      << "/bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
   std::filesystem::permissions(file, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                          std::filesystem::perms::others_exec);
