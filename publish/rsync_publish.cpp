@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -286,6 +287,9 @@ PublishSummary PublishByRsync(BlogDb& blog, const fs::path& sourceFolder, int li
     return true;
   };
 
+  // Nothing of a batch that failed is in place, so the pages that link to the files the
+  // plan deletes are still the live ones: those files stay until a run's uploads arrive.
+  bool uploadsFailed = false;
   PageActions actions;
   actions.destinationWords = "the target directory";
   actions.destination = BlogDestination(options);
@@ -314,6 +318,7 @@ PublishSummary PublishByRsync(BlogDb& blog, const fs::path& sourceFolder, int li
     });
     // Before a good end nothing is in place: --delay-updates renames at the very end.
     if (!ended) {
+      uploadsFailed = true;
       log.red(std::to_string(names.size()) + " file(s) stay unpublished; the next publish sends them again.");
       return std::set<std::string>();
     }
@@ -322,6 +327,11 @@ PublishSummary PublishByRsync(BlogDb& blog, const fs::path& sourceFolder, int li
     return sent;
   };
   actions.removeBatch = [&](const std::vector<const PlannedFile*>& deletions) {
+    if (uploadsFailed) {
+      log.plain("The " + std::to_string(deletions.size()) +
+                " deletion(s) wait for a publish whose uploads arrive.");
+      return std::set<std::string>();
+    }
     std::vector<std::string> names;
     for (const PlannedFile* file : deletions) {
       log.plain("...Deleting " + file->row.key);

@@ -114,8 +114,9 @@ TEST(RsyncTarget, PathsComeAfterTheEndOfOptionsAndNothingDeletesTheTree) {
 // in the log-on folder and find programs on a PATH the test chooses.
 class RsyncSite {
  public:
+  // `orphans`: pages published to the server that the blog no longer makes.
   explicit RsyncSite(const std::vector<std::string>& pages, bool knownHost = true,
-                     std::size_t padding = 0) {
+                     std::size_t padding = 0, const std::vector<std::string>& orphans = {}) {
     home_ = dir_ / "user-home";
     test::MakeSshKey(home_ / ".ssh" / "id_ed25519");
     logon_ = dir_ / "server" / "home";
@@ -130,6 +131,12 @@ class RsyncSite {
       const int32_t crc = CalculateCRC32String(text);
       b.page(name, 0, crc, crc);
       test::WriteFileBytes(OutputFolder(dir_.path(), dir_ / "site.zdb") / name, text);
+    }
+    for (const std::string& name : orphans) {
+      const std::string text = "<p>" + name + "</p>";
+      const int32_t crc = CalculateCRC32String(text);
+      b.page(name, crc, 0, crc);
+      test::WriteFileBytes(target() / name, text);
     }
     b.options([&](BlogOptionsRec& o) {
       o.FtpSite = "127.0.0.1";
@@ -186,6 +193,30 @@ TEST(RsyncPublish, RsyncMissingOnTheServerIsSaidAndSendsNothing) {
   EXPECT_NE(sent.out.find("Published 2 files, deleted 0, 0 errors"), std::string::npos) << sent.out;
   EXPECT_EQ(test::ReadFileBytes(site.target() / "about.html"), "<p>about.html</p>");
   EXPECT_NE(site.existing("about.html"), 0);
+}
+
+// Nothing of a failed batch of uploads is in place: the live pages still link to the
+// files the plan would delete, so those stay until the uploads arrive. The server fails
+// the first rsync session it gets (the uploads) and serves every later one.
+TEST(RsyncPublish, DeletionsWaitForUploadsThatArrived) {
+  RsyncSite site({"index.html"}, true, 0, {"gone.html"});
+  const fs::path once = site.dir() / "fail-once.sh";
+  test::WriteFileBytes(once, "#!/bin/sh\nif [ ! -e '" + (site.dir() / "failed").string() +
+                                 "' ]; then : > '" + (site.dir() / "failed").string() +
+                                 "'; exit 12; fi\nexec \"$@\"\n");
+  site.setServerPath("/usr/bin:/bin", "/bin/sh " + once.string());
+  // The one deletion is all that was published: the cap's question is answered Yes.
+  const test::CliResult failed = site.run({"publish", "--allow-deletes", "1"});
+  EXPECT_NE(failed.out.find("rsync ended with exit code"), std::string::npos) << failed.out;
+  EXPECT_TRUE(fs::exists(site.target() / "gone.html")) << failed.out;
+  EXPECT_NE(site.existing("gone.html"), 0);
+  EXPECT_EQ(site.existing("index.html"), 0);
+
+  const test::CliResult sent = site.run({"publish", "--allow-deletes", "1"});
+  EXPECT_NE(sent.out.find("Published 1 file, deleted 1, 0 errors"), std::string::npos) << sent.out;
+  EXPECT_FALSE(fs::exists(site.target() / "gone.html"));
+  EXPECT_EQ(site.existing("gone.html"), -1);
+  EXPECT_EQ(test::ReadFileBytes(site.target() / "index.html"), "<p>index.html</p>");
 }
 
 TEST(RsyncPublish, RsyncMissingHereIsSaid) {
