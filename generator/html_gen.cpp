@@ -17,6 +17,7 @@
 #include "generator/entry_text.h"
 #include "generator/feed_text.h"
 #include "generator/head_tags.h"
+#include "generator/held_entries.h"
 #include "store/output_folder.h"
 #include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
@@ -27,6 +28,7 @@
 #include "generator/sitemap.h"
 #include "generator/texts_ahead.h"
 #include "store/category_rows.h"
+#include "store/due_check.h"
 #include "store/entries.h"
 #include "base/text.h"
 #include "templates/expand.h"
@@ -294,6 +296,7 @@ class GenerationRun final : public PageSink {
   templateGlobalVars site_;
   std::vector<BlogRec> entries_;  // newest first, the display order
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
+  DateTime inputsTime_;  // "now" for the held entries
   std::vector<std::size_t> archiveWalk_;
   // By entry, written by the threads of ahead_ (see TextsAhead::Also).
   std::vector<std::unique_ptr<PreparedArticle>> prepared_;
@@ -409,6 +412,9 @@ bool GenerationRun::generate() {
       site_.searchHref = plan_->pageName(SiteSearch::kPageName);
     }
     entries_ = reading->finish(&packedTexts_);
+    // Held entries are left out here, once, so no page, list or feed can show them.
+    inputsTime_ = job_.clock.now();
+    DropHeldEntries(o_, inputsTime_, entries_, packedTexts_);
     categories_ = ReadCategoryRows(db_);
     for (std::size_t i = 0; i < categories_.size(); ++i)
       categoryIndex_.emplace(categories_[i].CategoryKey, i);
@@ -473,6 +479,8 @@ bool GenerationRun::generate() {
   phase("orphans", [&] {
     tracker_->RemoveOrphanPages();
     tracker_->FinishRun();
+    // Every entry dated up to the inputs' time is now on the site.
+    RecordDueCheck(db_, inputsTime_);
   });
 
   result_.counts = tracker_->counts();

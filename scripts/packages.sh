@@ -28,6 +28,9 @@ LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES libcap2 libpam0g libssl3 libwrap0 libacl
   libsodium23 zlib1g"
 # The Markdown export is built by Hugo, and the XML export read back by xmllint.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES hugo libxml2-utils"
+# systemd-analyze checks the timer and service of scheduled publishing (no running
+# systemd needed).
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES systemd"
 # The Debian package (scripts/package) and its checks (scripts/test-package).
 LARK_PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info bash-completion"
 # Only for drawing the desktop pictures again (resources/make_desktop_pictures.py).

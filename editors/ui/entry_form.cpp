@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "editors/ui/history_form.h"
+#include "generator/held_entries.h"
 #include "store/blog_db.h"
 
 #include "widgets/desk_context.h"
@@ -256,6 +257,12 @@ void TBlogEntryForm::build() {
                                                     btnAlternateCategory3})
     dateRow->addWidget(w);
   b->addLayout(dateRow);
+  lblHeld = new QLabel(tr("Scheduled: this entry stays off the site until its date and time."), basic);
+  lblHeld->setObjectName("lblHeld");
+  lblHeld->setVisible(false);
+  b->addWidget(lblHeld);
+  connect(edDate, &QLineEdit::textChanged, this, [this] { showWhetherHeld(); });
+  connect(edTime, &QLineEdit::textChanged, this, [this] { showWhetherHeld(); });
   b->addSpacing(4);
 
   auto* bottom = new QHBoxLayout;
@@ -489,6 +496,7 @@ void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
   const DateTime& t = rec.BlogDateTime;
   edDate->setDate(QDate(t.year, t.month, t.day));
   edTime->setTime(QTime(t.hour, t.minute, t.second));
+  showWhetherHeld();
 
   const bool known = rec.BlogPageType >= 0 && rec.BlogPageType < kEntryTypeCount;
   cbEntryType->setCurrentIndex(known ? rec.BlogPageType : -1);
@@ -529,6 +537,17 @@ BlogRec TBlogEntryForm::myBlogRec() {
   r.BlogCategory2 = keys_[1];
   r.BlogCategory3 = keys_[2];
   return r;
+}
+
+void TBlogEntryForm::showWhetherHeld() {
+  const BlogDb& blog = env_.records.blog;
+  const QDate d = edDate->Date();
+  const QTime t = edTime->Time();
+  const bool held = blog.isOpen() && d.isValid() && t.isValid() &&
+                    EntryIsHeld(blog.options(),
+                                {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()},
+                                env_.records.clock.now());
+  lblHeld->setVisible(held);
 }
 
 void TBlogEntryForm::entryTypeChosen(int index) {
@@ -671,6 +690,7 @@ void TBlogEntryForm::done(int r) {
     g.height = height();
     g.width = width();
   }
+  env_.desk->settingsChanged();
   QDialog::done(r);
 }
 

@@ -81,6 +81,8 @@ class TBlogEntryForm : public QDialog {
   void setPageNameEnabled(bool on);
   void pageNameFromTitle();
   void showFormat(int format);
+  // Shows lblHeld when the entry as typed would be held back from the site.
+  void showWhetherHeld();
   // Own HTML whose paragraphs are set apart only by blank lines: offered once per
   // window to switch the blog to a formatting that makes them paragraphs.
   void checkParagraphs();
@@ -118,6 +120,8 @@ class TBlogEntryForm : public QDialog {
   QPlainTextEdit* edText;
   QLabel* lblDate;
   TwqDateEdit* edDate;
+  // "Scheduled: this entry stays off the site until its date and time."
+  QLabel* lblHeld;
   QToolButton* btnDateCalendar;
   QLabel* lblTime;
   TwqTimeEdit* edTime;

@@ -115,6 +115,9 @@ BlogOptionsRec Sample() {
   o.RecentEntriesInNavBar = 1;
   o.ArticleListStyle = 3;
   o.CategoryListStyle = 2;
+  o.VersionsPerEntry = 12;
+  o.VersionDays = 30;
+  o.HoldFutureEntries = 1;
   return o;
 }
 
@@ -301,6 +304,24 @@ TEST_F(OptionDialogsTest, EditedControlsReachTheirFields) {
   expected.CategoryListStyle = 3;
   expected.IndexPageName = "index2";
   EXPECT_EQ(adv.optionsRec(), expected);
+
+  // The history and scheduling section.
+  desk::TOptAdvancedForm history(env);
+  history.setOptionsRec(Defaults());
+  history.show();
+  EXPECT_EQ(history.spnVersionsPerEntry->value(), 50);
+  EXPECT_EQ(history.spnVersionDays->value(), 0);
+  EXPECT_FALSE(history.cbHoldFutureEntries->isChecked());
+  EXPECT_EQ(history.cbHoldFutureEntries->text(), "Hold entries dated in the future");
+  history.spnVersionsPerEntry->setValue(0);
+  history.spnVersionDays->setValue(90);
+  history.cbHoldFutureEntries->setChecked(true);
+  Click(history.btnSave);
+  expected = Defaults();
+  expected.VersionsPerEntry = 0;
+  expected.VersionDays = 90;
+  expected.HoldFutureEntries = 1;
+  EXPECT_EQ(history.optionsRec(), expected);
 
   desk::TOptCustomVariables custom(env);
   BlogOptionsRec crlf = Defaults();
