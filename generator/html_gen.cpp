@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "generator/archive_pages.h"
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"
@@ -193,7 +194,7 @@ class GenerationRun final : public PageSink {
   void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
   void checkCancel() const {
-    if (job_.cancelled()) throw LarkError("Generation was stopped.");
+    if (job_.cancelled()) throw JobStopped("generation");
   }
 
   templateEntryVars record(const BlogRec& e) const { return FillEntryRecord(e, rc()); }
@@ -347,6 +348,17 @@ GenerationResult GenerationRun::run() {
     stopPipeline();
     result_.counts = tracker_->counts();
     tracker_.reset();
+    if (IsJobStopped(e)) {
+      // Asked for: no error, the job's last line says what was kept.
+      const int files = result_.counts.filesChanged + result_.counts.picturesChanged;
+      std::throw_with_nested(GenerationStopped(
+          JobStopped(std::to_string(result_.counts.pagesChanged) +
+                     (result_.counts.pagesChanged == 1 ? " page" : " pages") + " and " + std::to_string(files) +
+                     (files == 1 ? " file" : " files") +
+                     " written and kept; the pages not reached keep their previous state.")
+              .what(),
+          result_));
+    }
     log_.red(std::string("*** Error: ") + e.what() + " ***");
     reportUnfinished();
     std::throw_with_nested(GenerationStopped(e.what(), result_));

@@ -34,6 +34,8 @@
 #include "templates/ui/ed_template.h"
 #include "import/import_blog.h"
 #include "import/ui/import_blog_form.h"
+#include "widgets/file_drop.h"
+#include "widgets/thumbnail_delegate.h"
 #include "widgets/font_chooser.h"
 #include "widgets/list_columns.h"
 #include "widgets/mnemonics.h"
@@ -378,6 +380,15 @@ void TtheMainForm::buildWindow() {
   connect(lbPictures_, &QTableView::doubleClicked, this, [this] {
     if (!busy()) viewPicture();
   });
+  // A thumbnail beside each name, made as the rows come into view.
+  lbPictures_->setItemDelegate(new ThumbnailDelegate(editorEnv_->thumbnails(),
+                                                     [this] { return editorEnv_->blogFile(); },
+                                                     kPictureListEdge, lbPictures_));
+  // Picture files dropped onto the list are stored as "Add Picture" stores them.
+  new FileDropFilter(lbPictures_->viewport(), [this] { return blogOpen() && !busy(); },
+                     [this](const QStringList& files) {
+                       runRecordCommand([&files](RecordCommands& c) { c.addDroppedPictures(files); });
+                     });
   pages_->addWidget(buildPage(kPagePictures, lbPictures_));
 
   // Page 3: extra files; a double click does nothing here.
@@ -759,15 +770,17 @@ void TtheMainForm::checkServer() {
 }
 
 void TtheMainForm::markAllAsNew() {
-  runJob("Mark All as New", [this](lark::JobContext& job) {
-    MarkAllAsNew(*blog_, job.prompt, job.status);
-  });
+  runJob(
+      "Mark All as New",
+      [this](lark::JobContext& job) { MarkAllAsNew(*blog_, job.prompt, job.status, job.cancel); }, {},
+      Stop::Offered);
 }
 
 void TtheMainForm::markAllAsPublished() {
-  runJob("Mark All as Published", [this](lark::JobContext& job) {
-    MarkAllAsPublished(*blog_, job.prompt, job.status);
-  });
+  runJob(
+      "Mark All as Published",
+      [this](lark::JobContext& job) { MarkAllAsPublished(*blog_, job.prompt, job.status, job.cancel); }, {},
+      Stop::Offered);
 }
 
 // ---- export ----
@@ -906,7 +919,8 @@ void TtheMainForm::applyFonts() {
   for (QWidget* w : std::initializer_list<QWidget*>{lbEntries_, lbPictures_, lbFiles_, lbOptions_, memPublish_}) {
     ApplyDisplayFont(w, listFont_);
     if (auto* view = qobject_cast<QTableView*>(w)) {
-      view->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont_.font).height() + 8);
+      const int least = view == lbPictures_ ? kPictureListEdge + 6 : 0;
+      view->verticalHeader()->setDefaultSectionSize(std::max(least, QFontMetrics(listFont_.font).height() + 8));
       if (auto* model = qobject_cast<BlogListModel*>(view->model()))
         FitListColumns(view, model->columnLayout(), QApplication::font());
     }

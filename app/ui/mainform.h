@@ -291,6 +291,7 @@ class TtheMainForm : public QMainWindow {
   RecentBlogsView* recentBlogs_ = nullptr;
   QTableView* lbEntries_ = nullptr;
   QTableView* lbPictures_ = nullptr;
+  static constexpr int kPictureListEdge = 32;  // the thumbnails of the Pictures page
   QTableView* lbFiles_ = nullptr;
   QTableView* lbOptions_ = nullptr;
   QToolButton* imgProgramInfo_ = nullptr;

@@ -1,4 +1,5 @@
 #include "options/ui/opt_adv.h"
+#include "widgets/mnemonics.h"
 
 #include <QVBoxLayout>
 
@@ -115,6 +116,7 @@ TOptAdvancedForm::TOptAdvancedForm(const OptionDialogEnv& env, QWidget* parent)
                  "time has come.")),
   });
   bodyLayout()->addStretch(1);
+  GiveMnemonics(this);
 }
 
 }  // namespace lark::desk
