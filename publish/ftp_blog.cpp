@@ -19,6 +19,7 @@
 #include "publish/destination.h"
 #include "publish/publish_preview.h"
 #include "publish/remote_logon.h"
+#include "publish/rsync_publish.h"
 
 namespace lark {
 
@@ -106,6 +107,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // written by another program.
   const std::optional<RemoteSettings> settings = BlogRemoteSettings(blog, job.prompt, job.log);
   if (!settings) return summary;
+  if (settings->security == ConnectionSecurity::Rsync)
+    return PublishByRsync(blog, sourceFolder, limit, job, *settings);
   PasswordScrubbingLog scrubbed(job.log, {options.FtpPassword, settings->password});
   SerializedLog log(scrubbed);
   const std::string port = settings->port;

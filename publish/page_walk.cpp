@@ -221,6 +221,50 @@ void UploadAtOnce(const std::vector<const PlannedFile*>& uploads, const std::ato
   if (notTaken > 0) summary.stopped = true;
 }
 
+// The plan in two batches, its uploads and then its deletions, for a destination that
+// takes each group at once.
+void WalkInBatches(const PublishPlan& plan, const std::function<bool()>& stopping,
+                   const PageActions& actions, PublishedRows& saved, PublishSummary& summary,
+                   RunProgress& run) {
+  std::vector<const PlannedFile*> uploads, deletions;
+  for (const PlannedFile& file : plan.items)
+    (file.action == Action::Upload ? uploads : deletions).push_back(&file);
+  auto leaveAll = [&](const std::vector<const PlannedFile*>& files) {
+    summary.skipped += static_cast<int>(files.size());
+    if (!files.empty()) summary.stopped = true;
+  };
+  if (stopping()) {
+    leaveAll(uploads);
+    leaveAll(deletions);
+    return;
+  }
+  if (!uploads.empty()) {
+    const std::set<std::string> arrived =
+        actions.sendBatch(uploads, [&](const PlannedFile& file) {
+          ++summary.processed;
+          run.begun(summary.processed, file);
+        });
+    // Files not confirmed were attempted too; the processed count covers the batch.
+    summary.processed = std::max(summary.processed, static_cast<int>(uploads.size()));
+    for (const PlannedFile* file : uploads)
+      RecordUpload(*file, arrived.count(file->row.key) != 0, saved, summary, run);
+    saved.save();
+  }
+  if (deletions.empty()) return;
+  if (stopping()) {
+    leaveAll(deletions);
+    return;
+  }
+  const std::set<std::string> gone = actions.removeBatch(deletions);
+  PageActions single = actions;
+  single.remove = [&gone](const PageRow& row) { return gone.count(row.key) != 0; };
+  for (const PlannedFile* file : deletions) {
+    ++summary.processed;
+    run.begun(summary.processed, *file);
+    DeleteOne(file->row, single, saved, summary);
+  }
+}
+
 }  // namespace
 
 void WalkPages(StoreHandle db, const PublishPlan& plan, Log& log, const std::atomic<bool>* cancel,
@@ -239,6 +283,11 @@ void WalkPages(StoreHandle db, const PublishPlan& plan, Log& log, const std::ato
   auto stopping = [&] { return cancel && cancel->load(); };
 
   std::size_t next = 0;
+  if (actions.sendBatch) {
+    WalkInBatches(plan, stopping, actions, saved, summary, run);
+    saved.save();
+    return;
+  }
   if (actions.uploaders > 1) {
     std::vector<const PlannedFile*> uploads;
     for (; next < plan.items.size() && plan.items[next].action == Action::Upload; ++next)

@@ -8,7 +8,7 @@
 namespace lark {
 
 std::unique_ptr<RemoteSite> OpenRemoteSite(const RemoteSettings& settings) {
-  if (settings.security == ConnectionSecurity::Sftp) return std::make_unique<SftpClient>(settings);
+  if (OverSsh(settings.security)) return std::make_unique<SftpClient>(settings);
   return std::make_unique<FtpClient>(settings);
 }
 
@@ -68,7 +68,7 @@ int RemoveLeftoverUploads(RemoteSite& site, const std::string& directory,
 }
 
 std::string DefaultPort(ConnectionSecurity security) {
-  return security == ConnectionSecurity::Sftp ? "22" : "21";
+  return OverSsh(security) ? "22" : "21";
 }
 
 std::string HostKeyFingerprint(const std::string& keyBlob) {

@@ -30,7 +30,14 @@
 namespace lark {
 
 // The blog option "Connection Security" (key 508).
-enum class ConnectionSecurity : int32_t { PlainFtp = 0, ExplicitTls = 1, Sftp = 2 };
+// Rsync: "SSH with rsync", rsync over ssh to the same SSH server (publish/rsync_publish.h);
+// what asks one file at a time of that server (Check Server, the host key) speaks SFTP.
+enum class ConnectionSecurity : int32_t { PlainFtp = 0, ExplicitTls = 1, Sftp = 2, Rsync = 3 };
+
+// Whether the protocol goes over SSH (port 22, host keys, SFTP's client).
+inline bool OverSsh(ConnectionSecurity security) {
+  return security == ConnectionSecurity::Sftp || security == ConnectionSecurity::Rsync;
+}
 
 // A host key the SSH server showed that known_hosts does not list.
 struct UnknownHostKey {

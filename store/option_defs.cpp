@@ -161,7 +161,7 @@ std::string NumberOptionDisplayText(int key, int32_t value) {
       return std::to_string(value);
     case 511: return Pick(value, {"Publish using FTP", "Publish using File Copy"});
     case 508:
-      return Pick(value, {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP"});
+      return Pick(value, {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP", "SSH with rsync"});
     default: return "";
   }
 }

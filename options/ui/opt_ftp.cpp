@@ -36,7 +36,7 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
 
       SectionRow(tr("FTP Options")),
       ListRow(tr("Connection Security"), "cbConnectionSecurity", &O::ConnectionSecurity,
-              {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP"}, &cbConnectionSecurity),
+              {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP", "SSH with rsync"}, &cbConnectionSecurity),
       TextRow(tr("FTP Host"), "edFTPHost", &O::FtpSite, &edFTPHost),
       TextRow(tr("FTP Port (Usually 21)"), "edFTPPort", &O::FtpPort, &edFTPPort),
       TextRow(tr("FTP Target Directory"), "edFTPDirectory", &O::FtpTargetDirectory,

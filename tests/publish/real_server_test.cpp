@@ -30,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Protocol { Vsftpd, Proftpd, PureFtpd, Sftp };
+// Rsync: "SSH with rsync" to the same sshd, whose sessions begin in the log-on folder.
+enum class Protocol { Vsftpd, Proftpd, PureFtpd, Sftp, Rsync };
 // Where the target folder option points, seen from the log-on folder: relative to it
 // or absolute, to a folder that is there or one the run must make.
 enum class Target { RelativeMissing, RelativeExisting, AbsoluteMissing, AbsoluteExisting };
@@ -49,15 +50,20 @@ class ServerSite {
  public:
   ServerSite(const ServerCase& c, const TempDir& dir) : case_(c), dir_(dir) {
     ensureTemplate();
-    if (c.protocol == Protocol::Sftp) {
+    if (overSsh()) {
       userHome_ = dir / "user-home";
       homeEnv_ = std::make_unique<ScopedEnv>("HOME", userHome_.string());
       MakeSshKey(userHome_ / ".ssh" / "id_ed25519");
       logonFolder_ = dir / "sftp" / "top" / "home";
       fs::create_directories(logonFolder_);
+      // rsync runs in a shell session, which sshd begins in the home; the host's log-on
+      // folder is where both kinds of session begin.
+      const fs::path session = c.protocol == Protocol::Rsync
+                                   ? WriteSessionCommand(dir / "session.sh", logonFolder_, "/usr/bin:/bin")
+                                   : fs::path();
       sshd_ = std::make_unique<SshdTestServer>(
           dir / "sshd", std::vector<fs::path>{userHome_ / ".ssh" / "id_ed25519.pub"},
-          logonFolder_);
+          c.protocol == Protocol::Rsync ? fs::path() : logonFolder_, session);
       std::ofstream(userHome_ / ".ssh" / "known_hosts") << sshd_->knownHostsLine();
       port_ = sshd_->port();
     } else {
@@ -83,6 +89,8 @@ class ServerSite {
     targetOption_ = relative ? fs::relative(targetFolder_, logonFolder_).string() : serverPath(targetFolder_);
   }
 
+  bool overSsh() const { return case_.protocol == Protocol::Sftp || case_.protocol == Protocol::Rsync; }
+
   FtpServerKind FtpKind() const {
     switch (case_.protocol) {
       case Protocol::Vsftpd: return FtpServerKind::Vsftpd;
@@ -107,8 +115,8 @@ class ServerSite {
       o.FtpPassiveMode = 1;
       o.FtpTargetDirectory = targetOption_;
       o.ShowFtpConversation = 1;
-      if (case_.protocol == Protocol::Sftp) {
-        o.ConnectionSecurity = 2;
+      if (overSsh()) {
+        o.ConnectionSecurity = case_.protocol == Protocol::Rsync ? 3 : 2;
         o.FtpUserid = LocalUser();
       } else {
         o.ConnectionSecurity = case_.tls ? 1 : 0;
@@ -260,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"PureFtpdRelativeExisting", Protocol::PureFtpd, false, Target::RelativeExisting},
         ServerCase{"PureFtpdTlsAbsoluteMissing", Protocol::PureFtpd, true, Target::AbsoluteMissing},
         ServerCase{"SftpRelativeMissing", Protocol::Sftp, false, Target::RelativeMissing},
-        ServerCase{"SftpAbsoluteExisting", Protocol::Sftp, false, Target::AbsoluteExisting}),
+        ServerCase{"SftpAbsoluteExisting", Protocol::Sftp, false, Target::AbsoluteExisting},
+        ServerCase{"RsyncRelativeMissing", Protocol::Rsync, false, Target::RelativeMissing},
+        ServerCase{"RsyncAbsoluteMissing", Protocol::Rsync, false, Target::AbsoluteMissing}),
     CaseName);
 
 }  // namespace
