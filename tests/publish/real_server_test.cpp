@@ -216,13 +216,13 @@ TEST_P(RealServerCycle, EveryPublishLeavesTheServerEqualToTheOutputFolder) {
     EXPECT_EQ(published.out.find("target directory may be wrong"), std::string::npos)
         << step << "\n" << published.out;
     EXPECT_EQ(site.differences(), std::vector<std::string>()) << step << "\n" << published.out;
-    if (GetParam().protocol != Protocol::Sftp && !GetParam().tls)
+    if (!site.overSsh() && !GetParam().tls)
       EXPECT_TRUE(EveryRenameWentTogether(published.out)) << step << "\n" << published.out;
   };
 
   publishAndCompare("first publish");
   if (HasFatalFailure()) return;
-  if (GetParam().protocol != Protocol::Sftp) {
+  if (!site.overSsh()) {
     const CliResult first = site.run({"mark-all-new"});
     ASSERT_EQ(first.rc, 0) << first.out;
     // Every file again, on as many connections as the site's files carry here.
