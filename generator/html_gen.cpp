@@ -49,23 +49,6 @@ std::string RedirectPage(const std::string& url) {
          "\">page</a>...</body></html>";
 }
 
-// The run's own lines wait until every page handed over before them has been taken back
-// and logged, so that the log reads as that of a run on one thread.
-class InTurnLog final : public Log {
- public:
-  explicit InTurnLog(Log& log) : log_(log) {}
-  void line(LogColor color, const std::string& text) override {
-    if (pipeline_) pipeline_->drain();
-    log_.line(color, text);
-  }
-  void clear() override { log_.clear(); }
-  void follow(PagePipeline* pipeline) { pipeline_ = pipeline; }
-
- private:
-  Log& log_;
-  PagePipeline* pipeline_ = nullptr;
-};
-
 class GenerationRun final : public PageSink {
  public:
   GenerationRun(BlogDb& blog, JobContext& job, const GenerationSettings& settings)
@@ -161,7 +144,7 @@ class GenerationRun final : public PageSink {
   void startPipeline() {
     // On one CPU every page is finished and taken back as it is handed over.
     if (threads_.pageWorkers() == 0) return;
-    pipeline_ = std::make_unique<PagePipeline>(threads_.pageWorkers(),
+    pipeline_ = std::make_unique<PagePipeline>(threads_.pool(), threads_.pageWorkers(),
                                                [this](PageJob& job) { takeBack(job); });
     inTurnLog_.follow(pipeline_.get());
   }
@@ -370,10 +353,10 @@ bool GenerationRun::generate() {
   phase("read the page table", [&] {
     // The entries are read by connections of their own while this one reads the page
     // table and the package is loaded; they are done before anything is written.
-    reading.emplace(db_, true, threads_.entryReaders());
+    reading.emplace(db_, true, threads_.pool(), threads_.entryReaders());
     // Nothing writes to the output folder before the package's files go through the
     // tracker.
-    if (!threads_.oneThread()) tracker_->listFolderAhead();
+    if (!threads_.oneThread()) tracker_->listFolderAhead(threads_.pool());
     tracker_->ClearGeneratedMarks();
   });
 
@@ -582,7 +565,7 @@ void GenerationRun::startTextsAhead() {
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
   prepared_.clear();
   prepared_.resize(entries_.size());
-  ahead_.emplace(packedTexts_, archiveWalk_, threads_.textThreads(),
+  ahead_.emplace(packedTexts_, archiveWalk_, threads_.pool(), threads_.textThreads(),
                  [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
 }
 

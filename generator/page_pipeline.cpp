@@ -84,11 +84,16 @@ void NameWrittenAhead(PageJob& job) {
   job.written.unnamed.reset();
 }
 
-PagePipeline::PagePipeline(unsigned workers, Take take)
+PagePipeline::PagePipeline(WorkPool& pool, unsigned workers, Take take)
     : take_(std::move(take)), window_(std::max<std::size_t>(2, std::size_t{workers} * 3)) {
-  workers_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
-  if (workers > 0) namer_ = std::thread([this] { name(); });
+  if (workers == 0) return;
+  crew_ = pool.gather(workers + 1, WorkPool::Ends::WhenStopped, [this](unsigned member, unsigned) {
+    if (member == 0)
+      name();
+    else
+      work();
+  });
+  if (crew_.members() > 0) workers_ = workers;
 }
 
 PagePipeline::~PagePipeline() { stop(); }
@@ -102,9 +107,8 @@ void PagePipeline::stop() {
   }
   workReady_.notify_all();
   namesWanted_.notify_all();
-  for (std::thread& t : workers_) t.join();
-  workers_.clear();
-  if (namer_.joinable()) namer_.join();
+  crew_.join();
+  workers_ = 0;
   auto removeUnreached = [](const Batch& batch) {
     for (const auto& job : batch.jobs)
       // A file still without a name goes with its descriptor.
@@ -180,7 +184,7 @@ void PagePipeline::handOver(std::unique_ptr<PageJob> job) {
 
 void PagePipeline::send() {
   if (!filling_ || filling_->jobs.empty()) return;
-  if (workers_.empty()) {
+  if (workers_ == 0) {
     for (auto& job : filling_->jobs) {
       FinishPageJob(*job);
       NameWrittenAhead(*job);
@@ -192,10 +196,10 @@ void PagePipeline::send() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& spent : spentHere_) spent_.push_back(std::move(spent));
     spentHere_.clear();
-    if (!workers_.empty()) todo_.push_back(filling_.get());
+    if (workers_ != 0) todo_.push_back(filling_.get());
     order_.push_back(std::move(filling_));
     // A worker awake takes this batch and wakes another for the next.
-    wake = idle_ == workers_.size() && !workers_.empty();
+    wake = idle_ == workers_ && workers_ != 0;
   }
   if (wake) workReady_.notify_one();
 }
@@ -246,7 +250,7 @@ void PagePipeline::takeBack(bool all) {
       // allocated costs the run's thread more than the rest of taking a page back.
       std::unique_ptr<Batch> spent = std::move(order_.front());
       order_.pop_front();
-      if (!workers_.empty()) spentHere_.push_back(std::move(spent));
+      if (workers_ != 0) spentHere_.push_back(std::move(spent));
     }
   } catch (...) {
     taking_ = false;

@@ -134,9 +134,10 @@ std::unordered_set<std::string> ListFolder(const fs::path& folder) {
 
 }  // namespace
 
-void PageTracker::listFolderAhead() {
+void PageTracker::listFolderAhead(WorkPool& pool) {
   if (listed_ || listing_.valid()) return;
-  listing_ = std::async(std::launch::async, [folder = outputFolder_] { return ListFolder(folder); });
+  listing_ = pool.side<std::unordered_set<std::string>>(
+      [folder = outputFolder_] { return ListFolder(folder); });
 }
 
 void PageTracker::takeListing() {

@@ -235,7 +235,8 @@ TEST_F(TrackingTest, AFolderListedAheadHoldsWhatTheTrackerWroteMeanwhile) {
     SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
     test::RecordingLog log;
     PageTracker tracker(db, folder, log);
-    tracker.listFolderAhead();
+    WorkPool pool(1);
+    tracker.listFolderAhead(pool);
     tracker.ClearGeneratedMarks();
     fs::create_directories(folder);
     tracker.WriteTrackedPage("new.html", "new");
