@@ -384,12 +384,12 @@ bool GenerationRun::generate() {
     rc_.emplace(RenderContext{o_, *plan_, names_});
     result_.site = SiteLocation{
         outputFolder_, plan_->prefix(), plan_->extension(),
-        PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
+        plan_->homePage(outputFolder_, o_.IndexPageName)};
     site_ = BuildSiteRecord(o_, *plan_);
     setFeedLinks();
     if (o_.SiteSearch == 1) {
       search_.emplace();
-      site_.searchHref = plan_->pageName(SiteSearch::kPageName);
+      site_.searchHref = plan_->searchPage();
     }
     entries_ = reading->finish(&packedTexts_);
     categories_ = ReadCategoryRows(db_);
@@ -669,8 +669,8 @@ void GenerationRun::setHeadTags(templatePageVars& page, const std::string& name,
 }
 
 void GenerationRun::setFeedLinks() {
-  if (o_.AtomFeed == 1) site_.atomHref = plan_->feedName(RssFeeds::kAtomFeedName);
-  if (o_.JsonFeed == 1) site_.jsonFeedHref = plan_->feedName(RssFeeds::kJsonFeedName);
+  if (o_.AtomFeed == 1) site_.atomHref = plan_->atomFeed();
+  if (o_.JsonFeed == 1) site_.jsonFeedHref = plan_->jsonFeed();
   site_.feedHeadLinks = FeedHeadLinks(
       o_.RssChannelTitle.empty() ? o_.BlogTitle : o_.RssChannelTitle, site_.atomHref,
       site_.jsonFeedHref);
@@ -678,9 +678,9 @@ void GenerationRun::setFeedLinks() {
 
 void GenerationRun::writeSearch() {
   if (!search_) return;
-  const std::string index = plan_->feedName(SiteSearch::kIndexName);
+  const std::string index = plan_->searchIndex();
   writePage(index, search_->indexScript());
-  writePage(SiteSearch::kLunrName, LunrScript());
+  writePage(PagePlan::searchScript(), LunrScript());
   templateEntryVars pseudo;
   pseudo.title = "Search";
   pseudo.text = SiteSearch::PageBody(index);
@@ -703,7 +703,7 @@ void GenerationRun::writeSitemap() {
   for (const FeedFile& f :
        SitemapFiles(ReachablePages(entries_, categories_, o_, *plan_), base, job_.clock))
     writePage(f.name, f.text);
-  writePage(kRobotsName, RobotsText(base));
+  writePage(PagePlan::robots(), RobotsText(base));
 }
 
 bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
@@ -821,7 +821,7 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
   const bool listOnHome = o_.RecentEntriesOnHomePage == 1;
   const PeriodKind kind = plan_->entryPeriodKind();
 
-  RssFeeds feeds(o_, plan_->prefix(), plan_->extension(), log_, job_.clock);
+  RssFeeds feeds(o_, *plan_, log_, job_.clock);
   feeds.StartFeeds(entries_.empty() ? DateTime{} : entries_.front().BlogDateTime);
   const int feedLimit = feeds.itemLimit();
 

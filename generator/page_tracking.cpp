@@ -505,10 +505,6 @@ bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status) {
   return true;
 }
 
-fs::path PreviewAddress(const fs::path& outputFolder, const std::string& pageNamePrefix,
-                        const std::string& indexPageName, const std::string& pageExtension) {
-  return outputFolder / (pageNamePrefix + indexPageName + pageExtension);
-}
 
 bool PreviewPages(const fs::path& address, Prompt& prompt,
                   const std::function<bool(const fs::path&)>& open) {

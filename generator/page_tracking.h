@@ -287,12 +287,6 @@ class PageTracker final : public TrackedFiles {
 bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status);
 bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status);
 
-// The generated home page: output folder + prefix + "Index Page Name" + extension of the
-// last generation run.
-std::filesystem::path PreviewAddress(const std::filesystem::path& outputFolder,
-                                     const std::string& pageNamePrefix,
-                                     const std::string& indexPageName,
-                                     const std::string& pageExtension);
 
 // "Preview Pages": hands the home page to open() when it exists (the desktop opens it
 // with the system's default program); otherwise shows "Error: Index File is missing.

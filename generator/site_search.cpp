@@ -1,5 +1,7 @@
 #include "generator/site_search.h"
 
+#include "generator/page_plan.h"
+
 #include <cstdio>
 
 #include "base/text.h"
@@ -47,7 +49,7 @@ std::string SiteSearch::PageBody(const std::string& indexAddress) {
          "</form>\n"
          "<p id=\"larksearchcount\" aria-live=\"polite\"></p>\n"
          "<ol id=\"larksearchresults\"></ol>\n"
-         "<script src=\"" + std::string(kLunrName) + "\"></script>\n"
+         "<script src=\"" + PagePlan::searchScript() + "\"></script>\n"
          "<script src=\"" + indexAddress + "\"></script>\n"
          "<script>\n"
          "(function () {\n"

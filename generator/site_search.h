@@ -17,9 +17,7 @@ std::string_view LunrScript();
 
 class SiteSearch {
  public:
-  static constexpr const char* kPageName = "search";            // + prefix and extension
-  static constexpr const char* kIndexName = "search-index.js";  // + prefix
-  static constexpr const char* kLunrName = "lunr.min.js";       // shared, as attached files are
+  // Its files are named by PagePlan: searchPage, searchIndex, searchScript.
 
   // Blog entries, articles and static pages: what a reader reaches through the lists.
   static bool Indexes(int32_t entryType);

@@ -126,7 +126,7 @@ std::vector<FeedFile> SitemapFiles(const std::vector<SitemapPage>& pages, const 
   std::vector<FeedFile> files;
   std::optional<DateTime> unused;
   if (pages.size() <= perFile) {
-    files.push_back({kSitemapName, urlset(0, pages.size(), unused)});
+    files.push_back({PagePlan::sitemap(0), urlset(0, pages.size(), unused)});
     return files;
   }
   std::string index =
@@ -134,7 +134,7 @@ std::vector<FeedFile> SitemapFiles(const std::vector<SitemapPage>& pages, const 
       "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
   for (std::size_t from = 0, part = 1; from < pages.size(); from += perFile, ++part) {
     std::optional<DateTime> newest;
-    const std::string name = "sitemap-" + std::to_string(part) + ".xml";
+    const std::string name = PagePlan::sitemap(part);
     files.push_back({name, urlset(from, std::min(pages.size(), from + perFile), newest)});
     index += "<sitemap><loc>" + EscapeXml(EncodeAddress(base + name)) + "</loc>";
     if (newest)
@@ -142,12 +142,12 @@ std::vector<FeedFile> SitemapFiles(const std::vector<SitemapPage>& pages, const 
     index += "</sitemap>\n";
   }
   index += "</sitemapindex>\n";
-  files.insert(files.begin(), FeedFile{kSitemapName, std::move(index)});
+  files.insert(files.begin(), FeedFile{PagePlan::sitemap(0), std::move(index)});
   return files;
 }
 
 std::string RobotsText(const std::string& base) {
-  return "User-agent: *\nAllow: /\n\nSitemap: " + FeedUtf8(EncodeAddress(base + kSitemapName)) +
+  return "User-agent: *\nAllow: /\n\nSitemap: " + FeedUtf8(EncodeAddress(base + PagePlan::sitemap(0))) +
          "\n";
 }
 
