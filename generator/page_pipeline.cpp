@@ -29,16 +29,7 @@ long MostUnnamedWaiting() {
 void FinishPageJob(PageJob& job) {
   try {
     if (job.templated) {
-      // As PageSink::writeTemplatePage does it.
-      bool fits = !job.text.tooLarge();
-      if (fits) {
-        try {
-          job.text.substitutePage(job.finished, job.page, *job.site);
-          job.finished = ResolveCommands(std::move(job.finished));
-        } catch (const PageTooLarge&) {
-          fits = false;
-        }
-      }
+      const bool fits = FinishTemplatePage(job.text, job.page, *job.site, job.finished);
       job.text.clear();
       job.page = templatePageVars{};
       job.tooLarge = !fits;

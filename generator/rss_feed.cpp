@@ -1,5 +1,7 @@
 #include "generator/rss_feed.h"
 
+#include "generator/entry_kinds.h"
+
 #include <cstdio>
 #include <random>
 
@@ -160,11 +162,11 @@ void RssFeeds::reportReplaced(const std::string& what) {
 }
 
 bool RssFeeds::wantsItem(int32_t type) const {
-  return (type == kBlogEntry || type == kArticlePage) && itemCount_ < limit_;
+  return EntryKindOf(type).listed && itemCount_ < limit_;
 }
 
 void RssFeeds::AddFeedItem(const FeedItem& item) {
-  if (item.type != kBlogEntry && item.type != kArticlePage) return;
+  if (!EntryKindOf(item.type).listed) return;
   if (++itemCount_ > limit_) return;
   const std::string link = base_ + item.address;
 

@@ -15,10 +15,6 @@ std::string_view LunrScriptData();  // made by the build from libjs-lunr
 
 std::string_view LunrScript() { return LunrScriptData(); }
 
-bool SiteSearch::Indexes(int32_t type) {
-  return type == kBlogEntry || type == kArticlePage || type == kStaticPage;
-}
-
 void SiteSearch::add(std::string_view title, std::string address, const DateTime& date,
                      std::string_view text) {
   char day[16];
