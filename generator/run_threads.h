@@ -22,10 +22,11 @@
 //                   record's lists and the SiteLists object, and log nothing.
 //   freeze          side. Copies the page table's keys for the read-ahead to look in.
 //   read-ahead      crew, ends when stopped. generator/texts_ahead.h: unpacks the
-//                   entries' texts ahead of the walk and prepares article pages
-//                   (ArticlePages::prepare). It reads the entries but their texts, the
-//                   package, the plan, the frozen table and those fields of the site
-//                   record that no page changes.
+//                   entries' texts ahead of the walk and makes their article pages
+//                   (MakeArticlePage, generator/entry_pages.h, from the run's read-only
+//                   EntryPageInputs). It reads the entries but their texts, the package,
+//                   the plan, the categories, the frozen table and those fields of the
+//                   site record that no page changes.
 //   page workers    crew, ends when stopped. generator/page_pipeline.h: the page pass,
 //                   the commands, the checksum of each page handed over, and the file of
 //                   a page new to the folder written ahead, without a name.
