@@ -51,19 +51,6 @@ void WorkPool::Crew::join() {
   if (failure) std::rethrow_exception(failure);
 }
 
-WorkPool::WorkPool(unsigned threads) {
-  threads_.reserve(threads);
-  try {
-    for (unsigned i = 0; i < threads; ++i) {
-      threads_.emplace_back([this] { serve(); });
-      std::lock_guard lock(mutex_);
-      ++free_;
-    }
-  } catch (...) {
-    // No more threads to be had: the pool works with those it has.
-  }
-}
-
 WorkPool::~WorkPool() {
   {
     std::lock_guard lock(mutex_);
@@ -78,14 +65,27 @@ bool WorkPool::reserve(unsigned count, bool waitForBusy) {
   std::unique_lock lock(mutex_);
   if (!waitForBusy) {
     if (free_ < count) return false;
-    free_ -= count;
-    return true;
+  } else {
+    if (count + stopped_ > size()) return false;
+    freed_.wait(lock, [&] { return free_ >= count || count + stopped_ > size(); });
+    if (free_ < count) return false;
   }
-  if (count + stopped_ > size()) return false;
-  freed_.wait(lock, [&] { return free_ >= count || count + stopped_ > size(); });
-  if (free_ < count) return false;
   free_ -= count;
+  try {
+    startPromised();
+  } catch (...) {
+    // No thread to be had: the work is done where it was asked for. Every piece of work
+    // promised before still has a thread of its own.
+    free_ += count;
+    return false;
+  }
   return true;
+}
+
+void WorkPool::startPromised() {
+  // Every piece of work promised a thread has one to itself, so that a crew's members
+  // run at once (they may wait for one another).
+  while (threads_.size() < capacity_ - free_) threads_.emplace_back([this] { serve(); });
 }
 
 void WorkPool::post(std::function<void()> work) {

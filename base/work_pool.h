@@ -1,5 +1,9 @@
-// A fixed number of threads, started together and ended together, that every part of one
-// job asks for its work beside the caller's thread. With no threads every piece of work
+// A fixed number of threads, ended together, that every part of one job asks for its work
+// beside the caller's thread. A thread is started when work first needs it and then serves
+// every later piece of work: a job whose steps come one after another starts only as many
+// threads as are ever busy at once, and the memory one step let go of is taken again by
+// the next on the same threads (an allocator keeps what a thread frees for that thread's
+// arena). With no threads every piece of work
 // runs on its caller, at the moment it is asked for: that is the reference a job with
 // threads is held to.
 #pragma once
@@ -41,14 +45,14 @@ class WorkPool {
     std::shared_ptr<State> state_;
   };
 
-  // threads 0: no thread is started.
-  explicit WorkPool(unsigned threads);
+  // At most threads threads; 0: no thread is ever started.
+  explicit WorkPool(unsigned threads) : capacity_(threads), free_(threads) {}
   // Every piece of work asked for runs to its end first.
   ~WorkPool();
   WorkPool(const WorkPool&) = delete;
   WorkPool& operator=(const WorkPool&) = delete;
 
-  unsigned size() const { return static_cast<unsigned>(threads_.size()); }
+  unsigned size() const { return capacity_; }
 
   // members threads, each running work(member, members) at once, so that members may wait
   // for one another. All or none: when the pool cannot spare that many beside the crews
@@ -71,16 +75,19 @@ class WorkPool {
   }
 
  private:
-  // Takes count threads off the free ones; waitForBusy waits while busy work that ends by
-  // itself may yet free enough of them.
+  // Takes count threads off the free ones, starting those not yet started; waitForBusy
+  // waits while busy work that ends by itself may yet free enough of them.
   bool reserve(unsigned count, bool waitForBusy);
+  // Under the lock: as many threads started as are promised to work.
+  void startPromised();
   void post(std::function<void()> work);
   void serve();
 
   std::mutex mutex_;
   std::condition_variable posted_, freed_;
   std::deque<std::function<void()>> queue_;
-  unsigned free_ = 0;     // threads neither busy nor promised to posted work
+  const unsigned capacity_;
+  unsigned free_;         // threads (started or not) neither busy nor promised to posted work
   unsigned stopped_ = 0;  // threads held by crews that end only when stopped
   bool ending_ = false;
   std::vector<std::thread> threads_;  // last: they use everything above

@@ -138,6 +138,35 @@ TEST(WorkPool, ACrewWaitsForThreadsBusyWithWorkThatEndsByItself) {
   busy.get();
 }
 
+// The threads are started as work needs them and serve what comes after: steps one after
+// another run on the threads the steps before them used.
+TEST(WorkPool, LaterWorkRunsOnTheThreadsEarlierWorkStarted) {
+  WorkPool pool(8);
+  std::set<std::thread::id> sides;
+  for (int i = 0; i < 5; ++i)
+    sides.insert(pool.side<std::thread::id>([] { return std::this_thread::get_id(); }).get());
+  EXPECT_EQ(sides.size(), 1u);
+  auto crewThreads = [&](unsigned members) {
+    std::mutex m;
+    std::set<std::thread::id> ids;
+    Meeting meeting(members);
+    WorkPool::Crew crew = pool.gather(members, WorkPool::Ends::ByItself, [&](unsigned, unsigned) {
+      meeting.arrive();
+      std::lock_guard lock(m);
+      ids.insert(std::this_thread::get_id());
+    });
+    EXPECT_EQ(crew.members(), members);
+    crew.join();
+    return ids;
+  };
+  const std::set<std::thread::id> three = crewThreads(3);
+  EXPECT_EQ(three.size(), 3u);
+  EXPECT_TRUE(three.count(*sides.begin()));
+  const std::set<std::thread::id> two = crewThreads(2);
+  EXPECT_EQ(two.size(), 2u);
+  for (const auto& id : two) EXPECT_TRUE(three.count(id));
+}
+
 TEST(WorkPool, JoiningACrewPassesOnWhatAMemberThrew) {
   WorkPool pool(3);
   WorkPool::Crew crew = pool.gather(3, WorkPool::Ends::ByItself, [](unsigned member, unsigned) {
