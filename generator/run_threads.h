@@ -1,13 +1,14 @@
 // The run engine: every thread of one generation run, sized once from the CPUs the run
-// may use and started once, as one pool (base/work_pool.h). Every part of the run that
+// may use, as one pool (base/work_pool.h). Every part of the run that
 // wants work done beside the run's thread asks here, so that a run on one CPU is one
 // thread doing everything in order: the reference the other sizes are held to.
 //
 // NOTES ON THE DESIGN OF A RUN'S THREADS
 //
 // The run's thread (the caller of GeneratePages) goes through the phases of
-// generator/html_gen.cpp in order. RunThreads starts the pool's threads when the run
-// begins and ends them when it ends; nothing else in a run starts a thread. The pool's
+// generator/html_gen.cpp in order. The pool starts a thread when work first needs one
+// (never more than it was sized for) and ends them all when the run ends; nothing else in
+// a run starts a thread, and a thread that served one kind of work serves the next. The pool's
 // threads do work of these kinds, each either a crew (WorkPool::gather: several threads
 // at once, for as long as the work lasts) or a side task (WorkPool::side: one piece of
 // work for a result wanted later):
@@ -102,8 +103,8 @@ namespace lark {
 
 class RunThreads {
  public:
-  // cpus 0: the CPUs this process may run on (base/cpu_count.h). The pool's threads are
-  // started here.
+  // cpus 0: the CPUs this process may run on (base/cpu_count.h). The pool is sized here
+  // (poolSize); its threads start as work needs them.
   explicit RunThreads(unsigned cpus = 0);
   ~RunThreads();
   RunThreads(const RunThreads&) = delete;
