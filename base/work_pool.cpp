@@ -52,12 +52,12 @@ void WorkPool::Crew::join() {
 }
 
 WorkPool::~WorkPool() {
+  std::vector<std::thread> threads;
   {
     std::lock_guard lock(mutex_);
-    ending_ = true;
+    threads.swap(threads_);
   }
-  posted_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  for (std::thread& t : threads) t.join();
 }
 
 bool WorkPool::reserve(unsigned count, bool waitForBusy) {
@@ -71,46 +71,26 @@ bool WorkPool::reserve(unsigned count, bool waitForBusy) {
     if (free_ < count) return false;
   }
   free_ -= count;
-  try {
-    startPromised();
-  } catch (...) {
-    // No thread to be had: the work is done where it was asked for. Every piece of work
-    // promised before still has a thread of its own.
-    free_ += count;
-    return false;
-  }
   return true;
 }
 
-void WorkPool::startPromised() {
-  // Every piece of work promised a thread has one to itself, so that a crew's members
-  // run at once (they may wait for one another).
-  while (threads_.size() < capacity_ - free_) threads_.emplace_back([this] { serve(); });
-}
-
-void WorkPool::post(std::function<void()> work) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-  }
-  posted_.notify_one();
-}
-
-void WorkPool::serve() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    posted_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // ending, and every piece of work asked for has run
-    std::function<void()> work = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    work();
-    // Let go before the thread counts as free again: what it held may be large.
-    work = nullptr;
-    lock.lock();
-    ++free_;
+bool WorkPool::post(std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  try {
+    threads_.emplace_back([this, w = std::move(work)]() mutable {
+      w();
+      // Let go before the thread counts as free again: what it held may be large.
+      w = nullptr;
+      std::lock_guard lock(mutex_);
+      ++free_;
+      freed_.notify_all();
+    });
+  } catch (...) {
+    ++free_;  // no thread to be had: its place is free again
     freed_.notify_all();
+    return false;
   }
+  return true;
 }
 
 WorkPool::Crew WorkPool::gather(unsigned members, Ends ends,
@@ -128,11 +108,12 @@ WorkPool::Crew WorkPool::gather(unsigned members, Ends ends,
   }
   auto shared = std::make_shared<std::function<void(unsigned, unsigned)>>(std::move(work));
   crew.state_ = s;
-  for (unsigned m = 0; m < members; ++m)
-    post([s, shared, m] {
+  unsigned started = 0;
+  for (unsigned m = 0; m < members; ++m) {
+    const bool posted = post([s, shared, m, members] {
       std::exception_ptr failure;
       try {
-        (*shared)(m, s->members);
+        (*shared)(m, members);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -140,6 +121,24 @@ WorkPool::Crew WorkPool::gather(unsigned members, Ends ends,
       if (failure && !s->failure) s->failure = failure;
       if (--s->running == 0) s->ended.notify_all();
     });
+    if (!posted) break;
+    ++started;
+  }
+  if (started < members) {
+    // No more threads to be had: the crew is the members that started (the gatherer
+    // sees how many), and the places of the others are free again.
+    const unsigned missing = members - started;
+    {
+      std::lock_guard lock(mutex_);
+      free_ += missing - 1;  // post gave back the place of the one that failed
+      if (s->stoppedKind) stopped_ -= missing;
+      freed_.notify_all();
+    }
+    std::lock_guard lock(s->mutex);
+    s->members = started;
+    s->running -= missing;
+    if (s->running == 0) s->ended.notify_all();
+  }
   return crew;
 }
 

@@ -1,14 +1,12 @@
-// A fixed number of threads, ended together, that every part of one job asks for its work
-// beside the caller's thread. A thread is started when work first needs it and then serves
-// every later piece of work: a job whose steps come one after another starts only as many
-// threads as are ever busy at once, and the memory one step let go of is taken again by
-// the next on the same threads (an allocator keeps what a thread frees for that thread's
-// arena). With no threads every piece of work
-// runs on its caller, at the moment it is asked for: that is the reference a job with
-// threads is held to.
+// The threads of one job, at most a fixed number at once, that every part of the job asks
+// for its work beside the caller's thread. Each piece of work gets a thread of its own,
+// started for it and ended with it: threads kept for later work held on to the memory the
+// allocator had given them (at 100,000 articles on two CPUs a third more at the peak of a
+// generation run than threads that end with their work). With no threads every piece of
+// work runs on its caller, at the moment it is asked for: that is the reference a job
+// with threads is held to.
 #pragma once
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
@@ -45,9 +43,9 @@ class WorkPool {
     std::shared_ptr<State> state_;
   };
 
-  // At most threads threads; 0: no thread is ever started.
+  // At most threads threads at once; 0: no thread is ever started.
   explicit WorkPool(unsigned threads) : capacity_(threads), free_(threads) {}
-  // Every piece of work asked for runs to its end first.
+  // Waits for every piece of work asked for.
   ~WorkPool();
   WorkPool(const WorkPool&) = delete;
   WorkPool& operator=(const WorkPool&) = delete;
@@ -57,7 +55,9 @@ class WorkPool {
   // members threads, each running work(member, members) at once, so that members may wait
   // for one another. All or none: when the pool cannot spare that many beside the crews
   // that end only when stopped, the crew has no member. Threads busy with work that ends
-  // by itself are waited for.
+  // by itself are waited for. Should the system refuse a thread on the way, the crew is
+  // the members already started (members() tells; those started must not wait for the
+  // others then).
   Crew gather(unsigned members, Ends ends, std::function<void(unsigned member, unsigned members)> work);
 
   // One piece of work for a result wanted later: on a free thread, or here and now when
@@ -66,30 +66,24 @@ class WorkPool {
   std::future<T> side(std::function<T()> work) {
     auto task = std::make_shared<std::packaged_task<T()>>(std::move(work));
     std::future<T> result = task->get_future();
-    if (!reserve(1, false)) {
-      (*task)();
-      return result;
-    }
-    post([task] { (*task)(); });
+    if (!reserve(1, false) || !post([task] { (*task)(); })) (*task)();
     return result;
   }
 
  private:
-  // Takes count threads off the free ones, starting those not yet started; waitForBusy
-  // waits while busy work that ends by itself may yet free enough of them.
+  // Takes count places off the free ones; waitForBusy waits while busy work that ends by
+  // itself may yet free enough of them.
   bool reserve(unsigned count, bool waitForBusy);
-  // Under the lock: as many threads started as are promised to work.
-  void startPromised();
-  void post(std::function<void()> work);
-  void serve();
+  // Starts a thread for work on a place reserve() took; false (the place free again) when
+  // the system refuses one.
+  bool post(std::function<void()> work);
 
   std::mutex mutex_;
-  std::condition_variable posted_, freed_;
-  std::deque<std::function<void()>> queue_;
+  std::condition_variable freed_;
   const unsigned capacity_;
-  unsigned free_;         // threads (started or not) neither busy nor promised to posted work
+  unsigned free_;         // places neither busy nor promised to work
   unsigned stopped_ = 0;  // threads held by crews that end only when stopped
-  bool ending_ = false;
+  // Every thread started, joined when the pool ends (a run starts a few dozen).
   std::vector<std::thread> threads_;  // last: they use everything above
 };
 

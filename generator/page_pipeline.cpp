@@ -84,7 +84,8 @@ PagePipeline::PagePipeline(WorkPool& pool, unsigned workers, Take take)
     else
       work();
   });
-  if (crew_.members() > 0) workers_ = workers;
+  // The first member names; without a page worker beside it every job is done here.
+  if (crew_.members() > 1) workers_ = crew_.members() - 1;
 }
 
 PagePipeline::~PagePipeline() { stop(); }

@@ -548,6 +548,12 @@ EntriesReading::EntriesReading(StoreHandle db, bool leavePacked, WorkPool& pool,
     if (s.readers.members() == 0) s.parallel = false;
     std::lock_guard lock(s.m);
     s.spawned = s.readers.members();
+    if (s.spawned < readers) {
+      // Refused a thread on the way: the readers started wait for one that never comes,
+      // so they are let go, and the blog's own connection reads.
+      s.givenUp = true;
+      s.phaseChanged.notify_all();
+    }
   } catch (...) {
     s.error = std::current_exception();
   }

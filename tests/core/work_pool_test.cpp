@@ -138,33 +138,29 @@ TEST(WorkPool, ACrewWaitsForThreadsBusyWithWorkThatEndsByItself) {
   busy.get();
 }
 
-// The threads are started as work needs them and serve what comes after: steps one after
-// another run on the threads the steps before them used.
-TEST(WorkPool, LaterWorkRunsOnTheThreadsEarlierWorkStarted) {
-  WorkPool pool(8);
-  std::set<std::thread::id> sides;
-  for (int i = 0; i < 5; ++i)
-    sides.insert(pool.side<std::thread::id>([] { return std::this_thread::get_id(); }).get());
-  EXPECT_EQ(sides.size(), 1u);
-  auto crewThreads = [&](unsigned members) {
-    std::mutex m;
-    std::set<std::thread::id> ids;
-    Meeting meeting(members);
-    WorkPool::Crew crew = pool.gather(members, WorkPool::Ends::ByItself, [&](unsigned, unsigned) {
-      meeting.arrive();
-      std::lock_guard lock(m);
-      ids.insert(std::this_thread::get_id());
-    });
-    EXPECT_EQ(crew.members(), members);
-    crew.join();
-    return ids;
-  };
-  const std::set<std::thread::id> three = crewThreads(3);
-  EXPECT_EQ(three.size(), 3u);
-  EXPECT_TRUE(three.count(*sides.begin()));
-  const std::set<std::thread::id> two = crewThreads(2);
-  EXPECT_EQ(two.size(), 2u);
-  for (const auto& id : two) EXPECT_TRUE(three.count(id));
+// However much work is asked for, no more of it runs beside the caller at once than the
+// pool has threads; the rest runs on the caller.
+TEST(WorkPool, NoMoreWorkRunsBesideTheCallerThanThePoolHasThreads) {
+  WorkPool pool(3);
+  const auto caller = std::this_thread::get_id();
+  std::atomic<int> beside{0}, most{0}, onCaller{0};
+  std::vector<std::future<void>> results;
+  for (int i = 0; i < 40; ++i)
+    results.push_back(pool.side<void>([&] {
+      if (std::this_thread::get_id() == caller) {
+        ++onCaller;
+        return;
+      }
+      const int now = ++beside;
+      for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::yield();
+      --beside;
+    }));
+  for (auto& r : results) r.get();
+  EXPECT_LE(most.load(), 3);
+  EXPECT_GE(most.load(), 1);
+  EXPECT_EQ(beside.load(), 0);
 }
 
 TEST(WorkPool, JoiningACrewPassesOnWhatAMemberThrew) {
