@@ -6,9 +6,9 @@
 // NOTES ON THE DESIGN OF A RUN'S THREADS
 //
 // The run's thread (the caller of GeneratePages) goes through the phases of
-// generator/html_gen.cpp in order. The pool starts a thread when work first needs one
-// (never more than it was sized for) and ends them all when the run ends; nothing else in
-// a run starts a thread, and a thread that served one kind of work serves the next. The pool's
+// generator/html_gen.cpp in order. The pool gives each piece of work a thread of its own,
+// started for it and ended with it, never more at once than it was sized for, and waits
+// for them all when the run ends; nothing else in a run starts a thread. The pool's
 // threads do work of these kinds, each either a crew (WorkPool::gather: several threads
 // at once, for as long as the work lasts) or a side task (WorkPool::side: one piece of
 // work for a result wanted later):
@@ -104,7 +104,7 @@ namespace lark {
 class RunThreads {
  public:
   // cpus 0: the CPUs this process may run on (base/cpu_count.h). The pool is sized here
-  // (poolSize); its threads start as work needs them.
+  // (poolSize).
   explicit RunThreads(unsigned cpus = 0);
   ~RunThreads();
   RunThreads(const RunThreads&) = delete;
