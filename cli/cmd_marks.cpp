@@ -8,14 +8,14 @@ namespace lark::cli {
 
 namespace {
 
-using MarkJob = bool (*)(StoreHandle, Prompt&, Status&);
+using MarkJob = bool (*)(StoreHandle, Prompt&, Status&, const std::atomic<bool>*);
 
 int RunMark(CliContext& c, MarkJob job) {
   if (c.args.size() != 1) return kUsage;
   BlogDb blog(c.home);
   blog.OpenBlogFile(c.args[0], c.prompt);
   c.prompt.setYesNoScript("Y");
-  job(blog, c.prompt, c.status);
+  job(blog, c.prompt, c.status, nullptr);
   blog.CloseBlogFile();
   return kOk;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "cli/due_look.h"
+
 namespace lark::cli {
 
 namespace fs = std::filesystem;
@@ -15,6 +17,8 @@ const CommandHead kPublishHead{
     "publish",
     "publish BLOG.zdb [--limit N] [--dry-run] [--allow-deletes N] [--new-destination] "
     "[--accept-host-key SHA256:...]"};
+const CommandHead kPublishDueHead{
+    "publish-due", "publish-due BLOG.zdb [--allow-deletes N] [--accept-host-key SHA256:...]"};
 const CommandHead kCheckServerHead{
     "check-server", "check-server BLOG.zdb [--repair] [--accept-host-key SHA256:...]"};
 const CommandHead kExportHead{"export", "export BLOG.zdb --type xml|xls|xlsx|markdown [--dir DIR]"};
@@ -22,9 +26,7 @@ const CommandHead kImportHead{
     "import", "import BLOG.zdb --from wxr|feed|markdown SOURCE [--media DIR] [--drafts]"};
 const CommandHead kServeHead{"serve", "serve BLOG.zdb [--port N] [--bind ADDRESS] [--watch]"};
 
-namespace {
-
-int HandOver(CliContext& c, const std::string& command) {
+int HandOverToFull(CliContext& c, const std::string& command) {
   // The program file itself, not the name it was started by: a link to wrenpost-cli in
   // another folder still finds its companion in the install folder.
   std::error_code ec;
@@ -49,17 +51,15 @@ int HandOver(CliContext& c, const std::string& command) {
   return kFailed;
 }
 
-}  // namespace
-
 CliCommand HandedOverCommand(const CommandHead& head) {
   // The program folder is left to the program that runs the job.
   return {head.name, head.usage,
-          [command = std::string(head.name)](CliContext& c) { return HandOver(c, command); },
+          [command = std::string(head.name)](CliContext& c) { return HandOverToFull(c, command); },
           false};
 }
 
 const std::vector<CliCommand>& LeanCommands() {
-  static const std::vector<CliCommand> all = CommandTable({{HandedOverCommand(kPublishHead)},
+  static const std::vector<CliCommand> all = CommandTable({{HandedOverCommand(kPublishHead), LeanPublishDueCommand()},
                                                            {HandedOverCommand(kCheckServerHead)},
                                                            {HandedOverCommand(kExportHead)},
                                                            {HandedOverCommand(kImportHead)},

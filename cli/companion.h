@@ -4,6 +4,7 @@
 // libraries), which every other run would otherwise pay for at its start.
 #pragma once
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "cli/cli_app.h"
@@ -14,6 +15,7 @@ inline constexpr char kFullCliName[] = "wrenpost-cli-full";
 
 // Written once: the real commands and their stand-ins take name and usage from here.
 extern const CommandHead kPublishHead;
+extern const CommandHead kPublishDueHead;
 extern const CommandHead kCheckServerHead;
 extern const CommandHead kExportHead;
 extern const CommandHead kImportHead;
@@ -23,6 +25,9 @@ extern const CommandHead kServeHead;
 // came, so that output and exit status are that program's. Returns only when it cannot
 // be started, after printing why.
 CliCommand HandedOverCommand(const CommandHead& head);
+// The same for a command that has looked first: replaces this process with
+// wrenpost-cli-full on the command line as it came.
+int HandOverToFull(CliContext& c, const std::string& command);
 
 // wrenpost-cli's commands: the heavy ones handed over.
 const std::vector<CliCommand>& LeanCommands();

@@ -91,6 +91,7 @@ std::optional<fs::path> ExportBlog(const ExportRequest& request, JobContext& job
   }
   const fs::path file = ExportFilePath(request.folder, request.baseName, request.type);
   ExportSource source(request.blogFile);
+  source.setStop(job.cancel);
   {
     StatusShown shown(job.status, request.type == ExportType::Xml        ? "Exporting Blog as XML"
                                   : request.type == ExportType::Xls      ? "Exporting Blog as XLS"

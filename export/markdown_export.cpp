@@ -77,6 +77,15 @@ void WriteMarkdownFolder(ExportSource& source, const fs::path& folder, Status& s
   const fs::path building = folder.string() + ".part";
   std::error_code ec;
   fs::remove_all(building, ec);
+  // A stop or a failure on the way leaves no half-made folder behind.
+  struct RemovedUnlessPlaced {
+    const fs::path& folder;
+    bool placed = false;
+    ~RemovedUnlessPlaced() {
+      std::error_code ignored;
+      if (!placed) fs::remove_all(folder, ignored);
+    }
+  } unfinished{building};
   fs::create_directories(building / "content" / "posts");
   fs::create_directories(building / "content" / "pages");
   fs::create_directories(building / "static");
@@ -111,6 +120,7 @@ void WriteMarkdownFolder(ExportSource& source, const fs::path& folder, Status& s
   fs::remove_all(folder, ec);
   fs::rename(building, folder, ec);
   if (ec) throw LarkError("\"" + folder.string() + "\" cannot be written: " + ec.message());
+  unfinished.placed = true;
 }
 
 }  // namespace lark

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "generator/archive_pages.h"
 #include "generator/entry_pages.h"
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"
 #include "generator/feed_text.h"
 #include "generator/head_tags.h"
+#include "generator/held_entries.h"
 #include "store/output_folder.h"
 #include "generator/entry_kinds.h"
 #include "generator/page_pipeline.h"
@@ -28,6 +30,7 @@
 #include "generator/sitemap.h"
 #include "generator/texts_ahead.h"
 #include "store/category_rows.h"
+#include "store/due_check.h"
 #include "store/entries.h"
 #include "base/text.h"
 #include "templates/expand.h"
@@ -164,7 +167,7 @@ class GenerationRun final : public PageSink {
   void reportUnfinished();
   const RenderContext& rc() const { return *rc_; }
   void checkCancel() const {
-    if (job_.cancelled()) throw LarkError("Generation was stopped.");
+    if (job_.cancelled()) throw JobStopped("generation");
   }
 
   templateEntryVars record(const BlogRec& e) const { return FillEntryRecord(e, rc()); }
@@ -254,6 +257,7 @@ class GenerationRun final : public PageSink {
   templateGlobalVars site_;
   std::vector<BlogRec> entries_;  // newest first, the display order
   std::vector<std::string> packedTexts_;  // by entry, see TextInUse
+  DateTime inputsTime_;  // "now" for the held entries
   std::vector<std::size_t> archiveWalk_;
   // By entry, written by the threads of ahead_ (see TextsAhead::Also).
   std::vector<std::unique_ptr<PreparedArticle>> prepared_;
@@ -304,6 +308,17 @@ GenerationResult GenerationRun::run() {
     stopPipeline();
     result_.counts = tracker_->counts();
     tracker_.reset();
+    if (IsJobStopped(e)) {
+      // Asked for: no error, the job's last line says what was kept.
+      const int files = result_.counts.filesChanged + result_.counts.picturesChanged;
+      std::throw_with_nested(GenerationStopped(
+          JobStopped(std::to_string(result_.counts.pagesChanged) +
+                     (result_.counts.pagesChanged == 1 ? " page" : " pages") + " and " + std::to_string(files) +
+                     (files == 1 ? " file" : " files") +
+                     " written and kept; the pages not reached keep their previous state.")
+              .what(),
+          result_));
+    }
     log_.red(std::string("*** Error: ") + e.what() + " ***");
     reportUnfinished();
     std::throw_with_nested(GenerationStopped(e.what(), result_));
@@ -369,6 +384,9 @@ bool GenerationRun::generate() {
       site_.searchHref = plan_->searchPage();
     }
     entries_ = reading->finish(&packedTexts_);
+    // Held entries are left out here, once, so no page, list or feed can show them.
+    inputsTime_ = job_.clock.now();
+    DropHeldEntries(o_, inputsTime_, entries_, packedTexts_);
     categories_ = ReadCategoryRows(db_);
     for (std::size_t i = 0; i < categories_.size(); ++i)
       categoryIndex_.emplace(categories_[i].CategoryKey, i);
@@ -433,6 +451,8 @@ bool GenerationRun::generate() {
   phase("orphans", [&] {
     tracker_->RemoveOrphanPages();
     tracker_->FinishRun();
+    // Every entry dated up to the inputs' time is now on the site.
+    RecordDueCheck(db_, inputsTime_);
   });
 
   result_.counts = tracker_->counts();

@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/job_stopped.h"
 #include "base/safe_name.h"
 #include "store/crc32.h"
 #include "store/generation_mark.h"
@@ -478,11 +479,16 @@ namespace {
 
 // Walks the page table under the status window as one step: a failure leaves every row
 // as it was and still closes the window.
-void MarkAll(StoreHandle db, Status& status, const std::string& title, PageMark mark) {
+void MarkAll(StoreHandle db, Status& status, const std::string& title, PageMark mark,
+             const std::atomic<bool>* stop) {
   status.show("");
   status.message(title);
   try {
-    MarkEveryPage(db, mark, [&](const std::string& key) { status.message("Marking " + key); });
+    // The rows are marked in one transaction: a stop undoes the rows marked so far.
+    MarkEveryPage(db, mark, [&](const std::string& key) {
+      StopIfAsked(stop, "no page was marked; the page table is as it was.");
+      status.message("Marking " + key);
+    });
   } catch (...) {
     status.close();
     throw;
@@ -493,15 +499,15 @@ void MarkAll(StoreHandle db, Status& status, const std::string& title, PageMark 
 
 }  // namespace
 
-bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status) {
+bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status, const std::atomic<bool>* stop) {
   if (!prompt.confirmYesNo("Mark all Blog Pages as NOT Published?")) return false;
-  MarkAll(db, status, "Marking all Blog Pages as NOT Published", PageMark::NotPublished);
+  MarkAll(db, status, "Marking all Blog Pages as NOT Published", PageMark::NotPublished, stop);
   return true;
 }
 
-bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status) {
+bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status, const std::atomic<bool>* stop) {
   if (!prompt.confirmYesNo("Mark all Blog Pages as Published?")) return false;
-  MarkAll(db, status, "Marking all Blog Pages as Published", PageMark::Published);
+  MarkAll(db, status, "Marking all Blog Pages as Published", PageMark::Published, stop);
   return true;
 }
 

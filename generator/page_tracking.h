@@ -36,6 +36,7 @@
 #pragma once
 #include "store/store_handle.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -283,9 +284,11 @@ class PageTracker final : public TrackedFiles {
 };
 
 // The commands "Mark All as New" and "Mark All as Published" on the open blog's page
-// table. Each asks first (Yes/No); returns false when the answer was No.
-bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status);
-bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status);
+// table. Each asks first (Yes/No); returns false when the answer was No. A set `stop`
+// ends the walk before the next row with JobStopped, every row as it was.
+bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status, const std::atomic<bool>* stop = nullptr);
+bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status,
+                        const std::atomic<bool>* stop = nullptr);
 
 
 // "Preview Pages": hands the home page to open() when it exists (the desktop opens it

@@ -39,7 +39,7 @@ std::string SiteSearch::indexScript() const {
 std::string SiteSearch::PageBody(const std::string& indexAddress) {
   // Results are put in as text, never as markup: titles and summaries are the blog's own,
   // but the words searched for come from the address.
-  return "<form class=\"search\" role=\"search\" action=\"\" method=\"get\">"
+  return "<form class=\"search\" role=\"search\" method=\"get\">"
          "<label for=\"larksearch\">Search this site</label> "
          "<input type=\"search\" id=\"larksearch\" name=\"q\" autocomplete=\"off\">"
          "</form>\n"

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "base/file_io.h"
 #include "base/safe_name.h"
 #include "base/text.h"
@@ -185,7 +186,7 @@ class BlogWriter {
 
  private:
   void checkCancel() const {
-    if (job_.cancelled()) throw LarkError("The import was cancelled; the blog is as it was.");
+    if (job_.cancelled()) throw JobStopped("nothing was imported; the blog is as it was.");
   }
 
   std::optional<int32_t> categoryKey(const ImportedCategory& c, const std::string& entryTitle) {

@@ -42,6 +42,8 @@ DESCRIPTION = (
     "Template Packager, save it under a new name, and change that copy instead of this one."
 )
 
+# The empty icon ("data:,") keeps browsers from asking the server for a /favicon.ico that
+# a blog does not have (a failed request in every reader's console).
 START_OF_PAGE = """<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -51,6 +53,7 @@ START_OF_PAGE = """<!DOCTYPE html>
 <meta name="keywords" content="[%thispage.metatag.keywords%]">
 <meta name="description" content="[%thispage.metatag.description%]">
 <meta name="generator" content="Larkpage">
+<link rel="icon" href="data:,">
 <link rel="stylesheet" href="default.css">
 <link rel="alternate" type="application/rss+xml" title="[%mainpage.title%]" href="[%linkto.rss20.href%]">
 [%linkto.feeds.head%][%thispage.head.tags%]</head>
@@ -165,7 +168,7 @@ td.footer {
   color: #56656e;
   font: 13px Verdana, "DejaVu Sans", Arial, sans-serif;
 }
-img.spacer { display: block; border: 0; }
+img.spacer { display: block; border: 0; height: 1px; }
 img { border: 0; max-width: 100%%; height: auto; }
 h1 { margin: 6px 0 18px; font-size: 28px; line-height: 1.25; }
 h2 { margin: 0 0 4px; font-size: 22px; line-height: 1.3; }

@@ -27,6 +27,8 @@ DESCRIPTION = (
     "No tables are used for the layout, so it reads well on any screen."
 )
 
+# The empty icon ("data:,") keeps browsers from asking the server for a /favicon.ico that
+# a blog does not have (a failed request in every reader's console).
 START_OF_PAGE = """<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -36,6 +38,7 @@ START_OF_PAGE = """<!DOCTYPE html>
 <meta name="description" content="[%thispage.metatag.description%]">
 <meta name="generator" content="Larkpage">
 <meta name="color-scheme" content="light dark">
+<link rel="icon" href="data:,">
 <link rel="stylesheet" href="journal.css">
 <link rel="alternate" type="application/rss+xml" title="[%mainpage.title%]" href="[%linkto.rss20.href%]">
 [%linkto.feeds.head%][%thispage.head.tags%]</head>

@@ -26,6 +26,8 @@ DESCRIPTION = (
     "dark as the reader's system prefers, with a visible focus ring for the keyboard."
 )
 
+# The empty icon ("data:,") keeps browsers from asking the server for a /favicon.ico that
+# a blog does not have (a failed request in every reader's console).
 START_OF_PAGE = """<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -35,6 +37,7 @@ START_OF_PAGE = """<!DOCTYPE html>
 <meta name="description" content="[%thispage.metatag.description%]">
 <meta name="generator" content="Larkpage">
 <meta name="color-scheme" content="light dark">
+<link rel="icon" href="data:,">
 <link rel="stylesheet" href="magazine.css">
 <link rel="alternate" type="application/rss+xml" title="[%mainpage.title%]" href="[%linkto.rss20.href%]">
 [%linkto.feeds.head%][%thispage.head.tags%]</head>

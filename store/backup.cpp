@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "base/text.h"
 #include "store/blog_db.h"
 #include "store/blog_lock.h"
@@ -87,13 +88,23 @@ void WriteNewestCopy(const fs::path& blogFile, const fs::path& folder, int keep,
 bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status& status,
                 const std::atomic<bool>* stop) {
   if (!blog.isOpen()) throw LarkError("No blog is open");
-  BlogOptionsRec& options = blog.options();
-  const std::string oldLocation = options.BackupLocation;
-  const int keep = options.BackupsToKeep;
+  const std::string oldLocation = blog.options().BackupLocation;
+  const int keep = blog.options().BackupsToKeep;
 
-  BlogOptionsRec copy = options;
-  if (!questions.editBackup(copy)) return false;
-  options = copy;
+  BlogOptionsRec asked = blog.options();
+  if (!questions.editBackup(asked)) return false;
+
+  // Held from here until the blog is open again, so that no other command replaces the
+  // file meanwhile. The blog was opened before the lock, and another command may have
+  // replaced the file since: a write through that connection would go to the file that
+  // was replaced (SQLite refuses it as read-only), so it is opened again under the lock.
+  const fs::path blogFile = blog.path();
+  BlogLock lock(blogFile);
+  blog.CloseBlogFile();
+  blog.OpenBlogFile(blogFile, prompt);
+  BlogOptionsRec& options = blog.options();
+  options.BackupLocation = asked.BackupLocation;
+  options.BackupsToKeep = asked.BackupsToKeep;
   // An empty location would name the root folder; the option's default is meant.
   const std::string folder = WithTrailingSeparator(
       options.BackupLocation.empty() ? blog.programFolder().string() : options.BackupLocation);
@@ -113,11 +124,6 @@ bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status
 
   // The number in force when the command started decides this rotation; a number
   // changed in the dialog applies from the next backup on.
-  const fs::path blogFile = blog.path();
-  // Held while the blog is closed, so that no other command replaces the file before
-  // it is open again.
-  BlogLock lock(blogFile);
-
   blog.CloseBlogFile();
   std::string failure;
   try {
@@ -128,7 +134,7 @@ bool BackupBlog(BlogDb& blog, BackupQuestions& questions, Prompt& prompt, Status
   // The blog is open again whatever happened to the copy.
   blog.OpenBlogFile(blogFile, prompt);
   if (failure == kCompactionStopped)
-    throw LarkError("Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
+    throw JobStopped("no copy was made; the earlier copies are as they were.");
   if (!failure.empty()) throw LarkError(failure);
 
   prompt.information("File backup was successfully.");

@@ -67,6 +67,9 @@ struct BlogOptionsRec {
   // days (0: no limit of days).
   int32_t VersionsPerEntry = 50;
   int32_t VersionDays = 0;
+  // 1: an entry dated after now is left out of every page, list and feed until its time
+  // has come; 0 (every older blog): every entry is published at once.
+  int32_t HoldFutureEntries = 0;
   std::array<std::string, 10> CustomTags;  // tags 1 to 10 at index 0 to 9
   std::string TitleArchiveByMonth;
   std::string TitleArticleIndex;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "store/blog_db.h"
 #include "store/blog_lock.h"
 #include "store/compact_copy.h"
@@ -65,7 +66,7 @@ void CompactBlog(BlogDb& blog, Prompt& prompt, Status& status, const std::atomic
   }
   blog.OpenBlogFile(blogFile, prompt);
   if (failure == kCompactionStopped)
-    throw LarkError("Compact Blog was stopped; the blog file is as it was.");
+    throw JobStopped("nothing was compacted; the blog file is as it was.");
   if (!failure.empty()) throw LarkError("Operation CompactDatabase failed: " + failure);
   prompt.information("File compress was successfully.");
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
 
@@ -114,6 +115,8 @@ ExportSource::ExportSource(const fs::path& blogFile) {
 
 ExportSource::~ExportSource() = default;
 
+void ExportSource::stopIfAsked() const { StopIfAsked(stop_, kExportStopped); }
+
 void ExportSource::ForEachEntry(const std::function<void(const BlogRec&)>& visit) {
   const std::vector<std::string> present = TableColumns(*db_, "tblBlog");
   // Every field of the present layout, in order; those the file lacks as NULL, so that
@@ -131,6 +134,7 @@ void ExportSource::ForEachEntry(const std::function<void(const BlogRec&)>& visit
     BlogRec e = ReadEntryRow(q);
     if (!hasCategory2) e.BlogCategory2 = 0;
     if (!hasCategory3) e.BlogCategory3 = 0;
+    stopIfAsked();
     visit(e);
   }
 }
@@ -153,7 +157,10 @@ void ExportSource::ForEachStored(bool pictures,
                                        "ORDER BY BlogPictureName COLLATE NOCASE, BlogPictureKey"
                                      : "SELECT BlogFileName, BlogFile FROM tblFiles "
                                        "ORDER BY BlogFileName COLLATE NOCASE, BlogFileKey");
-  while (q.executeStep()) visit(ReadText(q.getColumn(0)), ReadBlob(q.getColumn(1)));
+  while (q.executeStep()) {
+    stopIfAsked();
+    visit(ReadText(q.getColumn(0)), ReadBlob(q.getColumn(1)));
+  }
 }
 
 std::vector<ExportField> ExportSource::Fields(ExportedTable table) {
@@ -206,6 +213,7 @@ void ExportSource::ForEachRow(ExportedTable table,
     if (keyColumn >= 0 && q.getColumn(keyColumn).getInt64() == kFtpPasswordOptionKey)
       for (std::size_t i = 0; i < fields.size(); ++i)
         if (names[i] == "OptionValue" || names[i] == "OptionMemo") row[i] = ExportValue();
+    stopIfAsked();
     visit(row);
   }
 }

@@ -2,6 +2,7 @@
 // an older layout is read as it stands (the fields it lacks read as empty) and the file
 // itself is never changed, not even by a journal roll-back.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,8 @@ struct ExportField {
   int size = 0;  // characters, for String
 };
 
+inline constexpr const char* kExportStopped = "nothing was exported; no file was left in the export folder.";
+
 // A value as read: empty, a whole number, a date and time, or text (long texts unpacked).
 using ExportValue = std::variant<std::monostate, int64_t, DateTime, std::string>;
 
@@ -64,8 +67,15 @@ class ExportSource {
   // password option's value and memo read as empty.
   void ForEachRow(ExportedTable table, const std::function<void(const std::vector<ExportValue>&)>& visit);
 
+  // Once set, every walk above ends before its next row with JobStopped(kExportStopped)
+  // when the flag is set; the writer then removes what it had begun.
+  void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
+
  private:
+  void stopIfAsked() const;
+
   std::unique_ptr<SQLite::Database> db_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace lark

@@ -95,6 +95,7 @@ std::vector<OptionDef> MakeDefs() {
       T(602, "Default Description Meta Tag", &R::DefaultDescription),
       N(701, "Versions Kept per Entry", &R::VersionsPerEntry, 50),
       N(702, "Days Versions Are Kept", &R::VersionDays, 0),
+      N(703, "Hold Entries Dated in the Future", &R::HoldFutureEntries, 0),
   };
   for (int i = 1; i <= 10; ++i) {
     OptionDef tag{610 + i, "Custom Tag " + std::to_string(i), C::Memo, nullptr, nullptr, i, {}, 0};
@@ -143,7 +144,7 @@ std::string NumberOptionDisplayText(int key, int32_t value) {
     case 265: return Pick(value, {"Do not include in NavBar.", "Include in NavBar"});
     case 266: return Pick(value, {"None.", "Grouped by Month."});
     case 245: case 249: case 256: case 267: case 274: case 275: case 507:
-    case 413: case 414: case 415: case 416: case 417:
+    case 413: case 414: case 415: case 416: case 417: case 703:
       return Pick(value, {"No", "Yes"});
     case 268: case 276:
       return Pick(value, {"Line <BR>", "Paragraph <P>", "Unnumber List <UL>",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "base/text.h"
 #include "store/blog_lock.h"
 #include "store/blog_schema.h"
@@ -71,7 +72,9 @@ void CheckRepaired(const fs::path& repaired) {
 
 // Returns whether nothing was lost; throws when no repaired file can be made.
 bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status& status,
-                      std::string& log) {
+                      std::string& log, const std::atomic<bool>* stop) {
+  // The copy is abandoned whole: its file is removed by its owner, the blog untouched.
+  const auto stopIfAsked = [stop] { StopIfAsked(stop, kRepairStopped); };
   SQLite::Database src(damaged.string(), SQLite::OPEN_READONLY);
   // Makes SQLite read a file that is shorter than its header says (it refuses one
   // otherwise) and pass over schema rows it cannot parse. The connection only reads.
@@ -97,6 +100,7 @@ bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status&
   bool whole = true;
   int percentShown = -1;
   for (size_t t = 0; t < defs.size(); ++t) {
+    stopIfAsked();
     const TableDef& def = *defs[t];
     if (!present.count(def.name)) {
       // Files of older layouts lack some tables; the blog and option tables never.
@@ -117,6 +121,7 @@ bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status&
       continue;
     }
     whole &= SalvageTable(src, dst, def, columns, log, [&](double share) {
+      stopIfAsked();
       const int percent = static_cast<int>((static_cast<double>(t) + share) * 100.0 / static_cast<double>(defs.size()));
       if (percent == percentShown) return;
       percentShown = percent;
@@ -130,6 +135,7 @@ bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status&
     static const TableDef kSources{"tblEntrySource", {{"BlogKey", FieldType::Integer}, {"SourceId", FieldType::String}}, {}};
     whole &= SalvageTable(src, dst, kSources, {"SourceId"}, log, [](double) {});
   }
+  stopIfAsked();
   WriteVersionRow(dst);
   tx.commit();
   return whole;
@@ -137,16 +143,20 @@ bool CopyReadableRows(const fs::path& damaged, const fs::path& repaired, Status&
 
 }  // namespace
 
-RepairReport RepairDatabase(const fs::path& damaged, const fs::path& repaired, Status& status) {
+RepairReport RepairDatabase(const fs::path& damaged, const fs::path& repaired, Status& status,
+                            const std::atomic<bool>* stop) {
   status.show("");
   status.message(kRepairing);
   RepairReport report;
   report.log = "Repair of " + damaged.string() + "\n";
   try {
-    const bool whole = CopyReadableRows(damaged, repaired, status, report.log);
+    const bool whole = CopyReadableRows(damaged, repaired, status, report.log, stop);
     CheckRepaired(repaired);
     report.written = true;
     report.complete = whole;
+  } catch (const JobStopped&) {
+    status.close();
+    throw;
   } catch (const std::exception& e) {
     report.log += std::string("The repair stopped: ") + e.what() + "\n";
   }
@@ -182,7 +192,8 @@ fs::path KeepDamagedFile(const fs::path& blogFile) {
 
 }  // namespace
 
-RepairOutcome RepairBlog(const fs::path& chosen, Prompt& prompt, Status& status, std::string* log) {
+RepairOutcome RepairBlog(const fs::path& chosen, Prompt& prompt, Status& status, std::string* log,
+                         const std::atomic<bool>* stop) {
   if (AsciiLower(chosen.extension().string()) != ".zdb") {
     prompt.message("File selected is not a version 2 Larkpage file.");
     return RepairOutcome::Refused;
@@ -192,7 +203,7 @@ RepairOutcome RepairBlog(const fs::path& chosen, Prompt& prompt, Status& status,
   RefuseReadOnlyBlog(target);
   RemoveLeftoverReplacements(target);
   ReplacementFile copy(target, "repair");
-  RepairReport report = RepairDatabase(target, copy.path(), status);
+  RepairReport report = RepairDatabase(target, copy.path(), status, stop);
   if (log) *log = report.log;
   const std::string problems = "Some problems could not be repaired. See repair log:" + report.log;
   if (!report.written) {

@@ -3,6 +3,7 @@
 // be read. Indexes are never read: the fresh file builds its own, which also mends a
 // damaged index.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -19,9 +20,13 @@ struct RepairReport {
 
 // Repairs `damaged` into `repaired`, which must not exist or be empty. Shows
 // "Repairing Blog File ", the percent done and "... complete" in the status window.
-// Never changes `damaged`.
+// Never changes `damaged`. A set `stop` ends the copy between two batches of rows with
+// JobStopped(kRepairStopped); `repaired` is then left half-made for its owner to remove.
 RepairReport RepairDatabase(const std::filesystem::path& damaged,
-                            const std::filesystem::path& repaired, Status& status);
+                            const std::filesystem::path& repaired, Status& status,
+                            const std::atomic<bool>* stop = nullptr);
+
+inline constexpr const char* kRepairStopped = "nothing was repaired; the blog file is as it was.";
 
 enum class RepairOutcome { Refused, Repaired, PartlyRepaired, Failed };
 
@@ -36,9 +41,10 @@ enum class RepairOutcome { Refused, Repaired, PartlyRepaired, Failed };
 // whole copy), and the repaired copy, with the blog's mode and owner, is renamed over
 // it. The blog's name holds the damaged or the repaired file at every moment; a run
 // killed on the way leaves the damaged file in place, and the next run starts afresh.
-// `log` receives the repair log.
+// `log` receives the repair log. A stop (JobStopped) leaves the blog file and its name
+// as they were and removes the unfinished copy.
 RepairOutcome RepairBlog(const std::filesystem::path& chosen, Prompt& prompt, Status& status,
-                         std::string* log = nullptr);
+                         std::string* log = nullptr, const std::atomic<bool>* stop = nullptr);
 
 
 }  // namespace lark

@@ -322,6 +322,17 @@ std::optional<std::string> StoredBytesReader::read(int64_t key) {
   return bytes;
 }
 
+std::optional<std::string> ReadPictureBytesApart(const fs::path& blogFile, int64_t key) {
+  try {
+    SQLite::Database db(blogFile.string(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    StoredBytesReader reader(db, StoredKind::Pictures);
+    return reader.read(key);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 bool BlogHasPictureOrFile(StoreHandle db, const std::string& name) {
   SQLite::Statement p(db,
                       "SELECT 1 FROM tblPictures WHERE BlogPictureName = ? COLLATE NOCASE "

@@ -88,6 +88,12 @@ class StoredBytesReader {
   SQLite::Statement query_;
 };
 
+// The bytes of one picture read on a connection of its own, opened read-only on the
+// blog file for this call: for a thread other than the one of the blog's connection
+// (the thumbnails of the lists). Nothing when the row is gone or the file cannot be
+// read now (a writer holds it longer than a moment, the file went away).
+std::optional<std::string> ReadPictureBytesApart(const std::filesystem::path& blogFile, int64_t key);
+
 // Stores the file's bytes under name as a new row, asking nothing: for jobs that have
 // already decided the name (an import). Throws LarkError or SQLite's error; the caller's
 // transaction keeps the blog whole.

@@ -46,6 +46,17 @@ namespace {
 
 // ---- Variable tables ------------------------------------------------------------------
 
+}  // namespace
+
+const std::vector<std::string>& HeadAndFeedVariables() {
+  static const std::vector<std::string> names = {
+      "thispage.head.tags", "thispage.canonical.href", "linkto.feeds.head",
+      "linkto.atom.href",   "linkto.jsonfeed.href",    "linkto.search.href"};
+  return names;
+}
+
+namespace {
+
 const std::vector<std::string>& EntryNames() {
   static const std::vector<std::string> names = {
       "[%entry.text.css%]",          "[%entry.date.css%]",
@@ -197,11 +208,9 @@ const std::vector<std::string>& PageNames() {
                           "[%links.by.category.column.css%]", "[%links.by.category.row.css%]",
                           "[%linkto.index.recententries%]",
                           "[%linkto.index.recententries.css%]",
-                          "[%linkto.index.recententries.href%]",
-                          "[%thispage.head.tags%]", "[%thispage.canonical.href%]",
-                          "[%linkto.feeds.head%]", "[%linkto.atom.href%]",
-                          "[%linkto.jsonfeed.href%]", "[%linkto.search.href%]"})
+                          "[%linkto.index.recententries.href%]"})
       n.push_back(s);
+    for (const std::string& name : HeadAndFeedVariables()) n.push_back("[%" + name + "%]");
     return n;
   }();
   return names;

@@ -43,6 +43,11 @@ class PageTooLarge : public LarkError {
                   "other variables") {}
 };
 
+// The page variables for search engines and feed readers, without their brackets, in
+// the order the page pass replaces them (last of all). The packager's insert list
+// offers them from here.
+const std::vector<std::string>& HeadAndFeedVariables();
+
 // The page text followed by slice `sliceNo` of template `templateNo`, after the entry
 // pass with the given record. The page text itself is not touched. Each pass below
 // throws PageTooLarge as described above.

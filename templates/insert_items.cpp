@@ -1,5 +1,6 @@
 #include "templates/insert_items.h"
 
+#include "templates/expand.h"
 #include "templates/package.h"
 
 namespace lark {
@@ -82,6 +83,8 @@ std::vector<std::string> InsertItems(int sliceNo) {
   AddAll(items, kHrefs);
   items.push_back("--- CUSTOM FIELDS ---");
   for (int i = 1; i <= 10; ++i) items.push_back("custom.tag." + std::to_string(i));
+  items.push_back("--- SEARCH ENGINES AND FEEDS ---");
+  for (const std::string& name : HeadAndFeedVariables()) items.push_back(name);
   items.push_back("");
   return items;
 }

@@ -4,7 +4,9 @@
 #include <QItemSelectionModel>
 #include <algorithm>
 
+#include "base/clock.h"
 #include "base/errors.h"
+#include "generator/held_entries.h"
 #include "store/blog_db.h"
 
 namespace lark::desk {
@@ -207,6 +209,8 @@ OptionDialog OptionDialogForKey(int key) {
   if (key >= 401 && key <= 499) return OptionDialog::Rss;
   if (key >= 501 && key <= 599) return OptionDialog::Publishing;
   if (key >= 601 && key <= 699) return OptionDialog::Custom;
+  // The history and scheduling options; 704 is the scheduled runs' record, no choice.
+  if (key >= 701 && key <= 703) return OptionDialog::Advanced;
   return OptionDialog::None;
 }
 
@@ -254,8 +258,29 @@ void EntryListModel::reloadCategories() {
     categoryTitles_[key] = QString::fromUtf8(title.c_str());
 }
 
+bool EntryListModel::held(const QVariant& storedDate) const {
+  if (!blog() || !blog()->isOpen() || blog()->options().HoldFutureEntries != 1) return false;
+  const std::optional<DateTime> when = DateTime::fromStorage(storedDate.toString().toStdString());
+  if (!when) return false;
+  static const SystemClock systemClock;
+  return EntryIsHeld(blog()->options(), *when, (clock_ ? *clock_ : systemClock).now());
+}
+
 QVariant EntryListModel::cellData(int row, int column, int role) const {
   const QString& field = columnLayout().columns[column].field;
+  if (field == "BlogDateTime") {
+    const QVariant v = rawValue(row, column);
+    const bool isHeld = held(v);
+    switch (role) {
+      case Qt::DisplayRole: {
+        const QString date = v.isNull() ? QString() : v.toString();
+        return isHeld ? date + "  " + kScheduledMark : date;
+      }
+      case CellTextColorRole: return isHeld ? QVariant(QColor(Qt::gray)) : QVariant();
+      case CellCustomRole: return isHeld;
+      default: return {};
+    }
+  }
   if (field == "BlogPageType") {
     const QVariant v = rawValue(row, column);
     if (v.isNull() && frozen()) return {};

@@ -29,6 +29,7 @@ class QAbstractItemView;
 
 namespace lark {
 class BlogDb;
+class Clock;
 }
 
 namespace lark::desk {
@@ -132,12 +133,20 @@ class EntryListModel : public BlogListModel {
   explicit EntryListModel(QObject* parent = nullptr);
   // Titles of the categories by key; read again with every reload.
   void reloadCategories();
+  // The clock that says which entries are still held (dated in the future while the
+  // blog holds them); the system's unless set. Held entries show their date in grey
+  // with "Scheduled" after it.
+  void setClock(const lark::Clock* clock) { clock_ = clock; }
+  static constexpr char kScheduledMark[] = "Scheduled";
 
  protected:
   QVariant cellData(int row, int column, int role) const override;
 
  private:
+  bool held(const QVariant& storedDate) const;
+
   std::unordered_map<qint64, QString> categoryTitles_;
+  const lark::Clock* clock_ = nullptr;
 };
 
 // tblOptions: band colours of the Option column, grey rows above 990.

@@ -101,6 +101,7 @@ QPixmap DeskContext::BackgroundPicture(int index) {
 void DeskContext::setBackgroundIndex(int index) {
   settings_.back = index;
   emit backgroundChanged();
+  settingsChanged();
 }
 
 void DeskContext::setHelpViewer(std::function<void(const QString&, QWidget*)> viewer) {

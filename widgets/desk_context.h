@@ -26,9 +26,12 @@ class DeskContext : public QObject {
   ~DeskContext() override;
 
   // The one copy of the settings the file holds; the main window reads it at start and
-  // writes it at close, and the windows read and change their parts in between.
+  // writes it at close, and the windows read and change their parts in between. A
+  // window that changes a part says so with settingsChanged(), and the main window
+  // writes the file soon after, so that a crash keeps what was set.
   ProgramSettings& settings() { return settings_; }
   const ProgramSettings& settings() const { return settings_; }
+  void settingsChanged() { emit settingsEdited(); }
 
   // 0 grey, 1 green, 2 brown; another value is kept as it is and shows grey. The title
   // bars that follow the background repaint when it changes through here.
@@ -66,6 +69,7 @@ class DeskContext : public QObject {
 
  signals:
   void backgroundChanged();
+  void settingsEdited();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
 #include "widgets/font_chooser.h"
+#include "widgets/mnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +73,7 @@ TFontChooser::TFontChooser(const QFont& initial, QWidget* parent) : QDialog(pare
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   showSample();
+  GiveMnemonics(this);
 }
 
 QFont TFontChooser::chosenFont() const {

@@ -22,7 +22,8 @@ class JobRunner : public QObject {
   ~JobRunner() override;
 
   using Job = std::function<void(lark::JobContext&)>;
-  // Called on the window thread after the job; ok is false when it threw.
+  // Called on the window thread after the job; ok is false when it threw, also when it
+  // ended on a stop the person asked for (lark::JobStopped: logged, never an error box).
   using Done = std::function<void(bool ok)>;
 
   // Refuses (returns false) while another job runs.

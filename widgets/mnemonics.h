@@ -19,3 +19,32 @@ QString WithMnemonic(const QString& caption, QString& used);
 void AssignMnemonics(const std::vector<QAbstractButton*>& buttons, QString& used);
 
 }  // namespace lark::desk
+
+class QLabel;
+class QWidget;
+
+namespace lark::desk {
+
+// The caption without its mnemonic mark ("&&" stays one '&'), as the person reads it.
+QString WithoutMnemonic(const QString& caption);
+
+// Marks a widget whose caption is data (a category's title on a button) or a container
+// whose buttons have keys of their own (the HTML bar): GiveMnemonics passes over it.
+void KeepOwnCaptions(QWidget* widget);
+bool KeepsOwnCaptions(const QWidget* widget);
+
+// The field a caption label stands for, found in the label's layout: the field of its
+// form row, or the next widget in its row of a box or grid layout, when that takes the
+// focus. Null when the label captions nothing.
+QWidget* FieldOfLabel(QLabel* label);
+
+// Gives the window's buttons and field captions an Alt+letter each: a label without a
+// buddy first gets the field it captions (FieldOfLabel), so that its letter moves the
+// focus there. Letters are unique among what is shown together: the widgets outside any
+// page of a tab widget or stack, plus those of one page at a time; only a caption whose
+// every letter is taken shares one (Alt+letter then moves among those that share it).
+// Captions that carry a letter already keep it; every other caption only gains its '&'.
+// Called by each window once it is built.
+void GiveMnemonics(QWidget* window);
+
+}  // namespace lark::desk

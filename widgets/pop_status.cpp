@@ -1,5 +1,7 @@
 #include "widgets/pop_status.h"
 
+#include "widgets/mnemonics.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -46,6 +48,7 @@ TsplashForm::TsplashForm(QWidget* parent, bool modalInfo) : QDialog(parent) {
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
   setModal(modalInfo);
   CentreOn(this, parent);
+  GiveMnemonics(this);
 }
 
 void TsplashForm::placeCloseButton() {

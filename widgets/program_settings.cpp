@@ -106,7 +106,23 @@ ProgramSettings ReadProgramSettings(const std::filesystem::path& file, QSize des
       continue;
     out.recentBlogs.push_back(path);
   }
+  for (std::size_t i = 1; i <= kFormattingKeptBlogs; ++i) {
+    const std::string path = FromQ(s.value(QString("FormattingKept/Blog%1").arg(i)).toString());
+    if (!path.empty() && !FormattingKept(out, path)) out.formattingKept.push_back(path);
+  }
   return out;
+}
+
+bool FormattingKept(const ProgramSettings& settings, const std::string& blogFile) {
+  return std::find(settings.formattingKept.begin(), settings.formattingKept.end(), blogFile) !=
+         settings.formattingKept.end();
+}
+
+bool NoteFormattingKept(ProgramSettings& settings, const std::string& blogFile) {
+  if (FormattingKept(settings, blogFile)) return false;
+  settings.formattingKept.insert(settings.formattingKept.begin(), blogFile);
+  if (settings.formattingKept.size() > kFormattingKeptBlogs) settings.formattingKept.resize(kFormattingKeptBlogs);
+  return true;
 }
 
 void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettings& st,
@@ -132,6 +148,9 @@ void WriteProgramSettings(const std::filesystem::path& file, const ProgramSettin
   s.remove("Recent");
   for (std::size_t i = 0; i < st.recentBlogs.size() && i < kRecentBlogsKept; ++i)
     s.setValue(QString("Recent/Blog%1").arg(i + 1), ToQ(st.recentBlogs[i]));
+  s.remove("FormattingKept");
+  for (std::size_t i = 0; i < st.formattingKept.size() && i < kFormattingKeptBlogs; ++i)
+    s.setValue(QString("FormattingKept/Blog%1").arg(i + 1), ToQ(st.formattingKept[i]));
   s.sync();
   if (s.status() != QSettings::NoError)
     throw LarkError("Cannot write the settings file " + file.string());

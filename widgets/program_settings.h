@@ -41,7 +41,18 @@ struct ProgramSettings {
   WindowGeometry entry;
   // The blogs opened lately, newest first ([Recent] Blog1 ... Blog10).
   std::vector<std::string> recentBlogs;
+  // The blog files (full paths) whose writer, offered line-break or Markdown formatting
+  // for text whose paragraphs would run together, chose to keep their own HTML: the
+  // editor does not offer it for them again ([FormattingKept] Blog1 ...), newest first.
+  std::vector<std::string> formattingKept;
 };
+
+// How many blogs formattingKept holds at most; the oldest answers are forgotten first.
+inline constexpr std::size_t kFormattingKeptBlogs = 100;
+
+// Notes that the blog's writer kept their own HTML; true when it was not noted before.
+bool NoteFormattingKept(ProgramSettings& settings, const std::string& blogFile);
+bool FormattingKept(const ProgramSettings& settings, const std::string& blogFile);
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolder);
 

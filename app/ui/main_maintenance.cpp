@@ -75,9 +75,12 @@ void TtheMainForm::repairBlog() {
   if (chosen.isEmpty()) return;
   const std::filesystem::path path = QToPath(chosen);
   if (!prompt_->confirmYesNo(RepairQuestion(path))) return;
-  jobs_->start("Repair Blog", [this, path](lark::JobContext& job) {
-    RepairBlog(path, job.prompt, job.status);
+  // No blog is open, so not runJob; Stop is offered all the same.
+  offerStop_ = true;
+  jobs_->start("Repair Blog", [path](lark::JobContext& job) {
+    RepairBlog(path, job.prompt, job.status, nullptr, job.cancel);
   });
+  offerStop_ = false;
 }
 
 }  // namespace lark::desk

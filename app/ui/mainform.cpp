@@ -34,6 +34,8 @@
 #include "templates/ui/ed_template.h"
 #include "import/import_blog.h"
 #include "import/ui/import_blog_form.h"
+#include "widgets/file_drop.h"
+#include "widgets/thumbnail_delegate.h"
 #include "widgets/font_chooser.h"
 #include "widgets/list_columns.h"
 #include "widgets/mnemonics.h"
@@ -54,7 +56,9 @@
 #include "generator/page_tracking.h"
 #include "publish/check_server.h"
 #include "publish/ftp_blog.h"
+#include "publish/publish_due.h"
 #include "publish/publish_preview.h"
+#include "store/blog_lock.h"
 #include "preview/preview_server.h"
 #include "store/output_folder.h"
 #include "options/ui/opt_extra.h"
@@ -187,6 +191,16 @@ TtheMainForm::TtheMainForm(Setup setup, QWidget* parent)
   }
 
   desk_->setBackgroundIndex(settings().back);
+  // From here on every change of a setting reaches the file soon after, not only at the
+  // end. Changes that come in bursts (a window dragged across the screen) are written
+  // once the burst is over.
+  settingsSoon_ = new QTimer(this);
+  settingsSoon_->setSingleShot(true);
+  settingsSoon_->setInterval(kSettingsPauseMs);
+  connect(settingsSoon_, &QTimer::timeout, this, [this] {
+    if (!settingsWritten_) storeSettings();
+  });
+  connect(desk_.get(), &DeskContext::settingsEdited, settingsSoon_, qOverload<>(&QTimer::start));
   // This window's context is the program's: its form font reaches every window.
   desk_->followFormFont();
   applyFonts();
@@ -349,6 +363,7 @@ void TtheMainForm::buildWindow() {
   connect(recentBlogs_, &RecentBlogsView::openRequested, this, &TtheMainForm::openRecentBlog);
   connect(recentBlogs_, &RecentBlogsView::removeRequested, this, [this](const QString& path) {
     desk_->settings().recentBlogs = ForgetBlog(desk_->settings().recentBlogs, FromQ(path));
+    desk_->settingsChanged();
     showRecentBlogs();
   });
   pages_->addWidget(buildPage(kPageBlogs, recentBlogs_));
@@ -365,6 +380,15 @@ void TtheMainForm::buildWindow() {
   connect(lbPictures_, &QTableView::doubleClicked, this, [this] {
     if (!busy()) viewPicture();
   });
+  // A thumbnail beside each name, made as the rows come into view.
+  lbPictures_->setItemDelegate(new ThumbnailDelegate(editorEnv_->thumbnails(),
+                                                     [this] { return editorEnv_->blogFile(); },
+                                                     kPictureListEdge, lbPictures_));
+  // Picture files dropped onto the list are stored as "Add Picture" stores them.
+  new FileDropFilter(lbPictures_->viewport(), [this] { return blogOpen() && !busy(); },
+                     [this](const QStringList& files) {
+                       runRecordCommand([&files](RecordCommands& c) { c.addDroppedPictures(files); });
+                     });
   pages_->addWidget(buildPage(kPagePictures, lbPictures_));
 
   // Page 3: extra files; a double click does nothing here.
@@ -385,7 +409,26 @@ void TtheMainForm::buildWindow() {
   // the whole message is read without scrolling sideways.
   memPublish_->setLineWrapMode(QTextEdit::WidgetWidth);
   memPublish_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  pages_->addWidget(buildPage(kPagePublish, memPublish_));
+  // The timer runs the command-line program installed beside this one.
+  AutoPublishPanel::Setup schedule;
+  schedule.cli = fs::path(FromQ(QCoreApplication::applicationDirPath())) / "wrenpost-cli";
+  schedule.home = programFolder_;
+  autoPublish_ = new AutoPublishPanel(schedule);
+  dueTimer_ = new QTimer(this);
+  dueTimer_->setInterval(kDueLookMs);
+  connect(dueTimer_, &QTimer::timeout, this, [this] { publishDueIfAny(); });
+  connect(autoPublish_, &AutoPublishPanel::scheduleChanged, this, [this](bool on) {
+    if (on)
+      dueTimer_->start();
+    else
+      dueTimer_->stop();
+  });
+  auto* publishColumn = new QWidget;
+  auto* publishLayout = new QVBoxLayout(publishColumn);
+  publishLayout->setContentsMargins(0, 0, 0, 0);
+  publishLayout->addWidget(autoPublish_);
+  publishLayout->addWidget(memPublish_, 1);
+  pages_->addWidget(buildPage(kPagePublish, publishColumn));
 
   // Alt+letter: the side bar's and top bar's letters first, each page's buttons then
   // take letters those left free (only the shown page's buttons answer to theirs).
@@ -491,11 +534,14 @@ void TtheMainForm::changeEvent(QEvent* event) {
 
 void TtheMainForm::enterBlogOpen() {
   desk_->settings().recentBlogs = RememberBlog(desk_->settings().recentBlogs, blog_->path().string());
+  desk_->settingsChanged();
   showRecentBlogs();
   generated_ = false;
   lastRun_.reset();
   tables_->attach(blog_.get());
   memPublish_->clear();
+  autoPublish_->setBlog(blog_->path());
+  if (autoPublish_->scheduled()) dueTimer_->start();
   updateCommandStates();
   showPage(kPageEntries);
   emit blogStateChanged(true);
@@ -503,6 +549,8 @@ void TtheMainForm::enterBlogOpen() {
 
 void TtheMainForm::enterNoBlog() {
   preview_.reset();
+  dueTimer_->stop();
+  autoPublish_->setBlog({});
   showRecentBlogs();
   generated_ = false;
   lastRun_.reset();
@@ -688,6 +736,26 @@ void TtheMainForm::publishToWeb(int limit) {
          [this, limit](lark::JobContext& job) { PublishBlog(*blog_, limit, job); }, {},
          Stop::Offered);
 }
+bool TtheMainForm::publishDueIfAny() {
+  if (busy() || !blogOpen() || !autoPublish_->scheduled()) return false;
+  // Two small queries on the window's thread: no job is using the connection.
+  if (WhatIsDueNow(*blog_, clock_) == lark::DueReason::Nothing) return false;
+  return runJob(
+      "Publish Scheduled Entries",
+      [this](lark::JobContext& job) {
+        // The timer's own run (wrenpost-cli publish-due) may be at work on this blog.
+        std::optional<lark::BlogLock> lock;
+        try {
+          lock.emplace(blog_->path());
+        } catch (const lark::LarkError& e) {
+          job.log.plain(e.what());
+          return;
+        }
+        lark::PublishDue(*blog_, kPublishToWebLimit, job);
+      },
+      {}, Stop::Offered);
+}
+
 void TtheMainForm::publishPreview() {
   runJob("Publish Preview", [this](lark::JobContext& job) {
     PreviewPublishBlog(*blog_, kPublishToWebLimit, job.log);
@@ -702,15 +770,17 @@ void TtheMainForm::checkServer() {
 }
 
 void TtheMainForm::markAllAsNew() {
-  runJob("Mark All as New", [this](lark::JobContext& job) {
-    MarkAllAsNew(*blog_, job.prompt, job.status);
-  });
+  runJob(
+      "Mark All as New",
+      [this](lark::JobContext& job) { MarkAllAsNew(*blog_, job.prompt, job.status, job.cancel); }, {},
+      Stop::Offered);
 }
 
 void TtheMainForm::markAllAsPublished() {
-  runJob("Mark All as Published", [this](lark::JobContext& job) {
-    MarkAllAsPublished(*blog_, job.prompt, job.status);
-  });
+  runJob(
+      "Mark All as Published",
+      [this](lark::JobContext& job) { MarkAllAsPublished(*blog_, job.prompt, job.status, job.cancel); }, {},
+      Stop::Offered);
 }
 
 // ---- export ----
@@ -849,7 +919,8 @@ void TtheMainForm::applyFonts() {
   for (QWidget* w : std::initializer_list<QWidget*>{lbEntries_, lbPictures_, lbFiles_, lbOptions_, memPublish_}) {
     ApplyDisplayFont(w, listFont_);
     if (auto* view = qobject_cast<QTableView*>(w)) {
-      view->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont_.font).height() + 8);
+      const int least = view == lbPictures_ ? kPictureListEdge + 6 : 0;
+      view->verticalHeader()->setDefaultSectionSize(std::max(least, QFontMetrics(listFont_.font).height() + 8));
       if (auto* model = qobject_cast<BlogListModel*>(view->model()))
         FitListColumns(view, model->columnLayout(), QApplication::font());
     }
@@ -862,6 +933,7 @@ void TtheMainForm::changeFormFont() {
   DisplayFont chosen = formFont_;
   chosen.font = font;
   desk_->settings().fontForm = FontDescription::Of(chosen);
+  desk_->settingsChanged();
   applyFonts();
 }
 
@@ -871,6 +943,7 @@ void TtheMainForm::changeListFont() {
   DisplayFont chosen = listFont_;
   chosen.font = font;
   desk_->settings().fontLists = FontDescription::Of(chosen);
+  desk_->settingsChanged();
   applyFonts();
 }
 
@@ -910,6 +983,7 @@ void TtheMainForm::showExtraOptions() {
   }
   if (!dialog.OptionFontEntryText().sameAs(settings.fontEntryText))
     settings.fontEntryText = dialog.OptionFontEntryText();
+  desk_->settingsChanged();
 }
 
 void TtheMainForm::showProgramInformation() {
@@ -971,9 +1045,26 @@ void TtheMainForm::showAsSettled() {
     show();
 }
 
+// Only the person's moves count (the window system's events): the program's own
+// placing at start changes nothing the file does not already say.
+void TtheMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (settingsSoon_ && event->spontaneous()) settingsSoon_->start();
+}
+
+void TtheMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (settingsSoon_ && event->spontaneous()) settingsSoon_->start();
+}
+
 void TtheMainForm::writeSettings() {
   if (settingsWritten_) return;
   settingsWritten_ = true;
+  if (settingsSoon_) settingsSoon_->stop();
+  storeSettings();
+}
+
+void TtheMainForm::storeSettings() {
   ProgramSettings& settings = desk_->settings();
   const bool maximised = isMaximized();
   if (!maximised) {

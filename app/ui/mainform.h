@@ -21,6 +21,7 @@
 #include "widgets/font_description.h"
 #include "widgets/program_settings.h"
 #include "generator/page_plan.h"
+#include "publish/ui/auto_publish.h"
 
 class QLabel;
 class QMenu;
@@ -165,6 +166,11 @@ class TtheMainForm : public QMainWindow {
   bool showInPreview(const std::filesystem::path& page);
   lark::PreviewServer* previewServer() const { return preview_.get(); }
   void publishToWeb(int limit);
+  // While the open blog is scheduled ("Publish scheduled entries automatically"), every
+  // minute: looks for what is due and, when something is, generates and publishes it
+  // as a job. False when nothing was started (nothing due, no blog, a job running).
+  bool publishDueIfAny();
+  AutoPublishPanel* autoPublishPanel() const { return autoPublish_; }
   // What "Publish to Web" would send and delete, written into the publish log.
   void publishPreview();
   // "Check Server": the target folder on the server against the page table.
@@ -215,6 +221,8 @@ class TtheMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void focusPageList();
@@ -238,7 +246,10 @@ class TtheMainForm : public QMainWindow {
   void runRecordCommand(const std::function<void(RecordCommands&)>& command);
   OptionDialogEnv optionDialogEnv();
   void applySettingsGeometry();
+  // At the end: the settings file with the window's place, once.
   void writeSettings();
+  // Any time before: the same file, written again.
+  void storeSettings();
   void jobStarted();
   // After backup or compaction: the reopened blog shown from its first rows.
   void afterMaintenance();
@@ -267,14 +278,20 @@ class TtheMainForm : public QMainWindow {
   bool closing_ = false;
   bool closeWhenIdle_ = false;
   bool settingsWritten_ = false;
+  QTimer* settingsSoon_ = nullptr;
+  static constexpr int kSettingsPauseMs = 200;
 
   TiledTitleBar* topBar_ = nullptr;
   QMenu* topBarMenu_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QTextEdit* memPublish_ = nullptr;
+  AutoPublishPanel* autoPublish_ = nullptr;
+  QTimer* dueTimer_ = nullptr;
+  static constexpr int kDueLookMs = 60 * 1000;
   RecentBlogsView* recentBlogs_ = nullptr;
   QTableView* lbEntries_ = nullptr;
   QTableView* lbPictures_ = nullptr;
+  static constexpr int kPictureListEdge = 32;  // the thumbnails of the Pictures page
   QTableView* lbFiles_ = nullptr;
   QTableView* lbOptions_ = nullptr;
   QToolButton* imgProgramInfo_ = nullptr;

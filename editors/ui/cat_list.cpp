@@ -12,6 +12,7 @@
 #include "editors/ui/entry_form.h"
 #include "editors/ui/picker_base.h"
 #include "editors/ui/record_commands.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -69,6 +70,7 @@ TcatListForm::TcatListForm(EditorEnv& env, QWidget* parent) : QDialog(parent), e
   settings.fontLists.applyTo(lists);
   ApplyDisplayFont(lbCategories, lists);
   resize(560, 400);
+  GiveMnemonics(this);
 }
 
 void TcatListForm::addCategory() { RecordCommands(env_, this).addCategory(); }

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "store/blog_db.h"
+#include "widgets/thumbnail_cache.h"
 
 namespace lark::desk {
 
@@ -18,6 +19,17 @@ EditorEnv::EditorEnv(BlogTables& t, RecordContext& r, DeskContext* d)
     return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
   };
   openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
+}
+
+EditorEnv::~EditorEnv() = default;
+
+ThumbnailCache& EditorEnv::thumbnails() {
+  if (!thumbnails_) thumbnails_ = std::make_unique<ThumbnailCache>();
+  return *thumbnails_;
+}
+
+std::filesystem::path EditorEnv::blogFile() const {
+  return records.blog.isOpen() ? records.blog.path() : std::filesystem::path();
 }
 
 QString EditorEnv::programFolder() const {

@@ -6,6 +6,8 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <filesystem>
+#include <memory>
 
 #include "widgets/blog_tables.h"
 #include "widgets/desk_context.h"
@@ -17,9 +19,12 @@ class QWidget;
 
 namespace lark::desk {
 
+class ThumbnailCache;
+
 struct EditorEnv {
   // Without a desktop context the windows work with one of the environment's own.
   EditorEnv(BlogTables& tables, RecordContext& records, DeskContext* desk = nullptr);
+  ~EditorEnv();
 
   BlogTables& tables;
   RecordContext& records;
@@ -46,6 +51,15 @@ struct EditorEnv {
 
   // The program's folder, where every file dialog starts.
   QString programFolder() const;
+
+  // The thumbnails of the blog's pictures, kept while the program runs so that a
+  // picker opened again shows them at once.
+  ThumbnailCache& thumbnails();
+  // The open blog's file, which the thumbnails are read from; empty when none is open.
+  std::filesystem::path blogFile() const;
+
+ private:
+  std::unique_ptr<ThumbnailCache> thumbnails_;
 };
 
 // The dialog filters of the picture and extra-file dialogs.

@@ -14,12 +14,14 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "editors/ui/history_form.h"
+#include "generator/held_entries.h"
 #include "store/blog_db.h"
 
 #include "widgets/desk_context.h"
@@ -34,12 +36,20 @@
 #include "editors/ui/html_bar.h"
 #include "editors/ui/wqDateEdit.h"
 #include "editors/ui/wqTimeEdit.h"
+#include "base/text.h"
 #include "editors/page_name_slug.h"
+#include "editors/picture_refs.h"
+#include "editors/picture_tag.h"
+#include "editors/ui/entry_pictures.h"
+#include "editors/ui/entry_text_edit.h"
+#include "editors/ui/record_commands.h"
+#include "store/stored_files.h"
 #include "editors/paragraph_check.h"
 #include "generator/entry_text.h"
 #include "store/blog_db.h"
 #include "store/page_names.h"
 #include "store/recovery.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -128,6 +138,7 @@ TBlogEntryForm::TBlogEntryForm(EditorEnv& env, QWidget* parent) : QDialog(parent
   connect(save, &QShortcut::activated, btnSave, &QPushButton::click);
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, btnHelp, &QPushButton::click);
+  GiveMnemonics(this);
 }
 
 TBlogEntryForm::~TBlogEntryForm() = default;
@@ -179,9 +190,15 @@ void TBlogEntryForm::build() {
   lblFormatting->setToolTip(tr("Set in Advanced Options, \"Formatting of Entries\""));
   entryRow->addWidget(lblFormatting);
   b->addLayout(entryRow);
-  edText = Memo(basic, "edText");
+  entryText_ = new EntryTextEdit(basic);
+  entryText_->setObjectName("edText");
+  entryText_->setTabChangesFocus(true);
+  entryText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  edText = entryText_;
   edText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   b->addWidget(edText, 1);
+  pnlEntryPictures = new EntryPictureStrip(env_.thumbnails(), [this] { return env_.blogFile(); }, basic);
+  b->addWidget(pnlEntryPictures);
 
   pnlFormattingOffer = new QFrame(basic);
   pnlFormattingOffer->setObjectName("pnlFormattingOffer");
@@ -248,6 +265,11 @@ void TBlogEntryForm::build() {
   lblCategory3 = new QLabel("3)", basic);
   btnAlternateCategory3 =
       Button(basic, "btnAlternateCategory3", "...", tr("Click to select an alternate category"));
+  // The formatting line says which formatting the blog uses; these buttons show the
+  // alternate categories' titles.
+  KeepOwnCaptions(lblFormatting);
+  KeepOwnCaptions(btnAlternateCategory2);
+  KeepOwnCaptions(btnAlternateCategory3);
   for (QWidget* w : std::initializer_list<QWidget*>{lblDate, edDate, btnDateCalendar, lblTime, edTime, lblCategory})
     dateRow->addWidget(w);
   dateRow->addWidget(cbCategory, 1);
@@ -256,6 +278,12 @@ void TBlogEntryForm::build() {
                                                     btnAlternateCategory3})
     dateRow->addWidget(w);
   b->addLayout(dateRow);
+  lblHeld = new QLabel(tr("Scheduled: this entry stays off the site until its date and time."), basic);
+  lblHeld->setObjectName("lblHeld");
+  lblHeld->setVisible(false);
+  b->addWidget(lblHeld);
+  connect(edDate, &QLineEdit::textChanged, this, [this] { showWhetherHeld(); });
+  connect(edTime, &QLineEdit::textChanged, this, [this] { showWhetherHeld(); });
   b->addSpacing(4);
 
   auto* bottom = new QHBoxLayout;
@@ -282,7 +310,7 @@ void TBlogEntryForm::build() {
   edArticlePageName = pageName;
   typePanel->addWidget(lblEntryType, 0, 0);
   typePanel->addWidget(cbEntryType, 1, 0);
-  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From &Title"),
+  btnPageNameFromTitle = Button(basic, "btnPageNameFromTitle", tr("From Title"),
                                 tr("Make a readable page name from the title, one no other page of the blog has"));
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(edArticlePageName, 1);
@@ -336,6 +364,32 @@ void TBlogEntryForm::build() {
   htmlBar_->runDialog = [this](QDialog& d) { return env_.runDialog(d); };
   htmlBar_->pickPicture = [this] { return PickPicture(env_, this); };
   htmlBar_->pickFile = [this] { return PickFile(env_, this); };
+  htmlBar_->prompt = &env_.records.prompt;
+  htmlBar_->responsiveTagSettings = [this] {
+    return env_.records.blog.isOpen() ? ResponsiveTagSettingsOf(env_.records.blog.options()) : ResponsiveTagSettings{};
+  };
+  htmlBar_->typedPictureSize = [this](const QString& name) -> std::pair<int, int> {
+    auto found = pictureNames_.find(AsciiLower(FromQ(name)));
+    if (found == pictureNames_.end() || !env_.records.blog.isOpen()) return {-1, -1};
+    std::optional<PictureRow> row = ReadPictureRow(env_.records.blog, static_cast<int32_t>(found->second.first));
+    if (!row) return {-1, -1};
+    const QSize own = MeasuredPictureSize(env_, *row);
+    return {own.width(), own.height()};
+  };
+  entryText_->filesDropped = [this](const QStringList& files) { dropPictures(files); };
+  pictureScan_ = new QTimer(this);
+  pictureScan_->setObjectName("pictureScan");
+  pictureScan_->setSingleShot(true);
+  pictureScan_->setInterval(250);
+  connect(pictureScan_, &QTimer::timeout, this, &TBlogEntryForm::showEntryPictures);
+  connect(edText, &QPlainTextEdit::textChanged, pictureScan_, qOverload<>(&QTimer::start));
+  connect(pnlEntryPictures, &EntryPictureStrip::pictureChosen, this, [this](int offset, int length) {
+    QTextCursor c = edText->textCursor();
+    c.setPosition(offset);
+    c.setPosition(offset + length, QTextCursor::KeepAnchor);
+    edText->setTextCursor(c);
+    edText->setFocus();
+  });
   htmlBar_->mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
   htmlBar_->openHelpTopic = [this](const QString& topic, QWidget* parent) {
     env_.desk->openHelpTopic(topic, parent);
@@ -381,7 +435,10 @@ void TBlogEntryForm::build() {
           [this] { switchFormat(static_cast<int>(EntryFormat::LineBreaks)); });
   connect(btnUseMarkdown, &QPushButton::clicked, this,
           [this] { switchFormat(static_cast<int>(EntryFormat::Markdown)); });
-  connect(btnKeepOwnHtml, &QPushButton::clicked, pnlFormattingOffer, &QWidget::hide);
+  connect(btnKeepOwnHtml, &QPushButton::clicked, this, [this] {
+    if (env_.records.blog.isOpen()) NoteFormattingKept(env_.desk->settings(), env_.records.blog.path().string());
+    pnlFormattingOffer->hide();
+  });
 }
 
 void TBlogEntryForm::applyFonts() {
@@ -489,6 +546,7 @@ void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
   const DateTime& t = rec.BlogDateTime;
   edDate->setDate(QDate(t.year, t.month, t.day));
   edTime->setTime(QTime(t.hour, t.minute, t.second));
+  showWhetherHeld();
 
   const bool known = rec.BlogPageType >= 0 && rec.BlogPageType < kEntryTypeCount;
   cbEntryType->setCurrentIndex(known ? rec.BlogPageType : -1);
@@ -504,6 +562,8 @@ void TBlogEntryForm::setMyBlogRec(const BlogRec& rec) {
   // A new entry has no history yet.
   btnHistory->setEnabled(rec.BlogKey > 0);
   checkParagraphs();
+  readPictureNames();
+  showEntryPictures();
 }
 
 BlogRec TBlogEntryForm::myBlogRec() {
@@ -529,6 +589,17 @@ BlogRec TBlogEntryForm::myBlogRec() {
   r.BlogCategory2 = keys_[1];
   r.BlogCategory3 = keys_[2];
   return r;
+}
+
+void TBlogEntryForm::showWhetherHeld() {
+  const BlogDb& blog = env_.records.blog;
+  const QDate d = edDate->Date();
+  const QTime t = edTime->Time();
+  const bool held = blog.isOpen() && d.isValid() && t.isValid() &&
+                    EntryIsHeld(blog.options(),
+                                {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()},
+                                env_.records.clock.now());
+  lblHeld->setVisible(held);
 }
 
 void TBlogEntryForm::entryTypeChosen(int index) {
@@ -584,6 +655,8 @@ void TBlogEntryForm::showFormat(int format) {
 
 void TBlogEntryForm::checkParagraphs() {
   if (formatOffered_ || EntryFormatOf(format_) != EntryFormat::OwnHtml || !env_.records.blog.isOpen()) return;
+  // Once per blog: a writer who kept their own HTML in one window is not asked in the next.
+  if (FormattingKept(env_.desk->settings(), env_.records.blog.path().string())) return;
   if (!LooksUnformatted(FromQ(edText->toPlainText()))) return;
   formatOffered_ = true;
   pnlFormattingOffer->show();
@@ -604,6 +677,57 @@ void TBlogEntryForm::switchFormat(int format) {
   env_.tables.refresh(BlogTable::Options);
   pnlFormattingOffer->hide();
   showFormat(format);
+}
+
+void TBlogEntryForm::readPictureNames() {
+  pictureNames_.clear();
+  if (!env_.records.blog.isOpen()) return;
+  try {
+    for (PictureRow& row : ReadPictureList(env_.records.blog)) {
+      std::string lower = AsciiLower(row.name);
+      pictureNames_.emplace(std::move(lower), std::make_pair(qint64(row.key), std::move(row.name)));
+    }
+  } catch (const std::exception& e) {
+    // The strip then shows names without pictures; the writing goes on.
+    pictureNames_.clear();
+  }
+}
+
+void TBlogEntryForm::showEntryPictures() {
+  pictureScan_->stop();
+  const QString shown = edText->toPlainText();
+  const std::string text = FromQ(shown);
+  std::vector<StripPicture> strip;
+  for (const PictureRef& ref : PictureRefsIn(text)) {
+    auto found = pictureNames_.find(AsciiLower(ref.name));
+    if (found == pictureNames_.end() && !ref.plainName) continue;  // another site's picture
+    StripPicture p;
+    p.name = ToQ(found == pictureNames_.end() ? ref.name : found->second.second);
+    if (found != pictureNames_.end()) p.key = found->second.first;
+    p.offset = int(QString::fromUtf8(text.data(), qsizetype(ref.offset)).size());
+    p.length = int(QString::fromUtf8(text.data() + ref.offset, qsizetype(ref.length)).size());
+    strip.push_back(std::move(p));
+  }
+  pnlEntryPictures->setPictures(std::move(strip));
+}
+
+void TBlogEntryForm::dropPictures(const QStringList& files) {
+  if (!env_.records.blog.isOpen()) return;
+  const std::vector<PictureRow> added = RecordCommands(env_, this).addDroppedPictures(files);
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    if (i > 0) ReplaceSelection(edText, "\r\n");
+    PicturePick pick;
+    pick.name = ToQ(added[i].name);
+    pick.storedHeight = added[i].height;
+    pick.storedWidth = added[i].width;
+    const QSize own = MeasuredPictureSize(env_, added[i]);
+    pick.ownWidth = own.width();
+    pick.ownHeight = own.height();
+    htmlBar_->insertPicture(pick);
+  }
+  if (added.empty()) return;
+  readPictureNames();
+  showEntryPictures();
 }
 
 void TBlogEntryForm::showCategory(int which) {
@@ -671,6 +795,7 @@ void TBlogEntryForm::done(int r) {
     g.height = height();
     g.width = width();
   }
+  env_.desk->settingsChanged();
   QDialog::done(r);
 }
 

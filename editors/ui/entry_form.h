@@ -4,6 +4,10 @@
 #pragma once
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "store/blog_rec.h"
 #include "widgets/dialog_result.h"
@@ -25,6 +29,8 @@ class RecoveryCopy;
 namespace lark::desk {
 
 struct EditorEnv;
+class EntryPictureStrip;
+class EntryTextEdit;
 class HtmlBar;
 class TiledTitleBar;
 class TwqDateEdit;
@@ -81,10 +87,16 @@ class TBlogEntryForm : public QDialog {
   void setPageNameEnabled(bool on);
   void pageNameFromTitle();
   void showFormat(int format);
+  // Shows lblHeld when the entry as typed would be held back from the site.
+  void showWhetherHeld();
   // Own HTML whose paragraphs are set apart only by blank lines: offered once per
   // window to switch the blog to a formatting that makes them paragraphs.
   void checkParagraphs();
   void switchFormat(int format);
+  // Pictures dropped onto the text: stored, and their tags written where they fell.
+  void dropPictures(const QStringList& files);
+  void readPictureNames();
+  void showEntryPictures();
 
   EditorEnv& env_;
   int blogFunction_ = 0;
@@ -103,6 +115,9 @@ class TBlogEntryForm : public QDialog {
   QTimer* previewPause_ = nullptr;
   bool followingPreview_ = false;
   static constexpr int kPreviewPauseMs = 1000;
+  // The blog's pictures by name in lower case: key and stored name.
+  std::unordered_map<std::string, std::pair<qint64, std::string>> pictureNames_;
+  QTimer* pictureScan_ = nullptr;
 
  public:
   // The controls, by their designed names.
@@ -118,6 +133,8 @@ class TBlogEntryForm : public QDialog {
   QPlainTextEdit* edText;
   QLabel* lblDate;
   TwqDateEdit* edDate;
+  // "Scheduled: this entry stays off the site until its date and time."
+  QLabel* lblHeld;
   QToolButton* btnDateCalendar;
   QLabel* lblTime;
   TwqTimeEdit* edTime;
@@ -150,9 +167,11 @@ class TBlogEntryForm : public QDialog {
   QPlainTextEdit* memBlogExtra1;
   QLineEdit* edBlogTitle2;
   QPlainTextEdit* memBlogExtra2;
+  EntryPictureStrip* pnlEntryPictures;
 
  private:
   HtmlBar* htmlBar_;
+  EntryTextEdit* entryText_;
 };
 
 // The entry editor as the record operations see it.

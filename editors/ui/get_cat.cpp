@@ -3,6 +3,7 @@
 #include "editors/ui/editor_env.h"
 #include "editors/ui/record_commands.h"
 #include "store/blog_db.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -19,7 +20,8 @@ TSelectBlogCategory::TSelectBlogCategory(EditorEnv& env, QWidget* parent)
                   {BlogTable::Category, PickerCategorySpec(), tr("Select Category"),
                    tr("Select Category"), tr("Select"), "EntriesAddCategory",
                    tr("Add a Category")},
-                  parent) {}
+                  parent) {  GiveMnemonics(this);
+}
 
 void TSelectBlogCategory::addRow() { RecordCommands(env_, this).addCategory(); }
 

@@ -8,6 +8,7 @@
 #include "editors/ui/record_commands.h"
 #include "store/blog_db.h"
 #include "store/stored_files.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -29,6 +30,7 @@ TSelectBlogFile::TSelectBlogFile(EditorEnv& env, QWidget* parent)
   edLinkText->setObjectName("edLinkText");
   extras()->addWidget(new QLabel(tr("Link Text"), this), 0, 0);
   extras()->addWidget(edLinkText, 1, 0);
+  GiveMnemonics(this);
 }
 
 QString TSelectBlogFile::linkText() const { return edLinkText->text(); }

@@ -1,15 +1,25 @@
 #include "editors/ui/get_pict.h"
 
 #include <QButtonGroup>
+#include <QPixmap>
+#include <QTableView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
+#include "editors/picture_tag.h"
 #include "editors/ui/editor_env.h"
 #include "editors/ui/record_commands.h"
 #include "editors/ui/tagimage.h"
 #include "store/blog_db.h"
 #include "store/stored_files.h"
+<<<<<<< HEAD
+#include "widgets/mnemonics.h"
+=======
+#include "widgets/thumbnail_cache.h"
+#include "widgets/thumbnail_delegate.h"
+#include "widgets/thumbnail_maker.h"
+>>>>>>> pictures-desk
 
 namespace lark::desk {
 
@@ -65,10 +75,61 @@ TSelectBlogPicture::TSelectBlogPicture(EditorEnv& env, QWidget* parent)
   g->addWidget(new QLabel(tr("VSpace"), this), 5, 0);
   g->addWidget(edVSpace, 5, 1);
 
-  connect(&env.tables.selection(BlogTable::Pictures), &TableSelection::currentChanged, this,
-          [this] { showStoredSize(); });
+  imgPreview = new QLabel(this);
+  imgPreview->setObjectName("imgPreview");
+  imgPreview->setFixedSize(kPreviewEdge + 4, kPreviewEdge + 4);
+  imgPreview->setAlignment(Qt::AlignCenter);
+  lblPreviewSize = new QLabel(this);
+  lblPreviewSize->setObjectName("lblPreviewSize");
+  lblPreviewSize->setAlignment(Qt::AlignCenter);
+  g->addWidget(imgPreview, 0, 4, 5, 1, Qt::AlignTop | Qt::AlignHCenter);
+  g->addWidget(lblPreviewSize, 5, 4);
+  g->setColumnStretch(3, 1);
+
+  list()->setItemDelegate(new ThumbnailDelegate(env.thumbnails(), [&env] { return env.blogFile(); },
+                                                kListEdge, list()));
+  connect(&env.thumbnails(), &ThumbnailCache::ready, this, [this](qint64 key, int edge) {
+    if (edge == kPreviewEdge && currentKey() == key) showPreview();
+  });
+  connect(&env.tables.selection(BlogTable::Pictures), &TableSelection::currentChanged, this, [this] {
+    showStoredSize();
+    showPreview();
+  });
   showStoredSize();
+<<<<<<< HEAD
   resize(600, 520);
+  GiveMnemonics(this);
+=======
+  showPreview();
+  resize(720, 560);
+}
+
+void TSelectBlogPicture::showPreview() {
+  std::optional<qint64> key = currentKey();
+  if (!key || !env_.records.blog.isOpen()) {
+    imgPreview->clear();
+    lblPreviewSize->clear();
+    return;
+  }
+  std::optional<ThumbnailCache::Entry> e = env_.thumbnails().find(env_.blogFile(), *key, kPreviewEdge);
+  if (!e) {
+    imgPreview->setPixmap(ThumbnailPlaceholder(kPreviewEdge, false));
+    lblPreviewSize->clear();
+  } else if (e->image.isNull()) {
+    imgPreview->setPixmap(ThumbnailPlaceholder(kPreviewEdge, true));
+    lblPreviewSize->setText(tr("No preview: the picture cannot be read"));
+  } else {
+    imgPreview->setPixmap(QPixmap::fromImage(e->image));
+    lblPreviewSize->setText(tr("%1 x %2 pixels").arg(e->ownSize.width()).arg(e->ownSize.height()));
+  }
+}
+
+bool TSelectBlogPicture::readyToChoose() {
+  if (!edAltText->text().trimmed().isEmpty()) return true;
+  if (env_.records.prompt.confirmYesNo(std::string(kNoAltTextQuestion))) return true;
+  edAltText->setFocus();
+  return false;
+>>>>>>> pictures-desk
 }
 
 QString TSelectBlogPicture::altText() const { return edAltText->text(); }
@@ -88,6 +149,18 @@ void TSelectBlogPicture::showStoredSize() {
 
 void TSelectBlogPicture::addRow() { RecordCommands(env_, this).addPicture(); }
 
+QSize MeasuredPictureSize(EditorEnv& env, const PictureRow& row) {
+  // The preview knows it when it was shown; else one header is read.
+  if (std::optional<ThumbnailCache::Entry> e =
+          env.thumbnails().find(env.blogFile(), row.key, TSelectBlogPicture::kPreviewEdge);
+      e && e->ownSize.isValid())
+    return e->ownSize;
+  const QSize measured =
+      OrientedPictureSize(QByteArray::fromStdString(ReadPictureBytes(env.records.blog, row.key)));
+  if (measured.isValid()) return measured;
+  return row.width > 0 && row.height > 0 ? QSize(row.width, row.height) : QSize(-1, -1);
+}
+
 std::optional<PicturePick> PickPicture(EditorEnv& env, QWidget* parent) {
   TSelectBlogPicture picker(env, parent);
   env.runDialog(picker);
@@ -105,6 +178,9 @@ std::optional<PicturePick> PickPicture(EditorEnv& env, QWidget* parent) {
   pick.width = picker.pictureWidth();
   pick.hSpace = picker.hSpace();
   pick.vSpace = picker.vSpace();
+  const QSize own = MeasuredPictureSize(env, *row);
+  pick.ownWidth = own.width();
+  pick.ownHeight = own.height();
   return pick;
 }
 

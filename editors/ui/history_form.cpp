@@ -10,6 +10,7 @@
 
 #include "base/word_diff.h"
 #include "widgets/qt_text.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -94,6 +95,7 @@ THistoryForm::THistoryForm(std::vector<lark::EntryVersion> versions, std::string
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   btnRestore->setEnabled(!versions_.empty());
   if (!versions_.empty()) lbVersions->setCurrentRow(0);
+  GiveMnemonics(this);
 }
 
 void THistoryForm::showVersion(int row) {

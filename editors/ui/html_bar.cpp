@@ -1,6 +1,9 @@
 #include "editors/ui/html_bar.h"
 
+#include "widgets/mnemonics.h"
+
 #include <QButtonGroup>
+#include <tuple>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -10,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "editors/markdown_insert.h"
+#include "editors/picture_tag.h"
 #include "widgets/qt_text.h"
 #include "widgets/text_fit.h"
 #include "editors/ui/tagfont.h"
@@ -44,14 +48,27 @@ QString HrefTagText(const QString& url, const QString& caption, bool newWindow) 
   return tag + ">" + caption.trimmed() + "</A>";
 }
 
+namespace {
+
+// What the image dialog's values ask of the one tag writer.
+lark::PictureTagInput TypedTagInput(const QString& name, const QString& alt, int align, int hSpace,
+                                    int vSpace) {
+  lark::PictureTagInput in;
+  in.source = lark::PictureTagSource::Typed;
+  in.name = FromQ(name);
+  in.alt = FromQ(alt);
+  in.align = align;
+  in.hSpace = hSpace;
+  in.vSpace = vSpace;
+  return in;
+}
+
+}  // namespace
+
 QString ImageTagText(const QString& name, const QString& alt, int align, int hSpace, int vSpace,
                      const QString& selection) {
-  QString tag = "<IMG" + QAttr("SRC", name.trimmed());
-  if (!alt.trimmed().isEmpty()) tag += QAttr("ALT", alt.trimmed());
-  if (!AlignWord(align).isEmpty()) tag += QAttr("ALIGN", AlignWord(align));
-  if (hSpace != 0) tag += QAttr("HSPACE", QString::number(hSpace));
-  if (vSpace != 0) tag += QAttr("VSPACE", QString::number(vSpace));
-  return tag + ">" + selection;
+  return ToQ(lark::PictureTagText(TypedTagInput(name, alt, align, hSpace, vSpace), {}, false,
+                                  FromQ(selection)));
 }
 
 QString TableTagText(int rows, int columns, int cellPadding, int cellSpacing, int border,
@@ -67,18 +84,24 @@ QString TableTagText(int rows, int columns, int cellPadding, int cellSpacing, in
   return text + kCrLf + "</TABLE>" + kCrLf + selection;
 }
 
+lark::PictureTagInput TagInputOf(const PicturePick& pick, bool responsive) {
+  lark::PictureTagInput in;
+  in.source = lark::PictureTagSource::Stored;
+  in.name = FromQ(pick.name);
+  in.alt = FromQ(pick.altText);
+  in.align = pick.align;
+  in.height = pick.height;
+  in.width = pick.width;
+  in.hSpace = pick.hSpace;
+  in.vSpace = pick.vSpace;
+  // The classic tag names the stored size; the responsive one the picture's own.
+  in.ownWidth = responsive && pick.ownWidth > 0 ? pick.ownWidth : pick.storedWidth;
+  in.ownHeight = responsive && pick.ownHeight > 0 ? pick.ownHeight : pick.storedHeight;
+  return in;
+}
+
 QString BlogPictureTagText(const PicturePick& pick, const QString& selection) {
-  QString tag = "<IMG" + QAttr("SRC", pick.name);
-  if (!pick.altText.isEmpty()) tag += QAttr("ALT", pick.altText);
-  if (!AlignWord(pick.align).isEmpty()) tag += UAttr("ALIGN", AlignWord(pick.align));
-  // A size typed in the picker wins; else the stored one, when it is known.
-  int height = pick.height > 0 ? pick.height : pick.storedHeight;
-  int width = pick.width > 0 ? pick.width : pick.storedWidth;
-  if (height > 0) tag += UAttr("HEIGHT", QString::number(height));
-  if (width > 0) tag += UAttr("WIDTH", QString::number(width));
-  if (pick.hSpace != 0) tag += QAttr("HSPACE", QString::number(pick.hSpace));
-  if (pick.vSpace != 0) tag += QAttr("VSPACE", QString::number(pick.vSpace));
-  return tag + ">" + selection;
+  return ToQ(lark::PictureTagText(TagInputOf(pick, false), {}, false, FromQ(selection)));
 }
 
 QString BlogFileTagText(const FilePick& pick, const QString& selection) {
@@ -106,6 +129,9 @@ int RunDialogModally(QDialog& dialog) { return dialog.exec(); }
 
 HtmlBar::HtmlBar(QPlainTextEdit* target, QWidget* parent) : QWidget(parent), target_(target) {
   setObjectName("HTMLBar");
+  // Its buttons have keys of their own (Ctrl+B, Ctrl+I, Ctrl+K); a letter each would
+  // take most of the editor's.
+  KeepOwnCaptions(this);
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(2);
@@ -266,13 +292,14 @@ void HtmlBar::hrefTag() {
 void HtmlBar::imageTag() {
   TImageTagForm dialog(this);
   if (openHelpTopic) dialog.openHelpTopic = openHelpTopic;
+  dialog.prompt = prompt;
   if (runDialog(dialog) != QDialog::Accepted) return;
-  if (markdown_)
-    ReplaceSelection(target_, ToQ(MarkdownImage(FromQ(dialog.fileName.trimmed()), FromQ(dialog.altText.trimmed()),
-                                                FromQ(SelectedText(target_)))));
-  else
-    ReplaceSelection(target_, ImageTagText(dialog.fileName, dialog.altText, dialog.align,
-                                           dialog.hSpace, dialog.vSpace, SelectedText(target_)));
+  const lark::ResponsiveTagSettings responsive = responsiveTagSettings ? responsiveTagSettings() : lark::ResponsiveTagSettings{};
+  lark::PictureTagInput in =
+      TypedTagInput(dialog.fileName, dialog.altText, dialog.align, dialog.hSpace, dialog.vSpace);
+  if (responsive.on && typedPictureSize)
+    std::tie(in.ownWidth, in.ownHeight) = typedPictureSize(dialog.fileName.trimmed());
+  ReplaceSelection(target_, ToQ(lark::PictureTagText(in, responsive, markdown_, FromQ(SelectedText(target_)))));
 }
 
 void HtmlBar::tableTag() {
@@ -290,10 +317,13 @@ void HtmlBar::blogPicture() {
   if (!pickPicture) return;
   std::optional<PicturePick> pick = pickPicture();
   if (!pick) return;
-  if (markdown_)
-    ReplaceSelection(target_, ToQ(MarkdownImage(FromQ(pick->name), FromQ(pick->altText), FromQ(SelectedText(target_)))));
-  else
-    ReplaceSelection(target_, BlogPictureTagText(*pick, SelectedText(target_)));
+  insertPicture(*pick);
+}
+
+void HtmlBar::insertPicture(const PicturePick& pick) {
+  const lark::ResponsiveTagSettings responsive = responsiveTagSettings ? responsiveTagSettings() : lark::ResponsiveTagSettings{};
+  ReplaceSelection(target_, ToQ(lark::PictureTagText(TagInputOf(pick, responsive.on), responsive,
+                                                     markdown_, FromQ(SelectedText(target_)))));
 }
 
 void HtmlBar::blogFile() {

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+#include "base/prompt.h"
+#include "editors/picture_tag.h"
+
 class QDialog;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,7 +39,11 @@ struct PicturePick {
   int align = 0;
   int height = -1, width = -1;  // -1 when not typed as an integer
   int hSpace = 0, vSpace = 0;
+  // Measured from the picture itself, for the responsive tag; -1 when unknown.
+  int ownWidth = -1, ownHeight = -1;
 };
+// What the picture picker's pick and the image dialog's values ask of the one tag writer.
+lark::PictureTagInput TagInputOf(const PicturePick& pick, bool responsive);
 QString BlogPictureTagText(const PicturePick& pick, const QString& selection);
 
 struct FilePick {
@@ -64,6 +71,15 @@ class HtmlBar : public QWidget {
   // The pickers; nothing when the person chose no row.
   std::function<std::optional<PicturePick>()> pickPicture;
   std::function<std::optional<FilePick>()> pickFile;
+  // The blog's choice of responsive pictures, read when a picture goes in.
+  std::function<lark::ResponsiveTagSettings()> responsiveTagSettings;
+  // A name typed in the image dialog: the blog picture's size as shown, -1 x -1 when
+  // it is not one of the blog's pictures.
+  std::function<std::pair<int, int>(const QString& name)> typedPictureSize;
+  // Asks before a picture goes in without Alt Text.
+  lark::Prompt* prompt = nullptr;
+  // Puts a blog picture's tag at the caret, as the picker's pick would (a drop).
+  void insertPicture(const PicturePick& pick);
   // The window the link dialog is centred on.
   QWidget* mainWindow = nullptr;
   // The tag dialogs' "Help".

@@ -83,6 +83,10 @@ std::optional<qint64> BlogPicker::currentKey() const {
 
 void BlogPicker::choose() {
   result_ = model_->rowCount() > 0 ? DialogResult::Accepted : DialogResult::Cancelled;
+  if (result_ == DialogResult::Accepted && !readyToChoose()) {
+    result_ = DialogResult::Cancelled;
+    return;
+  }
   // A table with rows always has a current row; make sure of it before the caller reads.
   if (result_ == DialogResult::Accepted && !currentKey()) env_.tables.selection(table_).setCurrentKey(model_->keyAt(0));
   accept();

@@ -47,6 +47,8 @@ class BlogPicker : public QDialog {
   QGridLayout* extras() const { return extras_; }
   // The add button: the record operation makes the new row the table's current row.
   virtual void addRow() = 0;
+  // Asked before a row is chosen; false keeps the picker open.
+  virtual bool readyToChoose() { return true; }
 
   EditorEnv& env_;
   const BlogTable table_;

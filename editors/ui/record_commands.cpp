@@ -4,7 +4,10 @@
 #include "store/blog_db.h"
 #include "store/entry_versions.h"
 
+#include <QFileInfo>
 #include <stdexcept>
+
+#include "widgets/thumbnail_maker.h"
 
 #include "base/errors.h"
 #include "editors/ui/cat_list.h"
@@ -122,6 +125,38 @@ void RecordCommands::addStored(const QString& given, const QString& caption,
 
 void RecordCommands::addPicture(const QString& given) {
   addStored(given, QObject::tr("Add a Picture"), PictureFilter(), AddPicture, BlogTable::Pictures);
+}
+
+std::vector<PictureRow> RecordCommands::addDroppedPictures(const QStringList& paths) {
+  std::vector<PictureRow> added;
+  QStringList refused, failed;
+  guarded([&] {
+    for (const QString& path : paths) {
+      const QString name = QFileInfo(path).fileName();
+      if (!IsPictureFile(path)) {
+        refused << name;
+        continue;
+      }
+      AddResult r = AddPicture(env_.records, path.toStdString());
+      if (r.outcome == AddOutcome::Failed) failed << name + ": " + QString::fromStdString(r.failure);
+      if (r.outcome != AddOutcome::Added) continue;
+      if (std::optional<PictureRow> row = ReadPictureRow(env_.records.blog, r.key)) added.push_back(*row);
+    }
+  });
+  if (!added.empty()) {
+    env_.tables.refresh(BlogTable::Pictures);
+    env_.tables.selection(BlogTable::Pictures).setCurrentKey(added.back().key);
+  }
+  QString message;
+  if (!refused.isEmpty())
+    message += QObject::tr("Only pictures can be added here. Not added, as they are not pictures:") +
+               "\n\n" + refused.join("\n");
+  if (!failed.isEmpty()) {
+    if (!message.isEmpty()) message += "\n\n";
+    message += QObject::tr("These pictures could not be added:") + "\n\n" + failed.join("\n");
+  }
+  if (!message.isEmpty()) env_.records.prompt.error(message.toStdString());
+  return added;
 }
 
 void RecordCommands::removePicture() {

@@ -4,9 +4,11 @@
 // with the error box and leave the program running.
 #pragma once
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "widgets/blog_tables.h"
 #include "store/stored_files.h"
@@ -31,6 +33,11 @@ class RecordCommands {
   // With an empty path, asks for the file first (the main window's "Add Picture").
   void addPicture(const QString& path = {});
   void removePicture();
+  // Files dropped onto a window: each picture among them is stored as "Add Picture"
+  // stores it (asking before one replaces a picture of the same name); files that are
+  // not pictures are refused, and one message names them and any that could not be
+  // stored. Returns the pictures stored, in the order given; the last one is current.
+  std::vector<PictureRow> addDroppedPictures(const QStringList& paths);
   void addFile(const QString& path = {});
   void saveFileAs();
   void removeFile();

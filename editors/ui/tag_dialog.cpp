@@ -34,6 +34,7 @@ TagDialog::TagDialog(const QString& caption, QWidget* parent)
   outer->addLayout(buttons);
 
   connect(btnOK_, &QPushButton::clicked, this, [this] {
+    if (!readyToStore()) return;
     storeValues();
     accept();
   });

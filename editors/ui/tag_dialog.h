@@ -25,6 +25,8 @@ class TagDialog : public QDialog {
   QGridLayout* fields() const { return fields_; }
   // Called by "OK" before the dialog closes with Accepted.
   virtual void storeValues() = 0;
+  // Asked by "OK" first; false keeps the dialog open.
+  virtual bool readyToStore() { return true; }
   // Typing starts in the first field, whatever the buttons made before it.
   void showEvent(QShowEvent* event) override;
 

@@ -1,4 +1,5 @@
 #include "editors/ui/tagfont.h"
+#include "widgets/mnemonics.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@ TFontTagForm::TFontTagForm(QWidget* parent) : TagDialog(tr("Insert Font Tag"), p
   edFontColor = AddRow(fields(), 1, tr("Font Color"), "edFontColor", this);
   edFontSize = AddRow(fields(), 2, tr("Font Size"), "edFontSize", this);
   resize(320, sizeHint().height());
+  GiveMnemonics(this);
 }
 
 void TFontTagForm::storeValues() {

@@ -1,4 +1,5 @@
 #include "editors/ui/taghref.h"
+#include "widgets/mnemonics.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,6 +22,7 @@ THREFTagForm::THREFTagForm(QWidget* parent) : TagDialog(tr("Insert HREF Tag"), p
   fields()->addWidget(edCaption, 1, 1);
   fields()->addWidget(cbNewWindow, 2, 1);
   resize(420, sizeHint().height());
+  GiveMnemonics(this);
 }
 
 void THREFTagForm::setCaptionText(const QString& text) { edCaption->setText(text); }

@@ -1,4 +1,5 @@
 #include "editors/ui/tagimage.h"
+#include "widgets/mnemonics.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -6,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include "base/prompt.h"
+#include "editors/picture_tag.h"
 
 namespace lark::desk {
 
@@ -51,6 +55,14 @@ TImageTagForm::TImageTagForm(QWidget* parent) : TagDialog(tr("Insert Image Tag")
   fields()->addWidget(new QLabel(tr("VSpace"), this), 4, 0);
   fields()->addWidget(edVSpace, 4, 1);
   resize(400, sizeHint().height());
+  GiveMnemonics(this);
+}
+
+bool TImageTagForm::readyToStore() {
+  if (!prompt || !edAltText->text().trimmed().isEmpty()) return true;
+  if (prompt->confirmYesNo(std::string(kNoAltTextQuestion))) return true;
+  edAltText->setFocus();
+  return false;
 }
 
 void TImageTagForm::storeValues() {

@@ -6,6 +6,10 @@
 class QButtonGroup;
 class QLineEdit;
 
+namespace lark {
+class Prompt;
+}
+
 namespace lark::desk {
 
 // The six alignments of the image dialog and the picture picker, in three columns;
@@ -22,9 +26,12 @@ class TImageTagForm : public TagDialog {
   QString fileName, altText;
   int align = 0;
   int hSpace = 0, vSpace = 0;  // a text that is not an integer counts as 0
+  // Asks before a picture goes in without Alt Text; none: nothing is asked.
+  lark::Prompt* prompt = nullptr;
 
  protected:
   void storeValues() override;
+  bool readyToStore() override;
 
  private:
   QLineEdit* edFileName;

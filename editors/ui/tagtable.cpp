@@ -1,4 +1,5 @@
 #include "editors/ui/tagtable.h"
+#include "widgets/mnemonics.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -36,6 +37,7 @@ TTableTagForm::TTableTagForm(QWidget* parent) : TagDialog(tr("Insert Table Tag")
   seCellPadding = add(tr("Cell Padding"), "seCellPadding", 0, 12, 4);
   seCellSpacing = add(tr("Cell Spacing"), "seCellSpacing", 0, 12, 4);
   seBorder = add(tr("Border"), "seBorder", 0, 4, 0);
+  GiveMnemonics(this);
 }
 
 void TTableTagForm::storeValues() {

@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include "base/job_stopped.h"
 #include "widgets/job_runner.h"
 #include "widgets/qt_text.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -58,6 +60,9 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
 
   btnExport_ = new QPushButton("Export", this);
   btnExport_->setObjectName("btnExport");
+  btnStop_ = new QPushButton("Stop", this);
+  btnStop_->setObjectName("btnStop");
+  btnStop_->hide();
   btnHelp_ = new QPushButton("Help", this);
   btnHelp_->setObjectName("btnHelp");
   btnClose_ = new QPushButton("Close", this);
@@ -65,6 +70,7 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(btnExport_);
+  buttons->addWidget(btnStop_);
   buttons->addWidget(btnHelp_);
   buttons->addWidget(btnClose_);
 
@@ -82,10 +88,14 @@ TExportBlogForm1::TExportBlogForm1(const fs::path& blogFile, ExportWindowEnv env
 
   connect(btnDir_, &QPushButton::clicked, this, &TExportBlogForm1::chooseFolder);
   connect(btnExport_, &QPushButton::clicked, this, &TExportBlogForm1::runExport);
+  connect(btnStop_, &QPushButton::clicked, this, [this] {
+    if (exporting_ && env_.jobs) env_.jobs->stop();
+  });
   connect(btnHelp_, &QPushButton::clicked, this, [this] {
     if (env_.openHelpTopic) env_.openHelpTopic("BlogsExport");
   });
   connect(btnClose_, &QPushButton::clicked, this, &TExportBlogForm1::reject);
+  GiveMnemonics(this);
 }
 
 lark::ExportRequest TExportBlogForm1::request() const {
@@ -107,25 +117,39 @@ void TExportBlogForm1::runExport() {
   if (exporting_ || !env_.jobs) return;
   const lark::ExportRequest r = request();
   auto written = std::make_shared<std::optional<fs::path>>();
-  const bool started = env_.jobs->start(
-      "Export Blog", [r, written](lark::JobContext& job) { *written = lark::ExportBlog(r, job); },
-      [this, written](bool ok) {
-        if (ok && *written) lastWritten_ = **written;
-        exportEnded(ok && written->has_value());
-      });
-  if (!started) return;
+  auto stopped = std::make_shared<std::string>();
+  // The window is in its exporting state before the job can end.
   exporting_ = true;
   lblResult_->clear();
   btnExport_->setEnabled(false);
   btnClose_->setEnabled(false);
+  btnStop_->show();
+  btnStop_->setFocus();
+  const bool started = env_.jobs->start(
+      "Export Blog",
+      [r, written, stopped](lark::JobContext& job) {
+        try {
+          *written = lark::ExportBlog(r, job);
+        } catch (const lark::JobStopped& e) {
+          *stopped = e.what();
+          throw;
+        }
+      },
+      [this, written, stopped](bool ok) {
+        if (ok && *written) lastWritten_ = **written;
+        exportEnded(ok && written->has_value(), ToQ(*stopped));
+      });
+  if (!started) exportEnded(false, QString());
 }
 
-void TExportBlogForm1::exportEnded(bool ok) {
+void TExportBlogForm1::exportEnded(bool ok, const QString& stopped) {
   exporting_ = false;
   btnExport_->setEnabled(true);
   btnClose_->setEnabled(true);
+  btnStop_->hide();
   // The focus goes back where it was, not on to the next button.
   btnExport_->setFocus();
+  if (!stopped.isEmpty()) lblResult_->setText(stopped);
   if (!ok) return;
   const fs::path folder = lastWritten_.parent_path();
   lblResult_->setText(QString("Written: %1").arg(PathToQ(lastWritten_)));

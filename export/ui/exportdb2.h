@@ -51,6 +51,8 @@ class TExportBlogForm1 : public QDialog {
   QLineEdit* exportFolder() const { return edExportDir_; }
   QLineEdit* baseName() const { return edFileName_; }
   QPushButton* exportButton() const { return btnExport_; }
+  // Shown while an export runs: ends it between two rows, leaving no file behind.
+  QPushButton* stopButton() const { return btnStop_; }
   TiledTitleBar* titleBar() const { return titleBar_; }
   // Where the last export wrote its file, in the window.
   QLabel* result() const { return lblResult_; }
@@ -64,7 +66,7 @@ class TExportBlogForm1 : public QDialog {
  private:
   void chooseFolder();
   void runExport();
-  void exportEnded(bool ok);
+  void exportEnded(bool ok, const QString& stopped);
 
   ExportWindowEnv env_;
   std::filesystem::path blogFile_;
@@ -79,6 +81,7 @@ class TExportBlogForm1 : public QDialog {
   QPushButton* btnDir_;
   QLineEdit* edFileName_;
   QPushButton* btnExport_;
+  QPushButton* btnStop_;
   QPushButton* btnHelp_;
   QPushButton* btnClose_;
   QLabel* lblResult_;

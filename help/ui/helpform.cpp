@@ -25,6 +25,7 @@
 #include "widgets/desk_context.h"
 #include "widgets/qt_text.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 // The help files are Qt resources of the desktop library, which is static: their
 // registration has to be asked for, or the linker drops it.
@@ -198,6 +199,7 @@ TTheHelpForm::TTheHelpForm(DeskContext& desk, QWidget* parent, HelpReader help)
   fitIndexWidth();
   if (QScreen* screen = QApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+  GiveMnemonics(this);
 }
 
 void TTheHelpForm::fitIndexWidth() {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/qt_text.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -65,6 +66,7 @@ TImportBlogForm::TImportBlogForm(Choosers choosers, QWidget* parent)
   connect(btnImport_, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   kindChanged();
+  GiveMnemonics(this);
 }
 
 lark::ImportRequest TImportBlogForm::request() const {

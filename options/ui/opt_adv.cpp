@@ -1,4 +1,5 @@
 #include "options/ui/opt_adv.h"
+#include "widgets/mnemonics.h"
 
 #include <QVBoxLayout>
 
@@ -99,8 +100,23 @@ TOptAdvancedForm::TOptAdvancedForm(const OptionDialogEnv& env, QWidget* parent)
       TextRow(tr("URL"), "edBlogParentSiteURL", &O::ParentSiteUrl, &edBlogParentSiteURL),
       TextRow(tr("Link Caption"), "edBlogParentSiteCaption", &O::ParentSiteCaption,
               &edBlogParentSiteCaption),
+
+      SectionRow(tr("History and Scheduled Entries")),
+      SpinRow(tr("Versions Kept per Entry"), "spnVersionsPerEntry", &O::VersionsPerEntry, 0,
+              999999, &spnVersionsPerEntry),
+      SpinRow(tr("Days Versions Are Kept"), "spnVersionDays", &O::VersionDays, 0, 999999,
+              &spnVersionDays),
+      NoteRow("lblHistoryNote",
+              tr("Every save keeps the version it replaces. 0 versions keeps none; 0 days "
+                 "keeps them for any number of days.")),
+      CheckRow(QString(), "cbHoldFutureEntries", &O::HoldFutureEntries,
+               tr("Hold entries dated in the future"), &cbHoldFutureEntries),
+      NoteRow("lblHoldNote",
+              tr("An entry dated after now stays off every page, list and feed until its "
+                 "time has come.")),
   });
   bodyLayout()->addStretch(1);
+  GiveMnemonics(this);
 }
 
 }  // namespace lark::desk

@@ -2,6 +2,7 @@
 #pragma once
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 
 #include "options/ui/opt_frame.h"
 
@@ -51,6 +52,10 @@ class TOptAdvancedForm : public OptionsFrame {
   StoredLineEdit* edBlogCoolLinkCaption = nullptr;
   StoredLineEdit* edBlogParentSiteURL = nullptr;
   StoredLineEdit* edBlogParentSiteCaption = nullptr;
+
+  QSpinBox* spnVersionsPerEntry = nullptr;
+  QSpinBox* spnVersionDays = nullptr;
+  QCheckBox* cbHoldFutureEntries = nullptr;
 };
 
 }  // namespace lark::desk

@@ -1,6 +1,7 @@
 #include "options/ui/opt_basic.h"
 
 #include "options/maker_site.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -37,6 +38,7 @@ TOptBasicForm::TOptBasicForm(const OptionDialogEnv& env, QWidget* parent)
               &cbBlogEntryDateFormat),
       MemoRow(tr("About my Blog"), "memBlogAbout", &O::About, &memBlogAbout).minHeight(120),
   });
+  GiveMnemonics(this);
 }
 
 }  // namespace lark::desk

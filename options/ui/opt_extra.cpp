@@ -12,6 +12,7 @@
 #include "widgets/desk_context.h"
 #include "widgets/font_chooser.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -86,6 +87,7 @@ TOptExtraForm::TOptExtraForm(QWidget* parent, DeskContext* desk)
   grid->setRowStretch(3, 1);
   root->addWidget(body, 1);
   resize(620, 300);
+  GiveMnemonics(this);
 }
 
 void TOptExtraForm::setOptionReopenLastBlog(bool on) { cbReopenLastBlog_->setChecked(on); }

@@ -14,6 +14,7 @@
 #include "options/option_lists.h"
 #include "publish/ftp_values.h"
 #include "store/option_defs.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -93,6 +94,7 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
   connect(cbBlogPublishingLocation, &QComboBox::currentIndexChanged, this,
           &TOptFTPForm::showLocation);
   showLocation();
+  GiveMnemonics(this);
 }
 
 void TOptFTPForm::showLocation() {

@@ -1,6 +1,7 @@
 #include "options/ui/opt_rss.h"
 
 #include "options/option_lists.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -42,6 +43,7 @@ TOptRSSForm::TOptRSSForm(const OptionDialogEnv& env, QWidget* parent)
       CheckRow(QString(), "cbSiteSearch", &O::SiteSearch,
                tr("Make the site searchable (search page, no server needed)"), &cbSiteSearch),
   });
+  GiveMnemonics(this);
 }
 
 }  // namespace lark::desk

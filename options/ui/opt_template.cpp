@@ -14,6 +14,7 @@
 #include "widgets/qt_text.h"
 #include "options/maker_site.h"
 #include "options/ui/opt_widgets.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -94,6 +95,7 @@ TOptTemplateForm::TOptTemplateForm(const OptionDialogEnv& env, QWidget* parent)
         // The catalog holds the name as the folder spelled it, byte for byte.
         o.TemplateFile = catalog_.items()[static_cast<size_t>(number - 1)].name;
       });
+  GiveMnemonics(this);
 }
 
 TOptTemplateForm::~TOptTemplateForm() = default;

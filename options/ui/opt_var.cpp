@@ -1,4 +1,5 @@
 #include "options/ui/opt_var.h"
+#include "widgets/mnemonics.h"
 
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ TOptCustomVariables::TOptCustomVariables(const OptionDialogEnv& env, QWidget* pa
   // Labels above their controls, so that every text spans the dialog's width.
   addRows(rows, RowLayout::LabelsAbove);
   bodyLayout()->addStretch(1);
+  GiveMnemonics(this);
 }
 
 }  // namespace lark::desk

@@ -17,6 +17,7 @@
 #include "widgets/qt_text.h"
 #include "widgets/text_fit.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -63,6 +64,7 @@ TBackupBlogForm::TBackupBlogForm(BackupDialogEnv env, QWidget* parent)
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSave, &QPushButton::clicked, this, &TBackupBlogForm::save);
   connect(btnGetDirectory, &QPushButton::clicked, this, &TBackupBlogForm::chooseDirectory);
+  GiveMnemonics(this);
 }
 
 void TBackupBlogForm::setOptionsRec(const BlogOptionsRec& options) {

@@ -23,6 +23,7 @@
 #include "widgets/qt_text.h"
 #include "widgets/text_fit.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -84,6 +85,7 @@ TTemplatePackagerForm::TTemplatePackagerForm(const fs::path& programFolder, lark
   applyGeometry();
   editor_.start();
   refresh();
+  GiveMnemonics(this);
 }
 
 TTemplatePackagerForm::~TTemplatePackagerForm() { jobs_->waitForIdle(); }
@@ -226,6 +228,8 @@ QWidget* TTemplatePackagerForm::buildSlicesPage() {
     if (i == 0) {
       lblRecord = new QLabel(tab);
       lblRecord->setObjectName("lblRecord");
+      // Names the template at hand: no caption of the field below it.
+      KeepOwnCaptions(lblRecord);
       QFont bold = lblRecord->font();
       bold.setBold(true);
       lblRecord->setFont(bold);

@@ -17,6 +17,7 @@
 #include "cli/cli_app.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -94,38 +95,8 @@ TEST(LeanProgram, ReaderRefusesWhatIsNoProgram) {
   EXPECT_THROW(NeededLibraries(dir / "short"), std::runtime_error);
 }
 
-struct ProgramRun {
-  int rc = -1;
-  std::string out, err;
-};
-
-// Starts the program with these arguments (its name first, as a shell passes it) and
-// waits for it; standard output and error go to files, so neither can fill up a pipe.
-ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& args) {
-  test::TempDir capture;
-  const std::string outFile = (capture / "out").string(), errFile = (capture / "err").string();
-  std::vector<std::string> argv = {"wrenpost-cli"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) throw std::runtime_error("cannot start " + program.string() + ": " + std::strerror(started));
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error("waitpid failed");
-  ProgramRun r;
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = test::ReadFileBytes(outFile);
-  r.err = test::ReadFileBytes(errFile);
-  return r;
-}
+using test::ProgramRun;
+using test::RunProgram;
 
 // A blog whose three generated pages were never published, published by file copy.
 struct CopyBlog {

@@ -5,6 +5,7 @@
 #include "base/date_time.h"
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/job_stopped.h"
 #include "base/program_folder.h"
 #include "base/safe_name.h"
 #include "tests/support/temp_dir.h"
@@ -119,6 +120,46 @@ TEST(DateTime, StorageFormsAndCalendar) {
             (DateTime{2000, 3, 1}));
   EXPECT_EQ(DateTime::daysInMonth(1900, 2), 28);
   EXPECT_EQ(DateTime::daysInMonth(2000, 2), 29);
+}
+
+// A stop wrapped into a job's own report is still a stop; a failure is not one.
+TEST(JobStop, IsKnownThroughNestedReports) {
+  auto wrapped = [](auto cause) -> std::exception_ptr {
+    try {
+      try {
+        throw cause;
+      } catch (...) {
+        std::throw_with_nested(LarkError("the run ended"));
+      }
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  };
+  const std::pair<std::exception_ptr, bool> cases[] = {
+      {std::make_exception_ptr(JobStopped("2 files sent.")), true},
+      {wrapped(JobStopped("nothing was kept.")), true},
+      {std::make_exception_ptr(LarkError("disk full")), false},
+      {wrapped(LarkError("disk full")), false},
+      {wrapped(std::runtime_error("no memory")), false},
+  };
+  for (const auto& [thrown, stopped] : cases) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::exception& e) {
+      EXPECT_EQ(IsJobStopped(e), stopped) << e.what();
+    }
+  }
+  std::atomic<bool> flag{false};
+  EXPECT_NO_THROW(StopIfAsked(&flag, "x"));
+  EXPECT_NO_THROW(StopIfAsked(nullptr, "x"));
+  flag = true;
+  try {
+    StopIfAsked(&flag, "the blog file is as it was.");
+    ADD_FAILURE() << "no stop";
+  } catch (const JobStopped& e) {
+    EXPECT_STREQ(e.what(), "Stopped: the blog file is as it was.");
+  }
 }
 
 }  // namespace

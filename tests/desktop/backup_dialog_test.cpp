@@ -17,6 +17,7 @@
 #include "widgets/blog_tables.h"
 #include "widgets/qt_text.h"
 #include "widgets/tiled_title_bar.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 namespace {
@@ -78,8 +79,8 @@ TEST(BackupDialog, CaptionsCancelAndHelp) {
   TBackupBlogForm form(f.env());
   EXPECT_EQ(form.windowTitle(), "Backup Blog");
   EXPECT_EQ(form.titleBar->caption(), "Backup");
-  EXPECT_EQ(form.btnSave->text(), "Continue");
-  EXPECT_EQ(form.btnCancel->text(), "Cancel");
+  EXPECT_EQ(WithoutMnemonic(form.btnSave->text()), "Continue");
+  EXPECT_EQ(WithoutMnemonic(form.btnCancel->text()), "Cancel");
   EXPECT_EQ(form.btnGetDirectory->text(), "...");
   form.btnHelp->click();
   EXPECT_EQ(f.helpTopics, QStringList{"BlogsBackup"});

@@ -84,6 +84,7 @@ TEST(BlogLists, OptionDoubleClickOpensTheDialogThatOwnsTheRow) {
       {401, OptionDialog::Rss},       {499, OptionDialog::Rss},       {500, OptionDialog::None},
       {501, OptionDialog::Publishing}, {599, OptionDialog::Publishing}, {600, OptionDialog::None},
       {601, OptionDialog::Custom},    {699, OptionDialog::Custom},    {700, OptionDialog::None},
+      {701, OptionDialog::Advanced},  {703, OptionDialog::Advanced},  {704, OptionDialog::None},
       {999, OptionDialog::None},      {0, OptionDialog::None},
   };
   for (const Case& c : cases) EXPECT_EQ(OptionDialogForKey(c.key), c.dialog) << c.key;

@@ -423,7 +423,7 @@ TEST_F(EntryFormTest, ShowsTheBlogsFormattingAndGivesTheBarItsMarks) {
   }
 }
 
-TEST_F(EntryFormTest, RunTogetherParagraphsOfOwnHtmlAreOfferedAnotherFormattingOnce) {
+TEST_F(EntryFormTest, RunTogetherParagraphsOfOwnHtmlAreOfferedAnotherFormattingOncePerBlog) {
   Open();
   auto f = Form(kEntryMode, NewEntryRec(clock.now()));
   f->show();
@@ -443,10 +443,19 @@ TEST_F(EntryFormTest, RunTogetherParagraphsOfOwnHtmlAreOfferedAnotherFormattingO
   QTest::qWait(0);
   EXPECT_EQ(blog.options().HtmlFormatting, 0);
 
-  // In a new window, opened on such a text, the offer shows at once; Markdown switches
-  // the blog, saved in its options, and the bar follows.
+  // Once per blog: the next editor window, opened on such a text, does not ask again.
   BlogRec rec = NewEntryRec(clock.now());
   rec.BlogText = "One.\r\n\r\nTwo.";
+  auto kept = Form(kEntryMode, rec);
+  kept->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(kept.get()));
+  EXPECT_FALSE(kept->pnlFormattingOffer->isVisible());
+  QTest::mouseClick(kept->btnCancel, Qt::LeftButton);
+  ASSERT_EQ(env.desk->settings().formattingKept, std::vector<std::string>{blog.path().string()});
+
+  // For a blog whose writer has not answered, a new window on such a text offers it at
+  // once; Markdown switches the blog, saved in its options, and the bar follows.
+  env.desk->settings().formattingKept.clear();
   auto g = Form(kEntryMode, rec);
   g->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
@@ -457,6 +466,8 @@ TEST_F(EntryFormTest, RunTogetherParagraphsOfOwnHtmlAreOfferedAnotherFormattingO
   EXPECT_TRUE(g->htmlBar()->markdown());
   blog.LoadOptions();
   EXPECT_EQ(blog.options().HtmlFormatting, 2);
+  // Switching is no answer to remember: the blog uses other formatting now.
+  EXPECT_TRUE(env.desk->settings().formattingKept.empty());
 
   // Text with paragraph tags is left alone.
   blog.options().HtmlFormatting = 0;

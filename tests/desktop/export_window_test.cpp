@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <SQLiteCpp/Database.h>
+
+#include <set>
+#include <string>
 
 #include "export/ui/exportdb2.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -35,8 +39,12 @@ struct Window {
   QString folderAnswer;
   std::unique_ptr<TExportBlogForm1> form;
 
-  Window() {
-    lark::test::BlogBuilder(dir / "blog.zdb").entry(lark::test::Entry("Hello & <you>")).build();
+  // The blog holds one entry, and `moreEntries` after it.
+  explicit Window(int moreEntries = 0) {
+    lark::test::BlogBuilder blog(dir / "blog.zdb");
+    blog.entry(lark::test::Entry("Hello & <you>"));
+    for (int i = 0; i < moreEntries; ++i) blog.entry(lark::test::Entry("Entry " + std::to_string(i)));
+    blog.build();
     ExportWindowEnv env;
     env.jobs = &jobs;
     env.programFolder = dir.path();
@@ -162,6 +170,36 @@ TEST(ExportWindow, MainWindowAsksForTheBlogThenOpensTheWindow) {
   // With a blog open the command is not there to use.
   ASSERT_TRUE(main.openBlogFile(fx.dir / "blog.zdb"));
   EXPECT_FALSE(fx.enabled("btnExport"));
+}
+
+// Stop in the window's own row of buttons, pressed as soon as the job has started: the
+// export ends without an error box and leaves nothing in the export folder.
+TEST(ExportWindow, StopLeavesNoFileInTheExportFolder) {
+  for (int type = 0; type < 4; ++type) {
+    SCOPED_TRACE(type);
+    Window w(40);
+    w.form->show();
+    int pressed = 0;
+    QObject::connect(&w.jobs, &JobRunner::started, w.form.get(), [&] {
+      EXPECT_TRUE(w.form->stopButton()->isVisible());
+      ++pressed;
+      w.form->stopButton()->click();
+    });
+    ASSERT_TRUE(w.exportAs(type));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(w.prompt.errors.empty()) << w.prompt.errors.front();
+    EXPECT_TRUE(w.prompt.questions.empty()) << "the open-the-folder question of a finished export";
+    EXPECT_EQ(w.form->result()->text(), "Stopped: nothing was exported; no file was left in the export folder.");
+    EXPECT_TRUE(w.log.contains("Stopped: nothing was exported; no file was left in the export folder."));
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(w.dir.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"blog.zdb"});
+    EXPECT_FALSE(w.form->stopButton()->isVisible());
+    EXPECT_TRUE(w.form->exportButton()->isEnabled());
+    SQLite::Database db((w.dir / "blog.zdb").string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM tblBlog").getInt(), 41);
+  }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "tests/desktop/editor_fixture.h"
 #include "tests/desktop/modal_driver.h"
 #include "widgets/qt_text.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 namespace {
@@ -469,7 +470,7 @@ TEST(HelpViewerWindow, HasTheDesignedSizesAndRoomForEveryTitle) {
     auto* print = v.findChild<QPushButton*>("btnPrint");
     auto* close = v.findChild<QPushButton*>("btnCloseHelp");
     ASSERT_TRUE(back && print && close);
-    EXPECT_EQ(close->text(), "Close Help");
+    EXPECT_EQ(WithoutMnemonic(close->text()), "Close Help");
     if (points) continue;  // the designed places are for the designed font
     const int right = close->parentWidget()->width();
     EXPECT_EQ(right - close->geometry().right() - 1, 4);

@@ -29,6 +29,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/raw_db.h"
+#include "widgets/mnemonics.h"
 
 namespace lark {
 namespace {
@@ -115,6 +116,9 @@ BlogOptionsRec Sample() {
   o.RecentEntriesInNavBar = 1;
   o.ArticleListStyle = 3;
   o.CategoryListStyle = 2;
+  o.VersionsPerEntry = 12;
+  o.VersionDays = 30;
+  o.HoldFutureEntries = 1;
   return o;
 }
 
@@ -218,9 +222,9 @@ TEST_F(OptionDialogsTest, EveryDialogHasItsFrame) {
     // Help, Cancel, Save from left to right, 4 pixels apart, at the right of the bar.
     QRect help = form->btnHelp->geometry(), cancel = form->btnCancel->geometry(),
           save = form->btnSave->geometry();
-    EXPECT_EQ(form->btnHelp->text(), "Help");
-    EXPECT_EQ(form->btnCancel->text(), "Cancel");
-    EXPECT_EQ(form->btnSave->text(), "Save");
+    EXPECT_EQ(lark::desk::WithoutMnemonic(form->btnHelp->text()), "Help");
+    EXPECT_EQ(lark::desk::WithoutMnemonic(form->btnCancel->text()), "Cancel");
+    EXPECT_EQ(lark::desk::WithoutMnemonic(form->btnSave->text()), "Save");
     EXPECT_EQ(cancel.left() - help.right() - 1, 4);
     EXPECT_EQ(save.left() - cancel.right() - 1, 4);
     EXPECT_GT(save.right(), form->width() - 40);
@@ -301,6 +305,24 @@ TEST_F(OptionDialogsTest, EditedControlsReachTheirFields) {
   expected.CategoryListStyle = 3;
   expected.IndexPageName = "index2";
   EXPECT_EQ(adv.optionsRec(), expected);
+
+  // The history and scheduling section.
+  desk::TOptAdvancedForm history(env);
+  history.setOptionsRec(Defaults());
+  history.show();
+  EXPECT_EQ(history.spnVersionsPerEntry->value(), 50);
+  EXPECT_EQ(history.spnVersionDays->value(), 0);
+  EXPECT_FALSE(history.cbHoldFutureEntries->isChecked());
+  EXPECT_EQ(lark::desk::WithoutMnemonic(history.cbHoldFutureEntries->text()), "Hold entries dated in the future");
+  history.spnVersionsPerEntry->setValue(0);
+  history.spnVersionDays->setValue(90);
+  history.cbHoldFutureEntries->setChecked(true);
+  Click(history.btnSave);
+  expected = Defaults();
+  expected.VersionsPerEntry = 0;
+  expected.VersionDays = 90;
+  expected.HoldFutureEntries = 1;
+  EXPECT_EQ(history.optionsRec(), expected);
 
   desk::TOptCustomVariables custom(env);
   BlogOptionsRec crlf = Defaults();

@@ -21,6 +21,7 @@
 #include "store/stored_files.h"
 #include "tests/desktop/editor_fixture.h"
 #include "tests/support/raw_db.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 namespace {
@@ -66,8 +67,8 @@ TEST_F(PickerTest, OnEmptyTablesNothingIsChosen) {
   EXPECT_EQ(pictures.windowTitle(), "Insert a Picture");
   EXPECT_EQ(files.windowTitle(), "Insert a File");
   EXPECT_EQ(categories.windowTitle(), "Select Category");
-  EXPECT_EQ(categories.insertButton()->text(), "Select");
-  EXPECT_EQ(pictures.insertButton()->text(), "Insert");
+  EXPECT_EQ(WithoutMnemonic(categories.insertButton()->text()), "Select");
+  EXPECT_EQ(WithoutMnemonic(pictures.insertButton()->text()), "Insert");
 
   // And through the HTML bar nothing is inserted.
   Then([](QDialog& d) { Click(d, "btnInsert"); });

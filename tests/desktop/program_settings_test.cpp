@@ -108,6 +108,29 @@ TEST(ProgramSettings, WritingWhileMaximisedKeepsThePlaceAlreadyInTheFile) {
   EXPECT_EQ(back.fontForm.text(), "Arial,,,12,");
 }
 
+// The blogs whose writer kept their own HTML survive a restart, newest first, each
+// once; beyond the limit the oldest answers go.
+TEST(ProgramSettings, KeptFormattingAnswersComeBackPerBlog) {
+  test::TempDir dir;
+  const auto file = dir / "wrenpost.ini";
+  ProgramSettings s;
+  EXPECT_TRUE(NoteFormattingKept(s, "/home/a/old.zdb"));
+  EXPECT_TRUE(NoteFormattingKept(s, "/home/a/Blog=1; x.zdb"));
+  EXPECT_FALSE(NoteFormattingKept(s, "/home/a/old.zdb"));
+  WriteProgramSettings(file, s, false);
+  ProgramSettings back = ReadProgramSettings(file, kDesktop);
+  EXPECT_EQ(back.formattingKept, (std::vector<std::string>{"/home/a/Blog=1; x.zdb", "/home/a/old.zdb"}));
+  EXPECT_TRUE(FormattingKept(back, "/home/a/old.zdb"));
+  EXPECT_FALSE(FormattingKept(back, "/home/a/other.zdb"));
+
+  for (std::size_t i = 0; i < kFormattingKeptBlogs; ++i) NoteFormattingKept(back, "/b/" + std::to_string(i) + ".zdb");
+  WriteProgramSettings(file, back, false);
+  back = ReadProgramSettings(file, kDesktop);
+  ASSERT_EQ(back.formattingKept.size(), kFormattingKeptBlogs);
+  EXPECT_EQ(back.formattingKept.front(), "/b/" + std::to_string(kFormattingKeptBlogs - 1) + ".zdb");
+  EXPECT_FALSE(FormattingKept(back, "/home/a/old.zdb"));
+}
+
 TEST(ProgramSettings, FontTextsComeBackWithEveryCharacterTheyHeld) {
   // A byte order mark at the start of a value is a character of the value: the reader
   // must not take it for the start of a file and drop it, one more at every close.

@@ -1,4 +1,5 @@
-// Pictures of the windows a new user meets first, at the designed font and at the
+// Pictures of the windows a new user meets first (and of those whose Alt letters are to be
+// looked over), at the designed font and at the
 // largest form font, for a person to look over. Runs only when LARK_SCREENSHOT_DIR names
 // the folder to write them to (scripts/screenshots sets it and runs this under Xvfb);
 // otherwise it is skipped.
@@ -8,10 +9,20 @@
 #include <QImage>
 #include <QPixmap>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/ui/mainform.h"
 #include "editors/ui/entry_form.h"
+#include "editors/ui/get_cat.h"
+#include "editors/ui/taghref.h"
+#include "editors/ui/tagtable.h"
+#include "import/ui/import_blog_form.h"
+#include "store/ui/get_back.h"
+#include "editors/ui/get_pict.h"
+#include "widgets/thumbnail_cache.h"
+#include <QBuffer>
+#include <QPainter>
 #include "help/ui/helpform.h"
 #include "export/ui/exportdb2.h"
 #include "templates/builtin_package.h"
@@ -47,6 +58,37 @@ class Screenshots : public test::EditorFixture {
     ASSERT_TRUE(picture.save(file)) << file.toStdString();
     const QImage back(file);
     EXPECT_EQ(back.size(), window.size() * picture.devicePixelRatio()) << name.toStdString();
+  }
+  OptionDialogEnv OptionEnv() {
+    OptionDialogEnv e;
+    e.desk = env.desk.get();
+    e.programFolder = dir.path();
+    return e;
+  }
+  BlogOptionsRec DefaultOptions() const {
+    BlogOptionsRec o;
+    SetDefaultOptions(o, dir.path().string());
+    return o;
+  }
+  // An option dialog showing the default options.
+  template <class Form>
+  void TakeOptionDialog(const QString& name) {
+    Form form(OptionEnv());
+    form.setOptionsRec(DefaultOptions());
+    Take(form, name);
+  }
+  // Runs `take` with a main window whose "Captions and Buttons" font is the designed one,
+  // then the largest, naming the pictures' suffix.
+  static void AtBothFonts(const std::function<void(const QString& suffix)>& take) {
+    const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
+    for (const auto& [suffix, description] : sizes) {
+      SCOPED_TRACE(suffix);
+      DesktopFixture main;
+      TtheMainForm& w = main.make();
+      w.desk().settings().fontForm = FontDescription::Parse(description);
+      w.applyFonts();
+      take(suffix);
+    }
   }
   QString folder = QString::fromLocal8Bit(std::getenv("LARK_SCREENSHOT_DIR"));
 };
@@ -86,16 +128,10 @@ TEST_F(Screenshots, MainWindowEntryEditorAdvancedOptionsAndPublishPage) {
     editor.setMyBlogRec(rec);
     Take(editor, QString("entry-editor-%1").arg(size.suffix));
 
-    OptionDialogEnv optionEnv;
-    optionEnv.desk = env.desk.get();
-    optionEnv.programFolder = dir.path();
-    TOptAdvancedForm advanced(optionEnv);
-    BlogOptionsRec o;
-    SetDefaultOptions(o, dir.path().string());
-    advanced.setOptionsRec(o);
-    Take(advanced, QString("advanced-options-%1").arg(size.suffix));
+    TakeOptionDialog<TOptAdvancedForm>(QString("advanced-options-%1").arg(size.suffix));
 
-    TOptFTPForm publishing(optionEnv);
+    TOptFTPForm publishing(OptionEnv());
+    BlogOptionsRec o = DefaultOptions();
     o.ConnectionSecurity = 1;
     o.FtpSite = "ftp.example.com";
     publishing.setOptionsRec(o);
@@ -129,14 +165,7 @@ TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
   JobRunner jobs(log, status, prompt);
   prompt.setDefault(lark::Answer::No);
   EnsureDefaultTemplateFile(dir.path());
-  const std::pair<const char*, const char*> sizes[] = {{"default", ",,,,"}, {"largest", ",,,72,"}};
-  for (const auto& [suffix, description] : sizes) {
-    SCOPED_TRACE(suffix);
-    DesktopFixture main;
-    TtheMainForm& w = main.make();
-    w.desk().settings().fontForm = FontDescription::Parse(description);
-    w.applyFonts();
-
+  AtBothFonts([&](const QString& suffix) {
     for (int format : {0, 2}) {
       blog.options().HtmlFormatting = format;
       blog.SaveOptions();
@@ -172,7 +201,73 @@ TEST_F(Screenshots, EditorInBothFormatsExportResultAndStyleSheet) {
     packager.btnStyleSheet->click();
     ASSERT_GT(packager.cbStyleSheet->count(), 0);
     Take(packager, QString("packager-style-sheet-%1").arg(suffix));
-  }
+  });
+}
+
+// The windows whose buttons and field captions carry Alt letters, at both fonts.
+TEST_F(Screenshots, WindowsWithTheirAltLetters) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  builder.category("Birds", "birds").entry(lark::test::Entry("Blackbirds at dawn"));
+  Open();
+  AtBothFonts([&](const QString& suffix) {
+    const QString tail = "-" + suffix;
+
+    TImportBlogForm import(TImportBlogForm::Choosers{});
+    Take(import, "import" + tail);
+    BackupDialogEnv backupEnv;
+    backupEnv.desk = env.desk.get();
+    backupEnv.programFolder = dir.path();
+    TBackupBlogForm backup(backupEnv);
+    Take(backup, "backup" + tail);
+    THREFTagForm link;
+    Take(link, "link-tag" + tail);
+    TTableTagForm table;
+    Take(table, "table-tag" + tail);
+    TSelectBlogCategory categories(env);
+    Take(categories, "category-picker" + tail);
+    TakeOptionDialog<TOptBasicForm>("basic-options" + tail);
+  });
+}
+
+// The picture picker with its thumbnails and preview, and the entry editor's strip of
+// the entry's pictures, over pictures of a few shapes (and one that cannot be read).
+TEST_F(Screenshots, PicturePickerAndEntryPictures) {
+  if (folder.isEmpty()) GTEST_SKIP() << "LARK_SCREENSHOT_DIR is not set";
+  auto picture = [](int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setBrush(colour.lighter(160));
+    painter.drawEllipse(QRect(width / 4, height / 4, width / 2, height / 2));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes.toStdString();
+  };
+  builder.picture("harbour.jpg", picture(1600, 900, QColor(30, 90, 160)))
+      .picture("lighthouse.jpg", picture(600, 1200, QColor(180, 60, 40)))
+      .picture("meadow.jpg", picture(1200, 1200, QColor(60, 140, 60)))
+      .picture("broken.png", "not a picture at all");
+  Open();
+  TSelectBlogPicture picker(env);
+  picker.show();
+  tables.selection(BlogTable::Pictures).setCurrentKey(tables.pictures()->keyAt(1));
+  test::WaitFor([&] { return picker.lblPreviewSize->text().contains("pixels") && env.thumbnails().pending() == 0; });
+  Take(picker, "picture-picker");
+
+  TBlogEntryForm editor(env);
+  BlogRec rec;
+  rec.BlogTitle = "A walk along the coast";
+  rec.BlogText = "<p>The harbour at dawn:</p>\r\n<IMG SRC=\"harbour.jpg\" ALT=\"Harbour\">\r\n"
+                 "<p>Then up to the light.</p>\r\n<IMG SRC=\"lighthouse.jpg\" ALT=\"Lighthouse\">\r\n"
+                 "<IMG SRC=\"missing.jpg\">";
+  editor.setMyBlogRec(rec);
+  editor.show();
+  test::WaitFor([&] { return env.thumbnails().pending() == 0; });
+  QCoreApplication::processEvents();
+  Take(editor, "entry-editor-pictures");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <deque>
 
 #include "store/blog_db.h"
+#include "templates/expand.h"
 #include "templates/package_editor.h"
 #include "templates/package_format.h"
 #include "tests/support/scripted_packager_questions.h"
@@ -26,6 +27,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/qt_text.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 namespace {
@@ -70,7 +72,7 @@ TEST(TemplatePackagerWindow, ControlsCarryTheirCaptionsAndHints) {
   EXPECT_EQ(f.windowTitle(), "Template Packager");
   const char* records[] = {"Default Layout", "Home Page", "Archive Index", "Archive Entries",
                            "Article Pages", "Static Pages"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(f.btnRecord[i]->text(), records[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(WithoutMnemonic(f.btnRecord[i]->text()), records[i]);
   EXPECT_EQ(f.btnReset[1]->toolTip(), "Reset Home Page template to Default template");
   EXPECT_EQ(f.btnReset[3]->toolTip(), "Reset Archive Entry template to Default template");
   EXPECT_EQ(f.btnClear[3]->toolTip(), "Clear Archive Entries template");
@@ -82,8 +84,8 @@ TEST(TemplatePackagerWindow, ControlsCarryTheirCaptionsAndHints) {
                          f.btnClose, f.btnDescription, f.btnImagesAndFiles, f.btnAddFile,
                          f.btnExtractFile, f.btnRemoveFile})
     EXPECT_FALSE(b->text().isEmpty());
-  EXPECT_EQ(f.btnSaveAs->text(), "Save As...");
-  EXPECT_EQ(f.btnImagesAndFiles->text(), "Images and Files");
+  EXPECT_EQ(WithoutMnemonic(f.btnSaveAs->text()), "Save As...");
+  EXPECT_EQ(WithoutMnemonic(f.btnImagesAndFiles->text()), "Images and Files");
   EXPECT_EQ(f.cbInsert[0]->findText("--- entry.title"), f.cbInsert[1]->findText("entry.title"));
   EXPECT_EQ(f.lblStatus->text(), "New Template Package");
   EXPECT_EQ(f.lblRecord->text(), "Default Template");
@@ -152,6 +154,40 @@ TEST(TemplatePackagerWindow, InsertReplacesTheSelection) {
   f.cbInsert[0]->setCurrentIndex(f.cbInsert[0]->findText("--- entry.title"));
   Click(f.btnInsert[0]);
   EXPECT_EQ(f.memSlice[0]->toPlainText(), "x\n[%IFNOTBLANK~~field1~~result1%]abc");
+}
+
+// The variables for search engines and feed readers are offered in every tab, and what
+// the packager inserts is a name the page pass fills.
+TEST(TemplatePackagerWindow, EveryTabOffersTheHeadAndFeedVariables) {
+  PackagerWindow w;
+  TTemplatePackagerForm& f = *w.form;
+  for (int tab = 0; tab < 6; ++tab) {
+    SCOPED_TRACE(tab);
+    const int heading = f.cbInsert[tab]->findText("--- SEARCH ENGINES AND FEEDS ---");
+    ASSERT_GE(heading, 0);
+    for (const char* name : {"thispage.head.tags", "thispage.canonical.href", "linkto.feeds.head",
+                             "linkto.atom.href", "linkto.jsonfeed.href", "linkto.search.href"})
+      EXPECT_GT(f.cbInsert[tab]->findText(name), heading) << name;
+  }
+  w.type(1, "<head></head>");
+  QTextCursor cursor = f.memSlice[0]->textCursor();
+  cursor.setPosition(6);
+  f.memSlice[0]->setTextCursor(cursor);
+  f.cbInsert[0]->setCurrentIndex(f.cbInsert[0]->findText("thispage.head.tags"));
+  Click(f.btnInsert[0]);
+  cursor = f.memSlice[0]->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  f.memSlice[0]->setTextCursor(cursor);
+  f.cbInsert[0]->setCurrentIndex(f.cbInsert[0]->findText("linkto.atom.href"));
+  Click(f.btnInsert[0]);
+  const std::string typed = FromQ(f.memSlice[0]->toPlainText());
+  EXPECT_EQ(typed, "<head>[%thispage.head.tags%]</head>[%linkto.atom.href%]");
+  lark::templatePageVars page;
+  page.headTags = "<link rel=\"canonical\" href=\"https://example.com/a.html\">";
+  lark::templateGlobalVars site;
+  site.atomHref = "atom.xml";
+  EXPECT_EQ(lark::SubstitutePageVariables(typed, page, site),
+            "<head><link rel=\"canonical\" href=\"https://example.com/a.html\"></head>atom.xml");
 }
 
 TEST(TemplatePackagerWindow, FilesAreAddedAndRemovedThroughTheFilesPage) {
@@ -337,8 +373,8 @@ TEST(TemplatePackagerWindow, OpensOnTheBlogsPackageAndEditsItsStyleSheetInPlace)
 TEST(TemplatePackagerWindow, ResetAndClearSayWhatTheyDo) {
   PackagerWindow w;
   for (int i = 1; i < 6; ++i) {
-    EXPECT_EQ(w.form->btnReset[i]->text(), "Reset");
-    EXPECT_EQ(w.form->btnClear[i]->text(), "Clear");
+    EXPECT_EQ(WithoutMnemonic(w.form->btnReset[i]->text()), "Reset");
+    EXPECT_EQ(WithoutMnemonic(w.form->btnClear[i]->text()), "Clear");
   }
 }
 

@@ -20,8 +20,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QHBoxLayout>
+#include <QSet>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTextDocument>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -32,12 +38,14 @@
 #include "editors/ui/get_cat.h"
 #include "editors/ui/get_file.h"
 #include "editors/ui/get_pict.h"
+#include "editors/ui/history_form.h"
 #include "editors/ui/tagfont.h"
 #include "editors/ui/taghref.h"
 #include "editors/ui/tagimage.h"
 #include "editors/ui/tagtable.h"
 #include "export/ui/exportdb2.h"
 #include "help/ui/helpform.h"
+#include "import/ui/import_blog_form.h"
 #include "options/ui/opt_extra.h"
 #include "options/ui/option_dialogs.h"
 #include "store/blog_options.h"
@@ -47,6 +55,7 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/editor_fixture.h"
 #include "widgets/job_runner.h"
+#include "widgets/mnemonics.h"
 #include "widgets/pop_status.h"
 
 namespace lark::desk {
@@ -151,6 +160,20 @@ class WindowFontsTest : public test::EditorFixture {
          [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
            return std::make_unique<TTheHelpForm>(*t.env.desk);
          }},
+        {"import",
+         [](WindowFontsTest&) -> std::unique_ptr<QWidget> {
+           return std::make_unique<TImportBlogForm>(TImportBlogForm::Choosers{});
+         }},
+        {"history",
+         [](WindowFontsTest& t) -> std::unique_ptr<QWidget> {
+           lark::EntryVersion v;
+           v.key = 1;
+           v.entryKey = 1;
+           v.replacedAt = t.clock.now();
+           v.entry = NewEntryRec(t.clock.now());
+           v.entry.BlogText = "Earlier words";
+           return std::make_unique<THistoryForm>(std::vector<lark::EntryVersion>{v}, "Later words");
+         }},
         {"status window",
          [](WindowFontsTest&) -> std::unique_ptr<QWidget> {
            auto form = std::make_unique<TStatusForm>();
@@ -246,7 +269,8 @@ Fit FitOf(QWidget* w) {
   QStyle* style = w->style();
   const QFontMetrics fm = w->fontMetrics();
   if (auto* label = qobject_cast<QLabel*>(w)) {
-    const QString text = label->text();
+    // A caption with a buddy shows its Alt letter underlined, without the '&'.
+    const QString text = label->buddy() ? WithoutMnemonic(label->text()) : label->text();
     // Wrapped and marked-up captions lay themselves out over several lines.
     // A wrapped caption needs the height of its lines at the width it has.
     if (!text.isEmpty() && label->wordWrap() && label->textFormat() == Qt::PlainText &&
@@ -433,6 +457,150 @@ TEST_F(WindowFontsTest, AtALargeListFontTheListHeadersAreWhole) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace lark::desk
+
+namespace lark::desk {
+namespace {
+
+// The letter a caption marks with '&', or none.
+QChar MarkedLetter(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toLower();
+  }
+  return {};
+}
+
+// The pages (of tab widgets and stacks, shown one at a time) a widget lies on, outermost
+// first: two widgets are shown together when one's pages begin with the other's.
+std::vector<const QWidget*> PagesOf(const QWidget* w, const QWidget* window) {
+  std::vector<const QWidget*> pages;
+  for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+    if (qobject_cast<const QStackedWidget*>(p->parentWidget())) pages.insert(pages.begin(), p);
+  return pages;
+}
+
+bool ShownTogether(const std::vector<const QWidget*>& a, const std::vector<const QWidget*>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  return std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin());
+}
+
+bool KeepsItsCaption(const QWidget* w, const QWidget* window) {
+  for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+    if (KeepsOwnCaptions(p)) return true;
+  return false;
+}
+
+bool HasLetterOrDigit(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// Every button and every field caption of every window has an Alt+letter, no two of the
+// widgets shown together share one, and a caption's letter moves the focus to its field.
+TEST_F(WindowFontsTest, EveryButtonAndFieldCaptionHasItsOwnAltLetter) {
+  for (const Window& window : Windows()) {
+    SCOPED_TRACE(window.name);
+    std::unique_ptr<QWidget> made = window.make(*this);
+    struct Keyed {
+      QWidget* widget;
+      QString caption;
+      QChar letter;
+      std::vector<const QWidget*> pages;
+    };
+    std::vector<Keyed> keyed;
+    for (QAbstractButton* b : made->findChildren<QAbstractButton*>()) {
+      // Tool buttons (the calendar's arrow, a list's tools) and the HTML bar have keys of
+      // their own; "..." and arrows have no letter to give.
+      if (qobject_cast<QToolButton*>(b) || KeepsItsCaption(b, made.get()) || !HasLetterOrDigit(b->text())) continue;
+      keyed.push_back({b, b->text(), MarkedLetter(b->text()), PagesOf(b, made.get())});
+    }
+    for (QLabel* l : made->findChildren<QLabel*>()) {
+      if (KeepsItsCaption(l, made.get()) || !HasLetterOrDigit(l->text())) continue;
+      // A caption beside a field that takes typing must lead to it.
+      if (QWidget* field = FieldOfLabel(l)) {
+        EXPECT_EQ(l->buddy(), field) << l->text().toStdString();
+      }
+      if (!l->buddy()) continue;
+      keyed.push_back({l, l->text(), MarkedLetter(l->text()), PagesOf(l, made.get())});
+    }
+    // A letter is shared only by a caption whose every letter the others shown with it
+    // have taken.
+    std::vector<bool> sharedLetter(keyed.size(), false);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+      const Keyed& k = keyed[i];
+      EXPECT_FALSE(k.letter.isNull()) << "no Alt letter: " << k.caption.toStdString();
+      if (k.letter.isNull()) continue;
+      QString takenByOthers;
+      bool shared = false;
+      for (std::size_t j = 0; j < keyed.size(); ++j) {
+        if (j == i || !ShownTogether(k.pages, keyed[j].pages)) continue;
+        takenByOthers += keyed[j].letter;
+        shared |= keyed[j].letter == k.letter;
+      }
+      sharedLetter[i] = shared;
+      if (!shared) continue;
+      for (QChar c : WithoutMnemonic(k.caption))
+        if (c.isLetterOrNumber() && !takenByOthers.contains(c.toLower()))
+          ADD_FAILURE() << "Alt+" << QString(k.letter).toStdString() << " shared by " << k.caption.toStdString()
+                        << " although " << QString(c).toStdString() << " is free";
+    }
+
+    // The letters work: Alt and a caption's letter put the focus in its field.
+    made->show();
+    made->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(made.get());
+    EXPECT_TRUE(active);
+    if (!active) continue;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+      const Keyed& k = keyed[i];
+      auto* label = qobject_cast<QLabel*>(k.widget);
+      // A shared letter goes to each of its widgets in turn: not tried here.
+      if (!label || sharedLetter[i] || k.letter.isNull() || !label->isVisible() || !label->buddy()->isVisible() ||
+          !label->buddy()->isEnabled())
+        continue;
+      SCOPED_TRACE(k.caption.toStdString());
+      QTest::keyClick(made.get(), k.letter.toLatin1(), Qt::AltModifier);
+      EXPECT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == label->buddy(); }));
+    }
+  }
+}
+
+// Captions keep their words: only the '&' is added.
+TEST(Mnemonics, CaptionsGainOnlyTheirMark) {
+  QWidget window;
+  auto* form = new QFormLayout(&window);
+  auto* title = new QLineEdit(&window);
+  form->addRow("Blog Title:", title);
+  auto* row = new QHBoxLayout;
+  auto* folder = new QLineEdit(&window);
+  row->addWidget(folder);
+  form->addRow("Backup Folder:", row);
+  auto* save = new QPushButton("Save", &window);
+  auto* cancel = new QPushButton("Cancel", &window);
+  auto* given = new QPushButton("Bac&k", &window);
+  form->addRow(save);
+  form->addRow(cancel);
+  form->addRow(given);
+  GiveMnemonics(&window);
+  EXPECT_EQ(WithoutMnemonic(save->text()), "Save");
+  EXPECT_EQ(WithoutMnemonic(cancel->text()), "Cancel");
+  EXPECT_EQ(given->text(), "Bac&k");
+  auto* folderLabel = qobject_cast<QLabel*>(form->labelForField(row));
+  ASSERT_NE(folderLabel, nullptr);
+  EXPECT_EQ(folderLabel->buddy(), folder);
+  EXPECT_EQ(WithoutMnemonic(folderLabel->text()), "Backup Folder:");
+  const QString letters = QString(MarkedLetter(save->text())) + MarkedLetter(cancel->text()) +
+                          MarkedLetter(folderLabel->text()) + MarkedLetter(given->text()) +
+                          MarkedLetter(qobject_cast<QLabel*>(form->labelForField(title))->text());
+  EXPECT_EQ(QSet<QChar>(letters.begin(), letters.end()).size(), 5) << letters.toStdString();
+  EXPECT_EQ(WithoutMnemonic("Fish && Chips"), "Fish & Chips");
 }
 
 }  // namespace

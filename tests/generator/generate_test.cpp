@@ -10,6 +10,7 @@
 #include <set>
 
 #include "base/errors.h"
+#include "base/job_stopped.h"
 #include "generator/html_gen.h"
 #include "store/output_folder.h"
 #include "generator/page_tracking.h"
@@ -635,10 +636,13 @@ TEST(GenerateTest, ARunThatStopsPartWayLeavesThePagesItDidNotReachAsTheyWere) {
   std::optional<SiteLocation> location;
   std::vector<std::string> stepsTaken;
   std::string stoppedIn;
+  std::string said;
   try {
     GeneratePages(blog, job);
     ADD_FAILURE() << "the run did not stop";
   } catch (const GenerationStopped& stopped) {
+    said = stopped.what();
+    EXPECT_TRUE(IsJobStopped(stopped));
     location = stopped.reached().site;
     for (const auto& phase : stopped.reached().phases) stepsTaken.push_back(phase.name);
     stoppedIn = stopped.reached().stoppedIn;
@@ -662,8 +666,11 @@ TEST(GenerateTest, ARunThatStopsPartWayLeavesThePagesItDidNotReachAsTheyWere) {
   EXPECT_EQ(location->homePage, s.folder() / "index.html");
   EXPECT_FALSE(log.lines.contains("Done!"));
   EXPECT_FALSE(log.lines.contains("orphan"));
-  EXPECT_TRUE(log.lines.contains("*** Generation did not finish."));
-  EXPECT_FALSE(log.lines.texts(LogColor::Red).empty());
+  // A stop asked for is no error: no red line, and the run's last word says what it kept.
+  EXPECT_TRUE(log.lines.texts(LogColor::Red).empty());
+  EXPECT_EQ(said.rfind("Stopped: ", 0), 0u) << said;
+  EXPECT_NE(said.find(" written and kept; the pages not reached keep their previous state."), std::string::npos)
+      << said;
 
   SQLite::Database db(s.blogFile.string());
   SQLite::Statement q(db, "SELECT PageKey, PageCRCNew, PageCRCExisting FROM tblPages");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/job_stopped.h"
 #include "base/errors.h"
 #include "generator/page_tracking.h"
 #include "generator/page_plan.h"
@@ -754,6 +755,42 @@ TEST(PreviewPagesTest, SaysSoWhenTheBrowserCannotBeStarted) {
   EXPECT_EQ(prompt.errors,
             (std::vector<std::string>{"Preview failed: the browser could not be started.\n\n" +
                                       address.string()}));
+}
+
+// Stop pressed while the rows are being marked: the rows marked so far are put back.
+TEST_F(TrackingTest, AStoppedMarkLeavesEveryRowAsItWas) {
+  builder().page("a.html", 5, 6, 6).page("b.html", 7, 0, 7).page("c.html", 1, 2, 2);
+  const fs::path& path = blog();
+  const auto before = ReadPageRows(path);
+  for (bool published : {true, false}) {
+    SCOPED_TRACE(published);
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+    test::ScriptedPrompt yes;
+    yes.yes();
+    std::atomic<bool> stop{false};
+    // Stop comes while b.html is at hand; the walk ends before c.html.
+    struct StopAtB final : Status {
+      std::atomic<bool>& stop;
+      std::vector<std::string> messages;
+      bool visible = false;
+      explicit StopAtB(std::atomic<bool>& s) : stop(s) {}
+      void show(const std::string&) override { visible = true; }
+      void message(const std::string& text) override {
+        messages.push_back(text);
+        if (text == "Marking b.html") stop = true;
+      }
+      void close() override { visible = false; }
+    } status(stop);
+    try {
+      published ? MarkAllAsPublished(db, yes, status, &stop) : MarkAllAsNew(db, yes, status, &stop);
+      FAIL() << "the marking did not stop";
+    } catch (const JobStopped& e) {
+      EXPECT_STREQ(e.what(), "Stopped: no page was marked; the page table is as it was.");
+    }
+    EXPECT_EQ(status.messages.back(), "Marking b.html");
+    EXPECT_FALSE(status.visible);
+    EXPECT_EQ(ReadPageRows(path), before);
+  }
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ std::vector<std::string> BrokenLinks(const fs::path& folder) {
     if (!IsPage(name)) continue;
     for (const std::string& href : Hrefs(text)) {
       const std::string l = Lower(href);
-      if (l.rfind("http:", 0) == 0 || l.rfind("https:", 0) == 0 || l.rfind("mailto:", 0) == 0)
+      // Addresses elsewhere, and data: addresses, which carry what they show.
+      if (l.rfind("http:", 0) == 0 || l.rfind("https:", 0) == 0 || l.rfind("mailto:", 0) == 0 ||
+          l.rfind("data:", 0) == 0)
         continue;
       std::string target = href, anchor;
       if (std::size_t hash = href.find('#'); hash != std::string::npos) {

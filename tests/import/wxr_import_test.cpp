@@ -291,7 +291,7 @@ TEST_F(WxrImport, ACancelledImportLeavesTheBlogAsItWas) {
     run(ImportFormat::Wxr, source, media);
     ADD_FAILURE() << "not cancelled";
   } catch (const LarkError& e) {
-    EXPECT_EQ(std::string(e.what()), "The import was cancelled; the blog is as it was.");
+    EXPECT_EQ(std::string(e.what()), "Stopped: nothing was imported; the blog is as it was.");
   }
   EXPECT_TRUE(entries().empty());
   EXPECT_TRUE(pictureNames().empty());

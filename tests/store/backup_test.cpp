@@ -9,9 +9,11 @@
 #include <optional>
 #include <set>
 
+#include "base/job_stopped.h"
 #include "base/errors.h"
 #include "store/backup.h"
 #include "store/blog_db.h"
+#include "store/compact.h"
 #include "tests/support/blog_builder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/file_size_limit.h"
@@ -167,6 +169,27 @@ TEST_F(BackupTest, MissingFolderIsCreatedWithItsParentsAndSaved) {
   EXPECT_EQ(dialog.seen.BackupsToKeep, 5);
 }
 
+// Another command (here a compaction through a second connection) may replace the blog
+// file between the moment this one opened it and the moment it takes the blog's lock;
+// the new location must still be saved into the file that is the blog now.
+TEST_F(BackupTest, ALocationIsSavedIntoTheBlogThatAnotherCommandReplaced) {
+  keepInOptions(5, dir.path());
+  {
+    ScriptedPrompt otherPrompt;
+    test::RecordingStatus otherStatus;
+    BlogDb other{program};
+    other.OpenBlogFile(blogFile, otherPrompt);
+    CompactBlog(other, otherPrompt, otherStatus);
+  }
+  const fs::path folder = dir / "elsewhere";
+  ScriptedBackup dialog;
+  dialog.location = folder.string();
+  ASSERT_TRUE(BackupBlog(blog, dialog, prompt, status));
+  EXPECT_EQ(OptionValueInFile(blogFile, 190), folder.string());
+  EXPECT_TRUE(fs::exists(BackupCopyPath(folder, blogFile, 1)));
+  EXPECT_EQ(EntryTitles(BackupCopyPath(folder, blogFile, 1)), (std::set<std::string>{"First", "Second"}));
+}
+
 TEST_F(BackupTest, ALocationDifferingOnlyInCaseIsNotSaved) {
   fs::create_directories(dir / "Copies");
   keepInOptions(5, dir / "copies");
@@ -259,7 +282,8 @@ TEST_F(BackupTest, StoppedCopyLeavesTheEarlierCopiesAsTheyWere) {
     FAIL() << "a stopped backup went through";
   } catch (const LarkError& e) {
     EXPECT_STREQ(e.what(),
-                 "Backup Blog was stopped; no copy was made and the earlier copies are as they were.");
+                 "Stopped: no copy was made; the earlier copies are as they were.");
+    EXPECT_TRUE(IsJobStopped(e));
   }
   EXPECT_EQ(FolderContents(folder), before);
   EXPECT_TRUE(blog.isOpen());

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "base/job_stopped.h"
 #include "base/errors.h"
 #include "store/blog_db.h"
 #include "store/compact.h"
@@ -110,7 +111,8 @@ TEST_F(CompactTest, StopAbandonsTheCopyAndLeavesTheBlogAsItWas) {
     CompactBlog(blog, prompt, status, &stop);
     FAIL() << "a stopped compaction went through";
   } catch (const LarkError& e) {
-    EXPECT_STREQ(e.what(), "Compact Blog was stopped; the blog file is as it was.");
+    EXPECT_STREQ(e.what(), "Stopped: nothing was compacted; the blog file is as it was.");
+    EXPECT_TRUE(IsJobStopped(e));
   }
   EXPECT_EQ(test::ReadFileBytes(blogFile), before);
   EXPECT_TRUE(blog.isOpen());

@@ -4,12 +4,15 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <set>
 
+#include "base/job_stopped.h"
 #include "store/blog_db.h"
 #include "store/entry_versions.h"
 #include "store/repair.h"
@@ -470,6 +473,45 @@ TEST_F(RepairTest, StatusWindowShowsTheRepair) {
   EXPECT_EQ(status.messages.back(), "Repairing Blog File complete");
   EXPECT_NE(std::find(status.messages.begin(), status.messages.end(), "Repairing Blog File 50%"), status.messages.end());
   EXPECT_FALSE(status.visible);
+}
+
+// A status window whose Stop is pressed when a given line shows.
+class StopAtMessage final : public Status {
+ public:
+  StopAtMessage(std::string at, std::atomic<bool>& stop) : at_(std::move(at)), stop_(stop) {}
+  void show(const std::string&) override { visible = true; }
+  void message(const std::string& text) override {
+    if (text == at_) stop_ = true;
+  }
+  void close() override { visible = false; }
+  bool visible = false;
+
+ private:
+  std::string at_;
+  std::atomic<bool>& stop_;
+};
+
+// Stopped half-way through the rows: the blog keeps its bytes and its name, no ".old" is
+// made and the unfinished copy is gone.
+TEST_F(RepairTest, StopHalfWayLeavesTheBlogAndItsFolderAsTheyWere) {
+  const std::string before = test::ReadFileBytes(blogFile);
+  std::atomic<bool> stop{false};
+  StopAtMessage halfWay("Repairing Blog File 50%", stop);
+  try {
+    RepairBlog(blogFile, prompt, halfWay, &log, &stop);
+    FAIL() << "the repair did not stop";
+  } catch (const JobStopped& e) {
+    EXPECT_STREQ(e.what(), "Stopped: nothing was repaired; the blog file is as it was.");
+  }
+  EXPECT_TRUE(stop);
+  EXPECT_FALSE(halfWay.visible);
+  EXPECT_TRUE(prompt.informations.empty());
+  EXPECT_EQ(test::ReadFileBytes(blogFile), before);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"blog.zdb", "program"}));
+  // The next run starts afresh and goes through.
+  EXPECT_EQ(repair(blogFile), RepairOutcome::Repaired);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // ignores letter case, new/open/save, reset and clear, inserting items, attached files.
 #include <gtest/gtest.h>
 
+#include "templates/expand.h"
 #include "templates/hex.h"
 #include "templates/insert_items.h"
 #include "templates/package_editor.h"
@@ -295,11 +296,16 @@ TEST(PackageEditor, FilesThatCannotBeReadOrWrittenLeaveTheWindowAsItWas) {
 
 TEST(InsertItems, TheListsOfTheSixTabs) {
   const std::vector<std::string> start = InsertItems(1), article = InsertItems(2);
-  ASSERT_EQ(start.size(), 114u);
-  ASSERT_EQ(article.size(), 114u);
+  // The 114 items of the template language's own groups, then the search engine and
+  // feed variables under a heading of their own.
+  ASSERT_EQ(start.size(), 121u);
+  ASSERT_EQ(article.size(), 121u);
   EXPECT_EQ(start.front(), "--- COMMANDS ---");
   EXPECT_EQ(start.back(), "");
   EXPECT_EQ(start[113 - 10], "custom.tag.1");
+  EXPECT_EQ(start[112], "custom.tag.10");
+  EXPECT_EQ(start[113], "--- SEARCH ENGINES AND FEEDS ---");
+  EXPECT_EQ(std::vector<std::string>(start.begin() + 114, start.end() - 1), HeadAndFeedVariables());
   int differing = 0;
   for (std::size_t i = 0; i < start.size(); ++i) {
     if (start[i] == article[i]) continue;

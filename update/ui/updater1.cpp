@@ -16,6 +16,7 @@
 #include "widgets/job_runner.h"
 #include "widgets/program_settings.h"
 #include "widgets/qt_text.h"
+#include "widgets/mnemonics.h"
 
 namespace lark::desk {
 
@@ -80,6 +81,7 @@ TUpdaterForm1::TUpdaterForm1(const lark::UpdateSource& source, std::filesystem::
   connect(btnCheck_, &QPushButton::clicked, this, &TUpdaterForm1::checkForUpdate);
   connect(btnStop_, &QPushButton::clicked, this, &TUpdaterForm1::stopDownload);
   connect(btnClose_, &QPushButton::clicked, this, &TUpdaterForm1::reject);
+  GiveMnemonics(this);
 }
 
 TUpdaterForm1::~TUpdaterForm1() {
