@@ -13,13 +13,10 @@
 #include "editors/ui/tagimage.h"
 #include "store/blog_db.h"
 #include "store/stored_files.h"
-<<<<<<< HEAD
 #include "widgets/mnemonics.h"
-=======
 #include "widgets/thumbnail_cache.h"
 #include "widgets/thumbnail_delegate.h"
 #include "widgets/thumbnail_maker.h"
->>>>>>> pictures-desk
 
 namespace lark::desk {
 
@@ -96,12 +93,9 @@ TSelectBlogPicture::TSelectBlogPicture(EditorEnv& env, QWidget* parent)
     showPreview();
   });
   showStoredSize();
-<<<<<<< HEAD
-  resize(600, 520);
-  GiveMnemonics(this);
-=======
   showPreview();
   resize(720, 560);
+  GiveMnemonics(this);
 }
 
 void TSelectBlogPicture::showPreview() {
@@ -129,7 +123,6 @@ bool TSelectBlogPicture::readyToChoose() {
   if (env_.records.prompt.confirmYesNo(std::string(kNoAltTextQuestion))) return true;
   edAltText->setFocus();
   return false;
->>>>>>> pictures-desk
 }
 
 QString TSelectBlogPicture::altText() const { return edAltText->text(); }
