@@ -29,6 +29,8 @@ std::string ShownValue(const BlogOptionsRec& options, const OptionDef& def) {
   if (def.key == 505)
     return options.FtpPassword.empty() && options.FtpPasswordUnreadable.empty() ? ""
                                                                                : "(entered)";
+  if (def.key == 510 && options.SimultaneousUploads == kAutomaticSimultaneousUploads)
+    return "automatic";
   return OptionValueText(options, def);
 }
 
@@ -63,7 +65,7 @@ int RunOptions(CliContext& c) {
   }
   if (!SetOptionFromText(blog.options(), *def, c.args[2])) {
     c.err << "wrenpost-cli: option " << key << " takes a number"
-          << (key == 510 ? " from 1 to 8" : "") << '\n';
+          << (key == 510 ? " from 1 to 8 or \"automatic\"" : "") << '\n';
     return kUsage;
   }
   // A password given here replaces one that this account could not open.

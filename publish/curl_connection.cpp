@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,19 +118,30 @@ CURLcode CurlConnection::perform() {
   if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_OK;
   int running = 1;
+  // After an event the next wait is none: the step libcurl takes on it (a PASV reply
+  // read) may need another call before libcurl asks for the next event (the data
+  // connection's connect), and it sets no timer for that, so that every upload waited
+  // a whole kLongestWaitMs. Without events the wait doubles up to kLongestWaitMs.
+  int waitMs = 0;
   while (running) {
     if (curl_multi_perform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
-    if (running && curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr) != CURLM_OK) {
+    if (!running) break;
+    int events = 0;
+    if (curl_multi_poll(multi, nullptr, 0, waitMs, &events) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
+    waitMs = events > 0 ? 0 : std::min(std::max(1, waitMs * 2), kLongestWaitMs);
   }
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi, &left))
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
+  // Asked while the handle is still in the multi handle, whose cache holds the connection.
+  lastSocket = CURL_SOCKET_BAD;
+  if (result == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &lastSocket);
   curl_multi_remove_handle(multi, curl);
   return result;
 }

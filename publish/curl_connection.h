@@ -59,6 +59,9 @@ struct CurlConnection {
 
   CURL* curl = nullptr;
   CURLM* multi = nullptr;
+  // The socket of the connection the last request used, kept open in the multi handle's
+  // cache, or CURL_SOCKET_BAD when it did not survive the request.
+  curl_socket_t lastSocket = CURL_SOCKET_BAD;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 

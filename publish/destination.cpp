@@ -20,7 +20,10 @@ std::string WithoutClosingSlashes(std::string path) {
 std::string Scheme(ConnectionSecurity security) {
   switch (security) {
     case ConnectionSecurity::ExplicitTls: return "ftps";
-    case ConnectionSecurity::Sftp: return "sftp";
+    // rsync writes into the same folders of the same SSH server as SFTP: switching
+    // between the two is not another place.
+    case ConnectionSecurity::Sftp:
+    case ConnectionSecurity::Rsync: return "sftp";
     default: return "ftp";
   }
 }
@@ -38,7 +41,7 @@ std::string BlogDestination(const BlogOptionsRec& options) {
   }
   const ConnectionSecurity security = BlogConnectionSecurity(options);
   std::string port = Trim(options.FtpPort);
-  if (port.empty() || (security == ConnectionSecurity::Sftp && port == "21"))
+  if (port.empty() || (OverSsh(security) && port == "21"))
     port = DefaultPort(security);
   std::string host = Trim(options.FtpSite);
   for (char& c : host)

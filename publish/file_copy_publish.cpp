@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -105,8 +106,30 @@ void CopyFileWhole(const fs::path& source, const fs::path& target) {
     ::unlink(temp.c_str());
     Fail(file, what, err);
   };
+  // The kernel copies the bytes itself where both files' file systems let it (one call
+  // for a page in place of a read, a write and a read that finds the end); elsewhere the
+  // bytes pass through this buffer. The size is the one the open file had: the
+  // generator replaces an output file by renaming a whole new one over it, so the file
+  // open here does not change.
+  // A file system that refused it once (another one's files: EXDEV) is not asked again
+  // for every page.
+  static std::atomic<dev_t> refusedFrom{static_cast<dev_t>(-1)};
+  off_t left = st.st_size;
+  while (left > 0 && refusedFrom.load(std::memory_order_relaxed) != st.st_dev) {
+    const ssize_t n = ::copy_file_range(in.get(), nullptr, out.get(), nullptr,
+                                        static_cast<std::size_t>(left), 0);
+    if (n > 0) {
+      left -= n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+      abandon(target, "write", errno);
+    if (n < 0) refusedFrom.store(st.st_dev, std::memory_order_relaxed);
+    break;  // refused, or the file ended early: the rest by reading
+  }
   char buffer[1 << 16];
-  for (;;) {
+  for (bool whole = st.st_size > 0 && left == 0; !whole;) {
     ssize_t n = ::read(in.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -186,15 +209,12 @@ PublishSummary PublishByFileCopy(BlogDb& blog, const fs::path& sourceFolder, int
   actions.send = [&](const PageRow& row) {
     log.plain("...Copying " + row.key);
     fs::path target = folder / row.key;
+    // The rename over the target succeeded when this returns: the file is there whole.
     try {
       CopyFileWhole(sourceFolder / row.key, target);
     } catch (const LarkError& e) {
       log.red("..." + row.key + " copy failed.");
       log.red(e.what());
-      return false;
-    }
-    if (!Exists(target)) {
-      log.plain("..." + row.key + " copy failed.");
       return false;
     }
     return true;

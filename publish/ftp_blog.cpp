@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,11 +13,13 @@
 #include "store/option_defs.h"
 #include "store/output_folder.h"
 #include "store/page_table.h"
+#include "publish/connection_count.h"
 #include "publish/ftp_client.h"
 #include "base/text.h"
 #include "publish/destination.h"
 #include "publish/publish_preview.h"
 #include "publish/remote_logon.h"
+#include "publish/rsync_publish.h"
 
 namespace lark {
 
@@ -23,6 +27,9 @@ namespace {
 
 // Uploads of one file after its connection broke, each on a new connection.
 constexpr int kRetriesPerFile = 3;
+// Files a connection sends before it checks and renames them together: their rows wait
+// that long, and a killed run leaves at most that many temporaries per connection.
+constexpr int kFilesPerBatch = 16;
 
 std::string WithoutSlashes(std::string text) {
   std::erase_if(text, [](char c) { return c == '/' || c == '\\'; });
@@ -54,6 +61,13 @@ class SerializedLog final : public Log {
   Log& inner_;
   std::recursive_mutex mutex_;
 };
+
+// "0.42 ms": a measured round trip as the log shows it.
+std::string MillisecondsText(std::chrono::microseconds time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f ms", static_cast<double>(time.count()) / 1000.0);
+  return text;
+}
 
 // Every connection of a run is made here, for the protocol the options chose.
 std::unique_ptr<RemoteSite> MakeClient(const RemoteSettings& settings) {
@@ -93,6 +107,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // written by another program.
   const std::optional<RemoteSettings> settings = BlogRemoteSettings(blog, job.prompt, job.log);
   if (!settings) return summary;
+  if (settings->security == ConnectionSecurity::Rsync)
+    return PublishByRsync(blog, sourceFolder, limit, job, *settings);
   PasswordScrubbingLog scrubbed(job.log, {options.FtpPassword, settings->password});
   SerializedLog log(scrubbed);
   const std::string port = settings->port;
@@ -208,9 +224,16 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   // The further connections need no directory steps: every name goes as an absolute
   // path; no more are opened than there are files to send. A server that allows fewer
   // connections than asked for refuses some of them; the run goes on with those it has.
-  const int wanted = std::min(std::clamp(options.SimultaneousUploads, kFewestSimultaneousUploads,
-                                         kMostSimultaneousUploads),
-                              std::max(plan.uploads, 1));
+  const int wanted =
+      ConnectionsForRun(options.SimultaneousUploads, client.logonRoundTrip(), plan.uploads);
+  if (options.SimultaneousUploads <= kAutomaticSimultaneousUploads) {
+    const std::optional<std::chrono::microseconds> roundTrip = client.logonRoundTrip();
+    log.plain("Simultaneous Uploads is automatic: " + std::to_string(wanted) +
+              (wanted == 1 ? " connection" : " connections") + " for " +
+              std::to_string(plan.uploads) + (plan.uploads == 1 ? " file" : " files") +
+              (roundTrip ? " at a round trip of " + MillisecondsText(*roundTrip) : std::string()) +
+              ".");
+  }
   for (int k = 2; k <= wanted && !job.cancelled(); ++k) {
     const std::string of = " (connection " + std::to_string(k) + " of " + std::to_string(wanted) + ")";
     std::unique_ptr<RemoteSite> more = MakeClient(*settings);
@@ -233,8 +256,8 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
   PageActions actions;
   actions.destinationWords = "the target directory";
   actions.destination = BlogDestination(options);
-  auto sendWith = [&](RemoteSite& c, const PageRow& row) {
-    log.plain("...Uploading " + row.key);
+  auto sendWith = [&](RemoteSite& c, const PageRow& row, bool announce) {
+    if (announce) log.plain("...Uploading " + row.key);
     const std::string path = RemotePath(landed, row.key);
     for (int retry = 1;; ++retry) {
       if (c.storeFile(path, sourceFolder / row.key)) return true;
@@ -260,10 +283,40 @@ PublishSummary PublishByFtp(BlogDb& blog, const std::filesystem::path& sourceFol
     errorDump(c);
     return false;
   };
-  actions.send = [&](const PageRow& row) { return sendWith(client, row); };
+  actions.send = [&](const PageRow& row) { return sendWith(client, row, true); };
   actions.uploaders = static_cast<int>(clients.size());
   actions.sendOn = [&](int uploader, const PageRow& row) {
-    return sendWith(*clients[static_cast<std::size_t>(uploader)], row);
+    return sendWith(*clients[static_cast<std::size_t>(uploader)], row, true);
+  };
+  // With several connections each sends a few files together (see
+  // RemoteSite::storeFiles); a file that did not make it so goes again alone, with the
+  // retries and the words of a single upload.
+  // Only plain FTP lets commands go together; elsewhere a batch would gain nothing.
+  actions.batch = settings->security == ConnectionSecurity::PlainFtp ? kFilesPerBatch : 1;
+  actions.sendBatchOn = [&](int uploader, const std::vector<const PageRow*>& rows) {
+    RemoteSite& c = *clients[static_cast<std::size_t>(uploader)];
+    std::vector<RemoteSite::Upload> uploads;
+    for (const PageRow* row : rows) {
+      log.plain("...Uploading " + row->key);
+      uploads.push_back({RemotePath(landed, row->key), sourceFolder / row->key, false, {}});
+    }
+    std::vector<bool> arrived = c.storeFiles(uploads);
+    arrived.resize(rows.size(), false);
+    const bool lost = c.connectionLost();
+    bool toldLost = false;
+    const std::string firstRetry = " (retry 1 of " + std::to_string(kRetriesPerFile) + ").";
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (arrived[k]) continue;
+      if (uploads[k].arrivedShort) {
+        log.red("..." + rows[k]->key + " arrived short on the server: " + uploads[k].shortBy);
+        log.plain("..." + rows[k]->key + " is sent again" + firstRetry);
+      } else if (lost && !toldLost) {
+        log.plain("..." + rows[k]->key + ": the connection was lost; logging on again" + firstRetry);
+        toldLost = true;
+      }
+      arrived[k] = sendWith(c, *rows[k], false);
+    }
+    return arrived;
   };
   std::vector<std::string> deleteReply;  // of the refused deletion, for its dump
   actions.remove = [&](const PageRow& row) {

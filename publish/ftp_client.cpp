@@ -1,12 +1,17 @@
 #include "publish/ftp_client.h"
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "base/errors.h"
@@ -144,6 +149,16 @@ void FtpClient::resetHandle() {
     curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 1L);
     if (!settings_.trustedCertificates.empty())
       curl_easy_setopt(c, CURLOPT_CAINFO, settings_.trustedCertificates.c_str());
+    // Every data connection is a TLS connection of its own, for which libcurl reads the
+    // trusted certificates again unless it may keep them, which it does only when they
+    // come from one file and no folder: decoding them was a fifth of a run's time. The
+    // folder is left out only where a file is there to trust.
+    char* builtInFile = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CAINFO, &builtInFile);
+    std::error_code missing;
+    if (!settings_.trustedCertificates.empty() ||
+        (builtInFile && std::filesystem::is_regular_file(builtInFile, missing)))
+      curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
   }
   if (settings_.passive) {
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
@@ -185,7 +200,10 @@ bool FtpClient::logon() {
   curl_easy_setopt(handle_->curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(handle_->curl, CURLOPT_UPLOAD, 0L);
   curl_easy_setopt(handle_->curl, CURLOPT_QUOTE, nullptr);
+  roundTrip_.reset();
+  timingReplies_ = true;
   bool ok = perform("/%2F");
+  timingReplies_ = false;
   finishResult(ok, nullptr);
   return ok;
 }
@@ -249,6 +267,73 @@ bool FtpClient::sendCommands(const std::vector<std::string>& commands,
     replies.push_back(answer ? *answer : std::vector<std::string>());
   }
   return performed;
+}
+
+bool FtpClient::sendTogether(const std::vector<std::string>& commands,
+                             std::vector<std::vector<std::string>>& replies, bool& performed) {
+  const curl_socket_t socket = handle_->lastSocket;
+  if (settings_.security != ConnectionSecurity::PlainFtp || socket == CURL_SOCKET_BAD ||
+      baseUrl_.empty())
+    return false;
+  exchanges_.clear();
+  partialLine_.clear();
+  curlCode_ = 0;
+  std::string lines;
+  for (const std::string& command : commands) lines += command + "\r\n";
+  for (const std::string& command : commands) onCommandLine(command);
+  auto answered = [&] {
+    return std::count_if(exchanges_.begin(), exchanges_.end(), [](const Exchange& e) {
+             return !e.command.empty() && e.complete;
+           }) == static_cast<std::ptrdiff_t>(commands.size());
+  };
+  bool ok = true;
+  for (std::size_t sent = 0; ok && sent < lines.size();) {
+    const ssize_t n = ::send(socket, lines.data() + sent, lines.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) sent += static_cast<std::size_t>(n);
+    else if (n < 0 && errno == EAGAIN) ::poll(std::array{pollfd{socket, POLLOUT, 0}}.data(), 1, 100);
+    else if (!(n < 0 && errno == EINTR)) ok = false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReplyTimeoutSeconds);
+  char buffer[4096];
+  while (ok && !answered()) {
+    if ((cancel_ && cancel_->load()) || std::chrono::steady_clock::now() > deadline) {
+      ok = false;
+      break;
+    }
+    pollfd ready{socket, POLLIN, 0};
+    const int events = ::poll(&ready, 1, 100);
+    if (events < 0 && errno != EINTR) ok = false;
+    if (events <= 0) continue;
+    const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    partialLine_.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = partialLine_.find('\n')) != std::string::npos;) {
+      std::string line = partialLine_.substr(0, end);
+      partialLine_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      onReplyLine(line);
+    }
+  }
+  if (!ok || !partialLine_.empty()) {
+    // A connection whose replies were not all read must not be used again: libcurl
+    // takes a shut socket for a dead connection and logs on afresh.
+    ::shutdown(socket, SHUT_RDWR);
+    handle_->lastSocket = CURL_SOCKET_BAD;
+    curlCode_ = CURLE_RECV_ERROR;
+    curlError_ = "The connection broke while the replies were read.";
+    ok = false;
+  }
+  performed = ok;
+  replies.clear();
+  for (const std::string& command : commands) {
+    const std::vector<std::string>* answer = replyTo(command);
+    replies.push_back(answer ? *answer : std::vector<std::string>());
+  }
+  return true;
 }
 
 const std::vector<std::string>* FtpClient::replyTo(const std::string& command) const {
@@ -331,16 +416,90 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   exchanges_.clear();
   curlCode_ = 0;
   arrivedShort_ = false;
-  const std::string temporary = UploadTemporaryName(remotePath);
   if (HasLineBreak(remotePath)) {
     fullResult_ = {"A name with a line break was not sent."};
     return false;
   }
+  const std::string temporary = UploadTemporaryName(remotePath);
+  int64_t size = 0;
+  if (!sendToTemporary(temporary, localFile, size, sizeCommand_ != SizeCommand::Missing)) {
+    finishResult(false, nullptr);
+    return false;
+  }
+  return renameOver(temporary, remotePath);
+}
+
+std::vector<bool> FtpClient::storeFiles(std::vector<Upload>& uploads) {
+  // Only where commands can go together does a batch pay; elsewhere each file goes as
+  // storeFile sends it.
+  if (settings_.security != ConnectionSecurity::PlainFtp) return RemoteSite::storeFiles(uploads);
+  std::vector<bool> arrived(uploads.size(), false);
+  struct Sent {
+    std::size_t index;
+    std::string temporary;
+    int64_t size;
+  };
+  std::vector<Sent> sent;
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    exchanges_.clear();
+    curlCode_ = 0;
+    arrivedShort_ = false;
+    if (HasLineBreak(uploads[i].remotePath)) continue;
+    Sent s{i, UploadTemporaryName(uploads[i].remotePath), 0};
+    if (sendToTemporary(s.temporary, uploads[i].localFile, s.size, false)) {
+      sent.push_back(std::move(s));
+      continue;
+    }
+    uploads[i].arrivedShort = arrivedShort_;
+    if (arrivedShort_) uploads[i].shortBy = curlError_;
+    finishResult(false, nullptr);
+    if (connectionLost()) break;  // the rest go one by one, on a new connection
+  }
+  if (sent.empty()) return arrived;
+  // What each temporary holds, all asked at once; a server without SIZE is taken at
+  // libcurl's byte count, as storeFile takes it.
+  std::vector<std::vector<std::string>> replies;
+  bool performed = false;
+  if (sizeCommand_ != SizeCommand::Missing) {
+    std::vector<std::string> sizes;
+    for (const Sent& s : sent) sizes.push_back("SIZE " + s.temporary);
+    if (!sendTogether(sizes, replies, performed) || !performed) return arrived;
+    std::vector<Sent> whole;
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+      const int code = ReplyCode(replies[k]);
+      if (code == 500 || code == 502) sizeCommand_ = SizeCommand::Missing;
+      if (code == 213) sizeCommand_ = SizeCommand::Known;
+      const std::string held = code == 213 ? Trim(replies[k].back().substr(3)) : std::string();
+      if (code == 213 && held != std::to_string(sent[k].size)) {
+        Upload& upload = uploads[sent[k].index];
+        upload.arrivedShort = true;
+        upload.shortBy = "The server holds " + held + " of " + std::to_string(sent[k].size) + " bytes.";
+        continue;
+      }
+      if (code == 213 || code == 500 || code == 502) whole.push_back(sent[k]);
+    }
+    sent = std::move(whole);
+    if (sent.empty()) return arrived;
+  }
+  std::vector<std::string> renames;
+  for (const Sent& s : sent) {
+    renames.push_back("RNFR " + s.temporary);
+    renames.push_back("RNTO " + uploads[s.index].remotePath);
+  }
+  if (!sendTogether(renames, replies, performed) || !performed) return arrived;
+  for (std::size_t k = 0; k < sent.size(); ++k)
+    arrived[sent[k].index] = ReplyCode(replies[2 * k]) / 100 == 3 && ReplyCode(replies[2 * k + 1]) / 100 == 2;
+  return arrived;
+}
+
+bool FtpClient::sendToTemporary(const std::string& temporary, const std::filesystem::path& localFile,
+                                int64_t& size, bool askSize) {
   std::string error;
-  curl_off_t size = 0;
-  FILE* file = OpenFileToSend(localFile, size, error);
+  curl_off_t fileSize = 0;
+  FILE* file = OpenFileToSend(localFile, fileSize, error);
+  size = fileSize;
   if (!file) {
-    fullResult_ = {error};
+    curlError_ = error;
     return false;
   }
   // SIZE goes on the same request, right after the transfer's 226, so that looking at
@@ -348,7 +507,7 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   // it took for whole.
   const std::string sizeCommand = "SIZE " + temporary;
   curl_slist* after = nullptr;
-  if (sizeCommand_ != SizeCommand::Missing) {
+  if (askSize) {
     after = curl_slist_append(nullptr, ("*" + sizeCommand).c_str());
     if (!after) {
       std::fclose(file);
@@ -362,7 +521,7 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   curl_easy_setopt(c, CURLOPT_POSTQUOTE, after);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &CurlConnection::ReadFromFile);
   curl_easy_setopt(c, CURLOPT_READDATA, file);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, size);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, fileSize);
   bool ok = perform(AbsoluteUrlPath(temporary));
   std::fclose(file);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
@@ -372,15 +531,15 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
   if (ok) {
     // libcurl already insists on the server's confirmation; the byte count makes sure
     // that the whole file went, even if it changed while it was read.
-    curl_off_t sent = -1;
-    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
-    if (sent != size) {
+    curl_off_t sentBytes = -1;
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
+    if (sentBytes != size) {
       ok = false;
       arrivedShort_ = true;
-      curlError_ = "Sent " + std::to_string(sent) + " of " + std::to_string(size) + " bytes.";
+      curlError_ = "Sent " + std::to_string(sentBytes) + " of " + std::to_string(size) + " bytes.";
     }
   }
-  if (ok && sizeCommand_ != SizeCommand::Missing) {
+  if (ok && askSize) {
     // A server can confirm a transfer whose data connection was cut short (TLS closed
     // without its goodbye): what it holds is the judge.
     const std::vector<std::string>* reply = replyTo(sizeCommand);
@@ -397,13 +556,16 @@ bool FtpClient::storeFile(const std::string& remotePath, const std::filesystem::
       sizeCommand_ = SizeCommand::Missing;
     }
   }
-  if (!ok) {
-    finishResult(false, nullptr);
-    return false;
-  }
+  return ok;
+}
+
+bool FtpClient::renameOver(const std::string& temporary, const std::string& remotePath) {
   std::vector<std::vector<std::string>> replies;
   const std::string from = "RNFR " + temporary, to = "RNTO " + remotePath;
-  bool performed = sendCommands({from, to}, replies);
+  // RNTO goes without waiting for RNFR's 350: a refused RNFR makes the server refuse
+  // RNTO too (503), so nothing is renamed that should not be.
+  bool performed = false;
+  if (!sendTogether({from, to}, replies, performed)) performed = sendCommands({from, to}, replies);
   auto renamedBy = [&](std::size_t first) {
     return performed && replies.size() >= first + 2 && ReplyCode(replies[first]) / 100 == 3 &&
            ReplyCode(replies[first + 1]) / 100 == 2;
@@ -492,7 +654,7 @@ void FtpClient::onDebug(int type, const char* data, std::size_t size) {
 
 void FtpClient::onCommandLine(const std::string& line) {
   std::string shown = MaskCommand(line);
-  exchanges_.push_back({shown, {}, false});
+  exchanges_.push_back({shown, {}, false, std::chrono::steady_clock::now()});
   std::string word = UpperWord(line);
   if (word == "PORT") {
     ParseHostPort(line.substr(4), dataIp_, dataPort_);
@@ -522,8 +684,15 @@ void FtpClient::onCommandLine(const std::string& line) {
 }
 
 void FtpClient::onReplyLine(const std::string& line) {
-  if (exchanges_.empty() || exchanges_.back().complete) exchanges_.push_back({"", {}, false});
-  Exchange& ex = exchanges_.back();
+  // Commands sent together are answered in their order: a reply belongs to the first
+  // that has none yet.
+  auto open = std::find_if(exchanges_.begin(), exchanges_.end(),
+                           [](const Exchange& e) { return !e.complete; });
+  if (open == exchanges_.end()) {
+    exchanges_.push_back({"", {}, false});
+    open = exchanges_.end() - 1;
+  }
+  Exchange& ex = *open;
   ex.reply.push_back(line);
   const std::string& first = ex.reply.front();
   bool multiLine = StartsWithCode(first) && first.size() > 3 && first[3] == '-';
@@ -532,6 +701,13 @@ void FtpClient::onReplyLine(const std::string& line) {
   else if (ex.reply.size() > 1 && StartsWithCode(line) && line.compare(0, 3, first, 0, 3) == 0 &&
            (line.size() == 3 || line[3] == ' '))
     ex.complete = true;
+  // The quickest command of the log-on took about one round trip and hardly any of the
+  // server's time; the greeting has no command to time it from.
+  if (ex.complete && timingReplies_ && !ex.command.empty()) {
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - ex.sent);
+    if (!roundTrip_ || took < *roundTrip_) roundTrip_ = took;
+  }
   if (ex.complete && first.rfind("227", 0) == 0) {
     std::size_t open = line.find('(');
     ParseHostPort(open == std::string::npos ? line.substr(3) : line.substr(open + 1), dataIp_,

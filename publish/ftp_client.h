@@ -13,6 +13,7 @@
 //   protocol line early and send the rest as a command of its own.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,10 @@ class FtpClient final : public RemoteSite {
   // arrived (where the server knows SIZE), then RNFR and RNTO over the old file. True
   // only when the server confirmed every byte and the rename.
   bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) override;
+  // Plain FTP: each file to its temporary name, then the sizes of all asked in one
+  // write and the renames of the whole ones in another: three round trips a file and
+  // two a batch, where storeFile takes five a file.
+  std::vector<bool> storeFiles(std::vector<Upload>& uploads) override;
   bool deleteFile(const std::string& remotePath) override;
   // MLST, or SIZE in image type where the server does not know MLST.
   Presence probeFile(const std::string& remotePath, const std::string& directory) override;
@@ -62,6 +67,7 @@ class FtpClient final : public RemoteSite {
   int replyCode() const override;
   bool connectionLost() const override;
   bool arrivedShort() const override { return arrivedShort_; }
+  std::optional<std::chrono::microseconds> logonRoundTrip() const override { return roundTrip_; }
   const std::string& dataIp() const override { return dataIp_; }
   int dataPort() const override { return dataPort_; }
 
@@ -73,14 +79,28 @@ class FtpClient final : public RemoteSite {
     std::string command;  // empty for the greeting
     std::vector<std::string> reply;
     bool complete = false;
+    std::chrono::steady_clock::time_point sent{};
   };
   struct Handle;
 
+  // STOR of the whole file to `temporary` (and SIZE after it when `askSize`); true when
+  // every byte went and, where asked, the server holds them. `size` gets the file's.
+  bool sendToTemporary(const std::string& temporary, const std::filesystem::path& localFile,
+                       int64_t& size, bool askSize);
+  // RNFR and RNTO over the old file; true when renamed.
+  bool renameOver(const std::string& temporary, const std::string& remotePath);
   bool sendCommand(const std::string& command, std::vector<std::string>* reply = nullptr);
   // Several commands on one request, each allowed to fail; their replies in order (an
   // empty one where none came). True when the request itself went through.
   bool sendCommands(const std::vector<std::string>& commands,
                     std::vector<std::vector<std::string>>& replies);
+  // Plain FTP: the commands in one write on the control connection the last request
+  // left open, their replies read here, so that they cost one round trip in all; the
+  // next request of libcurl's finds the connection as it left it. Nothing is sent (and
+  // false returned) with TLS or without an open connection: the caller sends them
+  // through libcurl then. `performed` as sendCommands says it.
+  bool sendTogether(const std::vector<std::string>& commands,
+                    std::vector<std::vector<std::string>>& replies, bool& performed);
   // The reply to the last `command` of the request under way, or null.
   const std::vector<std::string>* replyTo(const std::string& command) const;
   bool perform(const std::string& urlPath);
@@ -104,6 +124,8 @@ class FtpClient final : public RemoteSite {
   std::string curlError_;
   int curlCode_ = 0;  // of the last request
   bool arrivedShort_ = false;  // of the last upload
+  std::optional<std::chrono::microseconds> roundTrip_;  // of the last log-on
+  bool timingReplies_ = false;  // while the log-on runs
   enum class SizeCommand { Unknown, Known, Missing } sizeCommand_ = SizeCommand::Unknown;
   std::string baseUrl_;
   std::string* body_ = nullptr;  // where a listing's data goes while one runs

@@ -64,12 +64,19 @@ class UploadQueue {
   UploadQueue(const std::vector<const PlannedFile*>& uploads, const std::atomic<bool>* cancel)
       : uploads_(uploads), cancel_(cancel) {}
 
-  // The next file for an uploader, or none when all are taken or the run stops.
-  bool take(std::size_t& index) {
+  // The next files for one of `uploaders`, at most `most` and no more than its share of
+  // what is left (so that no uploader waits idle while another holds a long batch), or
+  // none when all are taken or the run stops.
+  bool take(std::size_t most, std::size_t uploaders, std::vector<std::size_t>& indices) {
     std::lock_guard lock(mutex_);
+    indices.clear();
     if (stopping_ || next_ >= uploads_.size() || (cancel_ && cancel_->load())) return false;
-    index = next_++;
-    events_.push_back({UploadEvent::Started, index, false});
+    const std::size_t share = (uploads_.size() - next_ + uploaders - 1) / uploaders;
+    most = std::max<std::size_t>(1, std::min(most, share));
+    while (indices.size() < most && next_ < uploads_.size()) {
+      indices.push_back(next_);
+      events_.push_back({UploadEvent::Started, next_++, false});
+    }
     wake_.notify_one();
     return true;
   }
@@ -163,10 +170,22 @@ void UploadAtOnce(const std::vector<const PlannedFile*>& uploads, const std::ato
     const int count = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(actions.uploaders), uploads.size()));
     for (int u = 0; u < count; ++u) {
-      uploaders.emplace_back([&queue, &uploads, &actions, u] {
+      uploaders.emplace_back([&queue, &uploads, &actions, u, count] {
         try {
-          for (std::size_t index; queue.take(index);)
-            queue.tell({UploadEvent::Finished, index, actions.sendOn(u, uploads[index]->row)});
+          const bool batches = actions.batch > 1 && actions.sendBatchOn;
+          const std::size_t most = batches ? static_cast<std::size_t>(actions.batch) : 1;
+          for (std::vector<std::size_t> taken;
+               queue.take(most, static_cast<std::size_t>(count), taken);) {
+            if (!batches) {
+              queue.tell({UploadEvent::Finished, taken[0], actions.sendOn(u, uploads[taken[0]]->row)});
+              continue;
+            }
+            std::vector<const PageRow*> rows;
+            for (std::size_t index : taken) rows.push_back(&uploads[index]->row);
+            const std::vector<bool> arrived = actions.sendBatchOn(u, rows);
+            for (std::size_t k = 0; k < taken.size(); ++k)
+              queue.tell({UploadEvent::Finished, taken[k], k < arrived.size() && arrived[k]});
+          }
         } catch (...) {
           queue.fail(std::current_exception());
         }
@@ -202,6 +221,50 @@ void UploadAtOnce(const std::vector<const PlannedFile*>& uploads, const std::ato
   if (notTaken > 0) summary.stopped = true;
 }
 
+// The plan in two batches, its uploads and then its deletions, for a destination that
+// takes each group at once.
+void WalkInBatches(const PublishPlan& plan, const std::function<bool()>& stopping,
+                   const PageActions& actions, PublishedRows& saved, PublishSummary& summary,
+                   RunProgress& run) {
+  std::vector<const PlannedFile*> uploads, deletions;
+  for (const PlannedFile& file : plan.items)
+    (file.action == Action::Upload ? uploads : deletions).push_back(&file);
+  auto leaveAll = [&](const std::vector<const PlannedFile*>& files) {
+    summary.skipped += static_cast<int>(files.size());
+    if (!files.empty()) summary.stopped = true;
+  };
+  if (stopping()) {
+    leaveAll(uploads);
+    leaveAll(deletions);
+    return;
+  }
+  if (!uploads.empty()) {
+    const std::set<std::string> arrived =
+        actions.sendBatch(uploads, [&](const PlannedFile& file) {
+          ++summary.processed;
+          run.begun(summary.processed, file);
+        });
+    // Files not confirmed were attempted too; the processed count covers the batch.
+    summary.processed = std::max(summary.processed, static_cast<int>(uploads.size()));
+    for (const PlannedFile* file : uploads)
+      RecordUpload(*file, arrived.count(file->row.key) != 0, saved, summary, run);
+    saved.save();
+  }
+  if (deletions.empty()) return;
+  if (stopping()) {
+    leaveAll(deletions);
+    return;
+  }
+  const std::set<std::string> gone = actions.removeBatch(deletions);
+  PageActions single = actions;
+  single.remove = [&gone](const PageRow& row) { return gone.count(row.key) != 0; };
+  for (const PlannedFile* file : deletions) {
+    ++summary.processed;
+    run.begun(summary.processed, *file);
+    DeleteOne(file->row, single, saved, summary);
+  }
+}
+
 }  // namespace
 
 void WalkPages(StoreHandle db, const PublishPlan& plan, Log& log, const std::atomic<bool>* cancel,
@@ -220,6 +283,11 @@ void WalkPages(StoreHandle db, const PublishPlan& plan, Log& log, const std::ato
   auto stopping = [&] { return cancel && cancel->load(); };
 
   std::size_t next = 0;
+  if (actions.sendBatch) {
+    WalkInBatches(plan, stopping, actions, saved, summary, run);
+    saved.save();
+    return;
+  }
   if (actions.uploaders > 1) {
     std::vector<const PlannedFile*> uploads;
     for (; next < plan.items.size() && plan.items[next].action == Action::Upload; ++next)

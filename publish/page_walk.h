@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,22 @@ struct PageActions {
   // and run on the walking thread, which alone records rows and reports progress.
   int uploaders = 1;
   std::function<bool(int uploader, const PageRow&)> sendOn;
+  // More than 1 (with several uploaders): each uploader takes up to that many files of
+  // the queue at a time and hands them to sendBatchOn in place of sendOn, which says of
+  // each, in their order, whether it arrived whole. Each row is still recorded only
+  // once its file did.
+  int batch = 1;
+  std::function<std::vector<bool>(int uploader, const std::vector<const PageRow*>&)> sendBatchOn;
+
+  // Set: the run's uploads go in one batch (another program sends them all at once) in
+  // place of send, and its deletions likewise in place of remove. Each writes its own
+  // lines and returns the names the destination confirmed: the rows of exactly those
+  // become published (or go). `confirmed`, called on the walking thread as each name is
+  // confirmed, moves the progress on. A batch under way counts as the file in flight.
+  using Confirmed = std::function<void(const PlannedFile&)>;
+  std::function<std::set<std::string>(const std::vector<const PlannedFile*>&, const Confirmed&)>
+      sendBatch;
+  std::function<std::set<std::string>(const std::vector<const PlannedFile*>&)> removeBatch;
 };
 
 // Carries out the plan made from the page table as it is now, in the plan's order. A

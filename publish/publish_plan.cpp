@@ -1,5 +1,7 @@
 #include "publish/publish_plan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -16,12 +18,12 @@ using Reason = PlannedFile::Reason;
 
 bool Published(const PageRow& row) { return row.fresh != 0 && row.fresh == row.existing; }
 
+// One stat a file: a plan of a large site measures every file it sends, twice for a
+// run from the command line.
 std::optional<std::uintmax_t> SizeOf(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec) return std::nullopt;
-  return size;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uintmax_t>(st.st_size);
 }
 
 // A published row as Check Server sees it: none when the server's copy is the one the

@@ -32,6 +32,7 @@ ConnectionSecurity BlogConnectionSecurity(const BlogOptionsRec& options) {
   switch (options.ConnectionSecurity) {
     case 1: return ConnectionSecurity::ExplicitTls;
     case 2: return ConnectionSecurity::Sftp;
+    case 3: return ConnectionSecurity::Rsync;
     default: return ConnectionSecurity::PlainFtp;
   }
 }
@@ -63,7 +64,7 @@ std::optional<RemoteSettings> BlogRemoteSettings(const BlogDb& blog, Prompt& pro
   // A value this program does not know (a newer program's, a hand-edited file) is not
   // taken for plain FTP: that would send the password in the clear where protection
   // was asked for.
-  if (options.ConnectionSecurity < 0 || options.ConnectionSecurity > 2) {
+  if (options.ConnectionSecurity < 0 || options.ConnectionSecurity > 3) {
     log.red("The option \"Connection Security\" holds " +
             std::to_string(options.ConnectionSecurity) +
             ", which names no way of connecting. Please choose one in the FTP options.");
@@ -75,7 +76,7 @@ std::optional<RemoteSettings> BlogRemoteSettings(const BlogDb& blog, Prompt& pro
   settings.port = Trim(options.FtpPort);
   // The option's default is FTP's port; someone who chose SFTP and left it means SSH's.
   if (settings.port.empty() ||
-      (settings.security == ConnectionSecurity::Sftp && settings.port == "21"))
+      (OverSsh(settings.security) && settings.port == "21"))
     settings.port = DefaultPort(settings.security);
   settings.user = options.FtpUserid;
   settings.password = password;
@@ -91,6 +92,7 @@ std::string ConnectionName(ConnectionSecurity security) {
   switch (security) {
     case ConnectionSecurity::ExplicitTls: return "FTP with TLS (explicit)";
     case ConnectionSecurity::Sftp: return "SFTP";
+    case ConnectionSecurity::Rsync: return "SSH with rsync";
     default: return "FTP";
   }
 }

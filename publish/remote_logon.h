@@ -37,7 +37,7 @@ std::optional<RemoteSettings> BlogRemoteSettings(const BlogDb& blog, Prompt& pro
 // which BlogRemoteSettings refuses).
 ConnectionSecurity BlogConnectionSecurity(const BlogOptionsRec& options);
 
-// "FTP", "FTP with TLS (explicit)" or "SFTP", as the log names the way of publishing.
+// "FTP", "FTP with TLS (explicit)", "SFTP" or "SSH with rsync", as the log names the way of publishing.
 std::string ConnectionName(ConnectionSecurity security);
 
 // The question asked about an unknown host key.

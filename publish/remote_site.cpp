@@ -8,7 +8,7 @@
 namespace lark {
 
 std::unique_ptr<RemoteSite> OpenRemoteSite(const RemoteSettings& settings) {
-  if (settings.security == ConnectionSecurity::Sftp) return std::make_unique<SftpClient>(settings);
+  if (OverSsh(settings.security)) return std::make_unique<SftpClient>(settings);
   return std::make_unique<FtpClient>(settings);
 }
 
@@ -36,6 +36,16 @@ namespace {
 constexpr const char* kUploadSuffix = ".lark-upload";
 }  // namespace
 
+std::vector<bool> RemoteSite::storeFiles(std::vector<Upload>& uploads) {
+  std::vector<bool> arrived;
+  for (Upload& upload : uploads) {
+    arrived.push_back(storeFile(upload.remotePath, upload.localFile));
+    upload.arrivedShort = arrivedShort();
+    if (upload.arrivedShort && !fullResult().empty()) upload.shortBy = fullResult().back();
+  }
+  return arrived;
+}
+
 std::string UploadTemporaryName(const std::string& remotePath) { return remotePath + kUploadSuffix; }
 
 bool IsUploadTemporaryName(const std::string& name) {
@@ -58,7 +68,7 @@ int RemoveLeftoverUploads(RemoteSite& site, const std::string& directory,
 }
 
 std::string DefaultPort(ConnectionSecurity security) {
-  return security == ConnectionSecurity::Sftp ? "22" : "21";
+  return OverSsh(security) ? "22" : "21";
 }
 
 std::string HostKeyFingerprint(const std::string& keyBlob) {

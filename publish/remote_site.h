@@ -16,6 +16,7 @@
 //   that fails leaves the published page as it was.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,7 +30,14 @@
 namespace lark {
 
 // The blog option "Connection Security" (key 508).
-enum class ConnectionSecurity : int32_t { PlainFtp = 0, ExplicitTls = 1, Sftp = 2 };
+// Rsync: "SSH with rsync", rsync over ssh to the same SSH server (publish/rsync_publish.h);
+// what asks one file at a time of that server (Check Server, the host key) speaks SFTP.
+enum class ConnectionSecurity : int32_t { PlainFtp = 0, ExplicitTls = 1, Sftp = 2, Rsync = 3 };
+
+// Whether the protocol goes over SSH (port 22, host keys, SFTP's client).
+inline bool OverSsh(ConnectionSecurity security) {
+  return security == ConnectionSecurity::Sftp || security == ConnectionSecurity::Rsync;
+}
 
 // A host key the SSH server showed that known_hosts does not list.
 struct UnknownHostKey {
@@ -80,6 +88,18 @@ class RemoteSite {
   // The whole local file, in binary, through its temporary name. True only when every
   // byte arrived and the file is under its own name.
   virtual bool storeFile(const std::string& remotePath, const std::filesystem::path& localFile) = 0;
+  struct Upload {
+    std::string remotePath;
+    std::filesystem::path localFile;
+    // Set by storeFiles: fewer bytes arrived than the file holds, and the words for it.
+    bool arrivedShort = false;
+    std::string shortBy;
+  };
+  // Several files, each as storeFile sends it; says of each whether it arrived whole and
+  // is under its own name. A client may send them all first and then check and rename
+  // them together, in fewer round trips; a file that failed here is worth sending again
+  // by storeFile, which says why it fails.
+  virtual std::vector<bool> storeFiles(std::vector<Upload>& uploads);
   virtual bool deleteFile(const std::string& remotePath) = 0;
   // Whether a file is on the server. "Absent" only when `directory`, the folder that
   // holds it, could be looked at, so that a server that shows nothing is never taken
@@ -103,6 +123,9 @@ class RemoteSite {
   // server's size of it, or libcurl's count of what went). Such a file is worth sending
   // again; the old one under its name is untouched.
   virtual bool arrivedShort() const = 0;
+  // The network's round trip as the last log-on measured it: FTP the quickest reply to
+  // a command of the log-on, SFTP the TCP handshake. Unknown before a log-on.
+  virtual std::optional<std::chrono::microseconds> logonRoundTrip() const = 0;
   // Address and port of the last FTP data connection (empty and 0 for SFTP).
   virtual const std::string& dataIp() const = 0;
   virtual int dataPort() const = 0;

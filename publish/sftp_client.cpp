@@ -16,6 +16,7 @@
 
 #include "base/errors.h"
 #include "publish/curl_connection.h"
+#include "publish/ssh_identity.h"
 
 namespace lark {
 
@@ -66,11 +67,6 @@ std::string LocalUserName() {
   return {};
 }
 
-std::string Home() {
-  const char* home = std::getenv("HOME");
-  return home ? home : "";
-}
-
 }  // namespace
 
 struct SftpClient::Handle : CurlConnection {
@@ -110,12 +106,7 @@ SftpClient::~SftpClient() {
   handle_.reset();
 }
 
-std::filesystem::path SftpClient::knownHostsFile() const {
-  if (!settings_.knownHosts.empty()) return settings_.knownHosts;
-  std::string home = Home();
-  if (home.empty()) return {};
-  return std::filesystem::path(home) / ".ssh" / "known_hosts";
-}
+std::filesystem::path SftpClient::knownHostsFile() const { return SshKnownHostsFile(settings_); }
 
 void SftpClient::resetHandle() {
   handle_.reset();
@@ -142,18 +133,7 @@ void SftpClient::resetHandle() {
   curl_easy_setopt(c, CURLOPT_SSH_KEYFUNCTION, &Handle::HostKey);
   curl_easy_setopt(c, CURLOPT_SSH_KEYDATA, this);
   long auth = 0;
-  std::filesystem::path key = settings_.privateKey;
-  if (key.empty() && !Home().empty()) {
-    // libcurl itself would look only for id_rsa and id_dsa, which OpenSSH servers of
-    // today no longer take (SHA-1 signatures); an ed25519 or ECDSA key comes first.
-    for (const char* name : {"id_ed25519", "id_ecdsa", "id_rsa"}) {
-      std::filesystem::path candidate = std::filesystem::path(Home()) / ".ssh" / name;
-      if (::access(candidate.c_str(), R_OK) == 0) {
-        key = candidate;
-        break;
-      }
-    }
-  }
+  const std::filesystem::path key = SshPrivateKey(settings_);
   if (!key.empty()) {
     auth |= CURLSSH_AUTH_PUBLICKEY;
     curl_easy_setopt(c, CURLOPT_SSH_PRIVATE_KEYFILE, key.c_str());
@@ -173,7 +153,7 @@ void SftpClient::resetHandle() {
 
 int SftpClient::onHostKey(const std::string& keyBlob, int match) {
   const std::string fingerprint = HostKeyFingerprint(keyBlob);
-  const std::string host = port_ == "22" ? settings_.host : "[" + settings_.host + "]:" + port_;
+  const std::string host = KnownHostsName(settings_.host, port_);
   if (match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
   if (match == CURLKHMATCH_MISMATCH) {
     hostKeyRefusal_ = "The host key of " + host + " (" + fingerprint +
@@ -298,6 +278,12 @@ bool SftpClient::logon() {
   // libcurl's pwd names the path of the request: "/~/" is the user's home as the
   // server resolves it, where a relative target folder begins.
   bool ok = perform("/~/", {"pwd"}, true);
+  roundTrip_.reset();
+  curl_off_t lookedUp = 0, connected = 0;
+  if (ok && curl_easy_getinfo(handle_->curl, CURLINFO_NAMELOOKUP_TIME_T, &lookedUp) == CURLE_OK &&
+      curl_easy_getinfo(handle_->curl, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
+      connected >= lookedUp)
+    roundTrip_ = std::chrono::microseconds(connected - lookedUp);
   if (ok) {
     std::size_t start = headers_.find("257 ");
     std::string line = start == std::string::npos ? std::string() : headers_.substr(start);

@@ -43,6 +43,7 @@ class SftpClient final : public RemoteSite {
   int replyCode() const override { return refused_ ? 550 : 0; }
   bool connectionLost() const override;
   bool arrivedShort() const override { return arrivedShort_; }
+  std::optional<std::chrono::microseconds> logonRoundTrip() const override { return roundTrip_; }
   const std::string& dataIp() const override { return noIp_; }
   int dataPort() const override { return 0; }
 
@@ -74,6 +75,7 @@ class SftpClient final : public RemoteSite {
   int curlCode_ = 0;
   bool refused_ = false;
   bool arrivedShort_ = false;
+  std::optional<std::chrono::microseconds> roundTrip_;
   std::string hostKeyRefusal_;         // why the last host key was not taken
   std::set<std::string> acceptedKeys_;  // fingerprints accepted during this run
   std::string headers_;                 // quote replies of the request under way

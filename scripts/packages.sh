@@ -16,6 +16,9 @@ LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES zip"
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES p7zip-full"
 # The HTML checker that the built-in template's pages must pass without a warning.
 LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES tidy"
+# rsync on both ends of the publishing choice "SSH with rsync" (the test sshd runs the
+# server side from the same installation).
+LARK_TEST_PACKAGES="$LARK_TEST_PACKAGES rsync"
 # Real FTP servers for the publishing tests. vsftpd, proftpd and pure-ftpd conflict as
 # packages (each provides ftp-server), so none is installed: lark_unpack_ftp_servers
 # unpacks them into the build folder. Their libraries install as usual.

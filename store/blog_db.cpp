@@ -126,6 +126,9 @@ bool BlogDb::CreateBlogFile(const fs::path& path, Prompt& prompt, const Clock& c
         if (!TableExists(db(), t->name)) CreateTable(db(), *t);
       SetDefaultOptions();
       LoadOptions();
+      // A new blog leaves the number of connections to the run; a blog file without the
+      // row (made before the choice existed) keeps the one connection it always had.
+      options_.SimultaneousUploads = kAutomaticSimultaneousUploads;
       SaveOptions();
       tx.commit();
     }

@@ -124,7 +124,9 @@ const OptionDef* FindOptionDef(int key) {
 
 std::string NumberOptionDisplayText(int key, int32_t value) {
   switch (key) {
-    case 103: case 191: case 411: case 510: case 701: case 702:
+    case 510:
+      return value <= kAutomaticSimultaneousUploads ? "automatic" : std::to_string(value);
+    case 103: case 191: case 411: case 701: case 702:
       return std::to_string(value);
     case 104:
       return Pick(value, {"Create Monthly Pages", "Create Weekly Pages (Monday to Sunday)",
@@ -159,7 +161,7 @@ std::string NumberOptionDisplayText(int key, int32_t value) {
       return std::to_string(value);
     case 511: return Pick(value, {"Publish using FTP", "Publish using File Copy"});
     case 508:
-      return Pick(value, {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP"});
+      return Pick(value, {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP", "SSH with rsync"});
     default: return "";
   }
 }
@@ -181,12 +183,16 @@ bool SetOptionFromText(BlogOptionsRec& options, const OptionDef& def, const std:
     return true;
   }
   if (def.number) {
+    if (def.key == 510 && text == "automatic") {
+      options.*def.number = kAutomaticSimultaneousUploads;
+      return true;
+    }
     int32_t value = 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || text.empty()) return false;
-    if (def.key == 510 && (value < kFewestSimultaneousUploads || value > kMostSimultaneousUploads))
+    if (def.key == 510 && (value < kAutomaticSimultaneousUploads || value > kMostSimultaneousUploads))
       return false;
     options.*def.number = value;
     return true;

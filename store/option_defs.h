@@ -26,9 +26,12 @@ struct OptionDef {
 constexpr int kVersionRowKey = 999;
 constexpr int kCurrentFileVersion = 85;
 
-// "Simultaneous Uploads" (510): FTP connections that send files at once. The dialog
-// offers no other values and the command line refuses them; a number outside the range
-// that another program wrote is taken as the nearest end when publishing reads it.
+// "Simultaneous Uploads" (510): FTP connections that send files at once, or "automatic"
+// (0, a value no earlier blog stored): the run chooses from the round trip it measures
+// at the log-on (publish/connection_count.h). The dialog offers no other values and the
+// command line refuses them; a number outside the range that another program wrote is
+// taken as the nearest end when publishing reads it (below 0: automatic).
+constexpr int32_t kAutomaticSimultaneousUploads = 0;
 constexpr int32_t kFewestSimultaneousUploads = 1;
 constexpr int32_t kMostSimultaneousUploads = 8;
 

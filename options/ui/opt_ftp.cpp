@@ -36,7 +36,7 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
 
       SectionRow(tr("FTP Options")),
       ListRow(tr("Connection Security"), "cbConnectionSecurity", &O::ConnectionSecurity,
-              {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP"}, &cbConnectionSecurity),
+              {"FTP (unencrypted)", "FTP with TLS (explicit)", "SFTP", "SSH with rsync"}, &cbConnectionSecurity),
       TextRow(tr("FTP Host"), "edFTPHost", &O::FtpSite, &edFTPHost),
       TextRow(tr("FTP Port (Usually 21)"), "edFTPPort", &O::FtpPort, &edFTPPort),
       TextRow(tr("FTP Target Directory"), "edFTPDirectory", &O::FtpTargetDirectory,
@@ -64,11 +64,14 @@ TOptFTPForm::TOptFTPForm(const OptionDialogEnv& env, QWidget* parent)
       CheckRow(tr("Show FTP Conversation"), "cbShowResponses", &O::ShowFtpConversation,
                tr("Show FTP Commands and Responses"), &cbShowResponses, CheckRule::NonZero),
       SpinRow(tr("Simultaneous Uploads"), "seSimultaneousUploads", &O::SimultaneousUploads,
-              kFewestSimultaneousUploads, kMostSimultaneousUploads, &seSimultaneousUploads),
+              kAutomaticSimultaneousUploads, kMostSimultaneousUploads, &seSimultaneousUploads),
       // For FTP with TLS: a server whose certificate no authority signed.
       TextRow(tr("Trusted Certificate File"), "edTrustedCertificate", &O::TrustedCertificateFile,
               &edTrustedCertificate),
   });
+
+  // The lowest value of the box is the run's own choice (publish/connection_count.h).
+  seSimultaneousUploads->setSpecialValueText(tr("automatic"));
 
   QFormLayout* copy = addSection(tr("File Copy Options"));
   auto* row = new QHBoxLayout();

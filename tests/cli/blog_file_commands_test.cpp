@@ -48,20 +48,25 @@ TEST(CliBlogFile, OptionsListReadAndSetWithoutShowingThePassword) {
   EXPECT_NE(list.out.find("101\tBlog Title\tField Notes\n"), std::string::npos);
 }
 
-TEST(CliBlogFile, SimultaneousUploadsTakesOneToEight) {
+TEST(CliBlogFile, SimultaneousUploadsTakesOneToEightOrAutomatic) {
   test::TempDir home;
   std::string blog = (home / "b.zdb").string();
   ASSERT_EQ(Cli(home, {"new", blog}).rc, 0);
-  EXPECT_EQ(Cli(home, {"options", blog, "510"}).out, "1\n");  // the default
-  for (const char* value : {"1", "8", "3"}) {
-    test::CliResult r = Cli(home, {"options", blog, "510", value});
-    EXPECT_EQ(r.rc, 0) << value;
-    EXPECT_EQ(r.out, std::string("510\tSimultaneous Uploads\t") + value + "\n");
+  EXPECT_EQ(Cli(home, {"options", blog, "510"}).out, "automatic\n");  // a new blog's
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"1", "1"}, Case{"8", "8"}, Case{"automatic", "automatic"},
+                        Case{"0", "automatic"}, Case{"3", "3"}}) {
+    test::CliResult r = Cli(home, {"options", blog, "510", c.given});
+    EXPECT_EQ(r.rc, 0) << c.given;
+    EXPECT_EQ(r.out, std::string("510\tSimultaneous Uploads\t") + c.shown + "\n");
   }
-  for (const char* value : {"0", "9", "-1", "two"}) {
+  for (const char* value : {"9", "-1", "two", "Automatic"}) {
     test::CliResult r = Cli(home, {"options", blog, "510", value});
     EXPECT_EQ(r.rc, 2) << value;
-    EXPECT_EQ(r.err.rfind("wrenpost-cli: option 510 takes a number from 1 to 8\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("wrenpost-cli: option 510 takes a number from 1 to 8 or \"automatic\"\n", 0), 0u) << r.err;
   }
   EXPECT_EQ(Cli(home, {"options", blog, "510"}).out, "3\n");
 }

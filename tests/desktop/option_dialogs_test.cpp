@@ -379,18 +379,21 @@ TEST_F(OptionDialogsTest, ListsShowNothingForNumbersOutsideThemAndStoreMinusOne)
   EXPECT_EQ(a.ArticleListStyle, -1);
 }
 
-TEST_F(OptionDialogsTest, SimultaneousUploadsOffersOneToEightAndSavesTheNearerEnd) {
+TEST_F(OptionDialogsTest, SimultaneousUploadsOffersAutomaticAndOneToEightAndSavesTheNearerEnd) {
   struct Case {
     int stored, shown;
+    const char* text;
   };
-  for (const Case& c : {Case{3, 3}, Case{0, 1}, Case{-2, 1}, Case{9, 8}, Case{8, 8}}) {
+  for (const Case& c : {Case{3, 3, "3"}, Case{0, 0, "automatic"}, Case{-2, 0, "automatic"},
+                        Case{1, 1, "1"}, Case{9, 8, "8"}, Case{8, 8, "8"}}) {
     BlogOptionsRec o = Defaults();
     o.SimultaneousUploads = c.stored;
     desk::TOptFTPForm form(env);
     form.setOptionsRec(o);
-    EXPECT_EQ(form.seSimultaneousUploads->minimum(), 1);
+    EXPECT_EQ(form.seSimultaneousUploads->minimum(), 0);
     EXPECT_EQ(form.seSimultaneousUploads->maximum(), 8);
     EXPECT_EQ(form.seSimultaneousUploads->value(), c.shown) << c.stored;
+    EXPECT_EQ(form.seSimultaneousUploads->text(), c.text) << c.stored;
     EXPECT_EQ(saveUnchanged(form, o).SimultaneousUploads, c.shown) << c.stored;
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "base/errors.h"
@@ -365,6 +366,32 @@ TEST(CopyFileWhole, ReplacesTheTargetWholeOrNotAtAll) {
   for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"folder", "source", "target"}));
+}
+
+// Within one file system the kernel copies; from another one (the memory file system
+// here, when the machine has one) the bytes go through the program, and again after
+// the kernel refused once. Every way gives the same bytes, empty files and ones larger
+// than the copy buffer included.
+TEST(CopyFileWhole, EveryWayOfCopyingGivesTheSameBytes) {
+  TempDir dir;
+  std::vector<fs::path> sources{dir.path()};
+  std::optional<TempDir> memory;
+  if (fs::is_directory("/dev/shm")) {
+    memory.emplace(fs::path("/dev/shm"));
+    sources.push_back(memory->path());
+  }
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>(i * 7 % 251));
+  for (int round = 0; round < 2; ++round) {
+    for (const fs::path& from : sources) {
+      for (const std::string& content : {std::string(), std::string("x"), bytes}) {
+        WriteFileBytes(from / "source", content);
+        WriteFileBytes(dir / "target", "old");
+        CopyFileWhole(from / "source", dir / "target");
+        EXPECT_EQ(ReadFileBytes(dir / "target"), content) << from << " " << content.size();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -581,6 +581,24 @@ TEST_F(FtpPublishTest, ServerThatRenamesOnlyOntoFreeNamesStillGetsTheNewVersion)
   EXPECT_FALSE(onServer("index.html.lark-upload"));
 }
 
+// RNTO goes before RNFR's reply is in: a refused RNFR makes the server refuse the RNTO
+// after it too, and the upload fails with the published page as it was.
+TEST_F(FtpPublishTest, RefusedRenameSentTogetherLeavesThePublishedPageAndCountsAnError) {
+  changedPage("index.html", "<p>new home</p>");
+  WriteFileBytes(serverRoot_ / "index.html", "<p>old home</p>");
+  serve({.without = {"RNFR"}});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 1);
+  EXPECT_EQ(s.sent, 0);
+  EXPECT_EQ(serverFile("index.html"), "<p>old home</p>");
+  EXPECT_NE(rows()["index.html"], published("<p>new home</p>"));
+  EXPECT_TRUE(log.contains("The file arrived, but could not be renamed to /index.html."));
+  // The connection is still in step: the log-out after the refusal is answered.
+  EXPECT_TRUE(saidStarting("221"));
+}
+
 // The server keeps half of the new version of a published page when the connection
 // drops; the page is then generated again as it was published (an edit taken back).
 // The row must not go on claiming the old version, or the half file stays for good.
@@ -1052,7 +1070,8 @@ TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
     int value;
     std::size_t logons;
   };
-  const Case cases[] = {{0, 1}, {-5, 1}, {12, 8}};
+  // 0 and below are automatic: 9 files carry two connections.
+  const Case cases[] = {{0, 2}, {-5, 2}, {1, 1}, {12, 8}};
   pages(9);
   serve();
   for (const Case& c : cases) {
@@ -1066,6 +1085,73 @@ TEST_F(SimultaneousUploadsTest, ValuesOutsideTheRangeAreTakenAsTheNearestEnd) {
     EXPECT_EQ(commands("USER ").size(), c.logons);
   }
 }
+
+// Several connections send files in batches: each file to its temporary name, then the
+// sizes asked together, then the whole ones renamed together. A file that arrived short
+// is a red line, never renamed over the published page, and goes again alone.
+TEST_F(SimultaneousUploadsTest, BatchChecksEverySizeBeforeItRenamesAndSendsAShortFileAgain) {
+  auto made = pages(12);
+  const std::string old = "<p>as published</p>", fresh(267689, 'f');
+  changedPage("cut.html", fresh);
+  WriteFileBytes(serverRoot_ / "cut.html", old);
+  serveWith(2, {.cutStore = "cut.html", .cutTimes = 1});
+
+  PublishSummary s = publish();
+
+  EXPECT_EQ(s.errors, 0) << log.joined();
+  EXPECT_EQ(s.sent, 13);
+  EXPECT_TRUE(log.contains("...cut.html arrived short on the server: The server holds 133844 of "
+                           "267689 bytes."))
+      << log.joined();
+  EXPECT_TRUE(log.contains("...cut.html is sent again (retry 1 of 3)."));
+  EXPECT_EQ(serverFile("cut.html"), fresh);
+  EXPECT_EQ(rows()["cut.html"], published(fresh));
+  expectWholeAndPublished(made);
+  std::size_t renamesOfCut = 0;
+  for (const auto& [tag, said] : commands("RNTO /cut.html")) renamesOfCut += said.size();
+  EXPECT_EQ(renamesOfCut, 1u);  // only the whole one
+  // The sizes of a batch went in one write: on some connection a SIZE follows a SIZE
+  // before any reply came in between.
+  bool together = false;
+  std::map<std::string, std::string> previous;
+  for (const std::string& t : log.texts(LogColor::Blue)) {
+    const std::size_t eq = t.find(" = ");
+    if (t.rfind("  FTP", 0) != 0 || eq == std::string::npos) continue;
+    const std::string tag = t.substr(5, eq - 5), said = t.substr(eq + 3);
+    if (said.rfind("SIZE ", 0) == 0 && previous[tag].rfind("SIZE ", 0) == 0) together = true;
+    previous[tag] = said;
+  }
+  EXPECT_TRUE(together);
+}
+
+// The round trip the log-on measured reaches the rule: replies held back 40 ms are a
+// far network, on which automatic opens the most connections the files carry.
+class AutomaticUploadsTest : public SimultaneousUploadsTest {
+ protected:
+  void expectConnections(int files, std::size_t logons) {
+    auto made = pages(files);
+    serveWith(kAutomaticSimultaneousUploads, {.replyDelayMs = 40});
+
+    PublishSummary s = publish();
+
+    EXPECT_EQ(s.errors, 0);
+    EXPECT_EQ(s.sent, files);
+    EXPECT_EQ(commands("USER ").size(), logons);
+    const std::string said = "Simultaneous Uploads is automatic: " + std::to_string(logons) +
+                             (logons == 1 ? " connection" : " connections") + " for " +
+                             std::to_string(files) + " files at a round trip of ";
+    std::string line;
+    for (const std::string& t : log.texts())
+      if (t.rfind(said, 0) == 0) line = t;
+    ASSERT_FALSE(line.empty()) << log.joined();
+    EXPECT_GE(std::stod(line.substr(said.size())), 40.0) << line;
+    expectWholeAndPublished(made);
+  }
+};
+
+TEST_F(AutomaticUploadsTest, FarNetworkGetsTheMostConnections) { expectConnections(40, 8); }
+
+TEST_F(AutomaticUploadsTest, FewFilesGetFewerConnections) { expectConnections(10, 2); }
 
 TEST_F(SimultaneousUploadsTest, NoMoreConnectionsThanFilesToSend) {
   pages(2);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <numeric>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/raw_db.h"
@@ -79,6 +83,69 @@ TEST_P(WalkStopTest, NoRowClaimsTheVersionTheDestinationHeldBefore) {
 INSTANTIATE_TEST_SUITE_P(ReplacedAndDeleted, WalkStopTest,
                          ::testing::Values(StopCase{"Replaced", false}, StopCase{"Deleted", true}),
                          [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lark::test
+
+namespace lark::test {
+namespace {
+
+// Uploaders that take files in batches record the same rows as one uploader taking them
+// one by one: every file once, each row published only when its file arrived, and a
+// batch never larger than asked nor than its uploader's share of what is left.
+class WalkBatchTest : public PublishFixture {
+ protected:
+  WalkBatchTest() {
+    for (int i = 0; i < 23; ++i) newPage("p" + std::to_string(100 + i) + ".html", std::string(i + 1, 'x'));
+  }
+  std::map<std::string, RowState> walk(int uploaders, int batch, std::vector<std::size_t>* sizes) {
+    PageActions a;
+    a.destinationWords = "the destination folder";
+    std::mutex mutex;
+    std::map<std::string, int> sent;
+    auto arrives = [&](const PageRow& row) {
+      std::lock_guard lock(mutex);
+      ++sent[row.key];
+      return row.key != "p107.html";  // refused every time
+    };
+    a.send = arrives;
+    a.uploaders = uploaders;
+    a.sendOn = [&](int, const PageRow& row) { return arrives(row); };
+    a.batch = batch;
+    a.sendBatchOn = [&](int, const std::vector<const PageRow*>& rows) {
+      {
+        std::lock_guard lock(mutex);
+        if (sizes) sizes->push_back(rows.size());
+      }
+      std::vector<bool> arrived;
+      for (const PageRow* row : rows) arrived.push_back(arrives(*row));
+      return arrived;
+    };
+    a.remove = [](const PageRow&) { return true; };
+    a.reportNotDeleted = [](const PageRow&) {};
+    PublishSummary summary;
+    SQLite::Database& db = RawDb(blog());
+    WalkPages(db, PlanPublish(ReadPageRows(db), {.limit = kPublishToWebLimit}), log, nullptr, a,
+              summary);
+    EXPECT_EQ(summary.sent, 22);
+    EXPECT_EQ(summary.errors, 1);
+    for (const auto& [key, times] : sent) EXPECT_EQ(times, 1) << key;
+    EXPECT_EQ(sent.size(), 23u);
+    return rows();
+  }
+};
+
+TEST_F(WalkBatchTest, BatchesRecordWhatOneUploaderRecords) {
+  const std::map<std::string, RowState> reference = walk(1, 1, nullptr);
+  RawDb(blog()).exec("UPDATE tblPages SET PageCRCExisting = 0");
+  std::vector<std::size_t> sizes;
+  const std::map<std::string, RowState> batched = walk(3, 5, &sizes);
+  EXPECT_EQ(batched, reference);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.front(), 5u);  // 23 files for 3: a share of 8, a batch of at most 5
+  for (std::size_t size : sizes) EXPECT_LE(size, 5u);
+  EXPECT_EQ(std::accumulate(sizes.begin(), sizes.end(), std::size_t{0}), 23u);
+}
 
 }  // namespace
 }  // namespace lark::test

@@ -9,9 +9,12 @@
 #include <SQLiteCpp/Database.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "store/option_defs.h"
 #include "store/output_folder.h"
 #include "templates/builtin_package.h"
 #include "tests/publish/real_ftp_servers.h"
@@ -27,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Protocol { Vsftpd, Proftpd, PureFtpd, Sftp };
+// Rsync: "SSH with rsync" to the same sshd, whose sessions begin in the log-on folder.
+enum class Protocol { Vsftpd, Proftpd, PureFtpd, Sftp, Rsync };
 // Where the target folder option points, seen from the log-on folder: relative to it
 // or absolute, to a folder that is there or one the run must make.
 enum class Target { RelativeMissing, RelativeExisting, AbsoluteMissing, AbsoluteExisting };
@@ -46,15 +50,20 @@ class ServerSite {
  public:
   ServerSite(const ServerCase& c, const TempDir& dir) : case_(c), dir_(dir) {
     ensureTemplate();
-    if (c.protocol == Protocol::Sftp) {
+    if (overSsh()) {
       userHome_ = dir / "user-home";
       homeEnv_ = std::make_unique<ScopedEnv>("HOME", userHome_.string());
       MakeSshKey(userHome_ / ".ssh" / "id_ed25519");
       logonFolder_ = dir / "sftp" / "top" / "home";
       fs::create_directories(logonFolder_);
+      // rsync runs in a shell session, which sshd begins in the home; the host's log-on
+      // folder is where both kinds of session begin.
+      const fs::path session = c.protocol == Protocol::Rsync
+                                   ? WriteSessionCommand(dir / "session.sh", logonFolder_, "/usr/bin:/bin")
+                                   : fs::path();
       sshd_ = std::make_unique<SshdTestServer>(
           dir / "sshd", std::vector<fs::path>{userHome_ / ".ssh" / "id_ed25519.pub"},
-          logonFolder_);
+          c.protocol == Protocol::Rsync ? fs::path() : logonFolder_, session);
       std::ofstream(userHome_ / ".ssh" / "known_hosts") << sshd_->knownHostsLine();
       port_ = sshd_->port();
     } else {
@@ -80,6 +89,8 @@ class ServerSite {
     targetOption_ = relative ? fs::relative(targetFolder_, logonFolder_).string() : serverPath(targetFolder_);
   }
 
+  bool overSsh() const { return case_.protocol == Protocol::Sftp || case_.protocol == Protocol::Rsync; }
+
   FtpServerKind FtpKind() const {
     switch (case_.protocol) {
       case Protocol::Vsftpd: return FtpServerKind::Vsftpd;
@@ -104,11 +115,13 @@ class ServerSite {
       o.FtpPassiveMode = 1;
       o.FtpTargetDirectory = targetOption_;
       o.ShowFtpConversation = 1;
-      if (case_.protocol == Protocol::Sftp) {
-        o.ConnectionSecurity = 2;
+      if (overSsh()) {
+        o.ConnectionSecurity = case_.protocol == Protocol::Rsync ? 3 : 2;
         o.FtpUserid = LocalUser();
       } else {
         o.ConnectionSecurity = case_.tls ? 1 : 0;
+        // As a new blog has it: on this near network, several connections at once.
+        o.SimultaneousUploads = kAutomaticSimultaneousUploads;
         o.FtpUserid = ftp_->user();
         o.FtpPassword = ftp_->password();
         if (case_.tls) o.TrustedCertificateFile = certificate_.certificate.string();
@@ -165,6 +178,27 @@ class ServerSite {
   std::vector<int32_t> entryKeys_;
 };
 
+// Over plain FTP a rename costs one round trip: RNTO follows RNFR on the wire before
+// RNFR's reply is in. The conversation shows each connection's commands and replies in
+// the order they went ("  FTP = ..." for the first connection, "  FTP #2 = ..." ...).
+bool EveryRenameWentTogether(const std::string& conversation) {
+  std::istringstream lines(conversation);
+  std::map<std::string, std::string> previous;  // by connection
+  std::string line;
+  int renames = 0;
+  while (std::getline(lines, line)) {
+    const std::size_t start = line.find("FTP"), eq = line.find(" = ");
+    if (start == std::string::npos || eq == std::string::npos || eq < start) continue;
+    const std::string connection = line.substr(start, eq - start), said = line.substr(eq + 3);
+    if (said.rfind("RNTO ", 0) == 0) {
+      if (previous[connection].rfind("RNFR ", 0) != 0) return false;
+      ++renames;
+    }
+    previous[connection] = said;
+  }
+  return renames > 0;
+}
+
 class RealServerCycle : public ::testing::TestWithParam<ServerCase> {};
 
 TEST_P(RealServerCycle, EveryPublishLeavesTheServerEqualToTheOutputFolder) {
@@ -182,10 +216,29 @@ TEST_P(RealServerCycle, EveryPublishLeavesTheServerEqualToTheOutputFolder) {
     EXPECT_EQ(published.out.find("target directory may be wrong"), std::string::npos)
         << step << "\n" << published.out;
     EXPECT_EQ(site.differences(), std::vector<std::string>()) << step << "\n" << published.out;
+    if (!site.overSsh() && !GetParam().tls)
+      EXPECT_TRUE(EveryRenameWentTogether(published.out)) << step << "\n" << published.out;
   };
 
   publishAndCompare("first publish");
   if (HasFatalFailure()) return;
+  if (!site.overSsh()) {
+    const CliResult first = site.run({"mark-all-new"});
+    ASSERT_EQ(first.rc, 0) << first.out;
+    // Every file again, on as many connections as the site's files carry here.
+    const CliResult all = site.run({"publish"});
+    EXPECT_EQ(all.rc, 0) << all.out;
+    const std::string automatic = "Simultaneous Uploads is automatic: ";
+    const std::size_t at = all.out.find(automatic);
+    ASSERT_NE(at, std::string::npos) << all.out;
+    const int connections = std::stoi(all.out.substr(at + automatic.size()));
+    EXPECT_GE(connections, 2) << all.out;
+    const std::string last = "(connection " + std::to_string(connections) + " of " +
+                             std::to_string(connections) + ")";
+    EXPECT_NE(all.out.find(last), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("Upload complete.\n"), std::string::npos) << all.out;
+    EXPECT_EQ(site.differences(), std::vector<std::string>()) << all.out;
+  }
   // Nothing went anywhere but the target: the log-on folder holds only the way to it.
   for (const auto& entry : fs::directory_iterator(site.logonFolder()))
     EXPECT_TRUE(entry.is_directory()) << entry.path();
@@ -215,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"PureFtpdRelativeExisting", Protocol::PureFtpd, false, Target::RelativeExisting},
         ServerCase{"PureFtpdTlsAbsoluteMissing", Protocol::PureFtpd, true, Target::AbsoluteMissing},
         ServerCase{"SftpRelativeMissing", Protocol::Sftp, false, Target::RelativeMissing},
-        ServerCase{"SftpAbsoluteExisting", Protocol::Sftp, false, Target::AbsoluteExisting}),
+        ServerCase{"SftpAbsoluteExisting", Protocol::Sftp, false, Target::AbsoluteExisting},
+        ServerCase{"RsyncRelativeMissing", Protocol::Rsync, false, Target::RelativeMissing},
+        ServerCase{"RsyncAbsoluteMissing", Protocol::Rsync, false, Target::AbsoluteMissing}),
     CaseName);
 
 }  // namespace

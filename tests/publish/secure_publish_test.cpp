@@ -138,12 +138,12 @@ TEST_F(SecurePublishTest, TlsChosenForAServerWithoutTlsNeverFallsBackToPlainFtp)
 TEST_F(SecurePublishTest, UnknownConnectionSecurityIsRefusedNotTakenForPlainFtp) {
   newPage("index.html", "home");
   FtpTestServer plain(FtpServerScript(), serverRoot_, {.user = "bob", .password = "pw-plain"});
-  pointAt(plain.port(), 3);
+  pointAt(plain.port(), 4);
   blog().options().FtpUserid = "bob";
   blog().options().FtpPassword = "pw-plain";
 
   EXPECT_FALSE(publish().walked);
-  EXPECT_TRUE(redContains("The option \"Connection Security\" holds 3"));
+  EXPECT_TRUE(redContains("The option \"Connection Security\" holds 4"));
   EXPECT_TRUE(log.texts(LogColor::Blue).empty()) << "nothing was sent";
   EXPECT_FALSE(onServer("index.html"));
 }

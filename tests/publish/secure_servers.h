@@ -84,12 +84,35 @@ inline std::string LocalUser() {
   return pw ? pw->pw_name : "";
 }
 
+// A program for SshdTestServer's `forceCommand`: the session begins in `start` with
+// `path` as its PATH, and runs the SFTP server or the command the client asked for, as a
+// host's shell account whose log-on folder is not the home does. A PATH without rsync
+// makes a server without it. `wrapper`, when given, is a program that runs the asked-for
+// command itself (its arguments: /bin/sh -c COMMAND), as a relay in between.
+inline std::filesystem::path WriteSessionCommand(const std::filesystem::path& file,
+                                                 const std::filesystem::path& start,
+                                                 const std::string& path,
+                                                 const std::string& wrapper = "") {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "#!/bin/sh\ncd '" << start.string() << "' || exit 1\nPATH='" << path
+                      << "'\nexport PATH\ncase \"$SSH_ORIGINAL_COMMAND\" in\n"
+                      << "  sftp|internal-sftp) exec /usr/lib/openssh/sftp-server ;;\nesac\n"
+                      << "exec " << (wrapper.empty() ? "" : wrapper + " ")
+                      << "/bin/sh -c \"$SSH_ORIGINAL_COMMAND\"\n";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+  return file;
+}
+
 class SshdTestServer {
  public:
   // `authorized`: the public keys that may log on; `start`, when given, the folder in
-  // which SFTP sessions begin (the user's home otherwise).
+  // which SFTP sessions begin (the user's home otherwise); `forceCommand`, when given,
+  // the program every session runs instead of what was asked (see sshd_server.py).
   SshdTestServer(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& authorized,
-                 const std::filesystem::path& start = {}) {
+                 const std::filesystem::path& start = {},
+                 const std::filesystem::path& forceCommand = {}) {
     std::filesystem::create_directories(folder);
     hostKey_ = MakeSshKey(folder / "ssh_host_ed25519_key");
     std::ofstream keys(folder / "authorized_keys");
@@ -99,7 +122,8 @@ class SshdTestServer {
         std::filesystem::path(LARK_TEST_SOURCE_DIR) / "tests" / "publish" / "sshd_server.py";
     std::vector<std::string> args{"/usr/bin/python3", script.string(), folder.string(),
                                   hostKey_.string(), (folder / "authorized_keys").string()};
-    if (!start.empty()) args.push_back(start.string());
+    if (!start.empty() || !forceCommand.empty()) args.push_back(start.string());
+    if (!forceCommand.empty()) args.push_back(forceCommand.string());
     process_ = std::make_unique<LoopbackServerProcess>(std::move(args),
                                                        "the SSH server (openssh-server)", true);
   }

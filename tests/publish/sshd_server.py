@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A loopback OpenSSH server for the SFTP publishing tests.
 
-  sshd_server.py WORKDIR HOST_KEY AUTHORIZED_KEYS [START]
+  sshd_server.py WORKDIR HOST_KEY AUTHORIZED_KEYS [START [FORCE_COMMAND]]
 
 Runs /usr/sbin/sshd (Debian openssh-server) in the foreground on 127.0.0.1 on a free
 port with its own configuration in WORKDIR, the host key HOST_KEY and the public keys
@@ -10,6 +10,9 @@ server takes connections. SIGTERM stops it. sshd is started by its absolute path
 refuses to re-execute itself otherwise); as root it needs its privilege separation
 folder, which is created when it is missing. With START, SFTP sessions begin in that
 folder (internal-sftp -d) instead of the user's home, as a host's log-on folder.
+With FORCE_COMMAND, every session runs that program instead (sshd's ForceCommand, the
+asked-for command in SSH_ORIGINAL_COMMAND): a shell session that should not begin in
+the home (rsync's) or whose PATH lacks a program.
 """
 import os
 import signal
@@ -27,7 +30,8 @@ def free_port():
 
 def main():
     work, host_key, authorized = sys.argv[1:4]
-    start = sys.argv[4] if len(sys.argv) > 4 else None
+    start = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] else None
+    force = sys.argv[5] if len(sys.argv) > 5 else None
     if os.geteuid() == 0:
         os.makedirs("/run/sshd", mode=0o755, exist_ok=True)
     sftp = "internal-sftp" + (f" -d {start}" if start else "")
@@ -48,7 +52,7 @@ PubkeyAuthentication yes
 MaxAuthTries 10
 Subsystem sftp {sftp}
 LogLevel ERROR
-""")
+""" + (f"ForceCommand {force}\n" if force else ""))
         proc = subprocess.Popen(["/usr/sbin/sshd", "-D", "-e", "-f", config],
                                 stdout=subprocess.DEVNULL)
         deadline = time.monotonic() + 60

@@ -127,7 +127,8 @@ TEST_F(OptionsTest, NumberOptionsShowTheirDisplayText) {
       {508, 0, "FTP (unencrypted)"},
       {508, 1, "FTP with TLS (explicit)"},
       {508, 2, "SFTP"},
-      {508, 3, ""},
+      {508, 3, "SSH with rsync"},
+      {508, 4, ""},
   };
   for (const DisplayCase& c : cases) {
     BlogOptionsRec o = defaults();
