@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/synthetic_text.h"
+#include "generator/page_plan.h"
 #include "generator/site_search.h"
 
 namespace fs = std::filesystem;
@@ -53,12 +54,12 @@ int main(int argc, char** argv) {
                "2008" + std::to_string(10 + i % 2) + ".html#e" + std::to_string(i),
                {2000 + i % 20, 1 + i % 12, 1 + i % 28, 12, 0, 0}, text);
   }
-  Write(work / SiteSearch::kIndexName, search.indexScript());
-  Write(work / SiteSearch::kLunrName, std::string(LunrScript()));
+  Write(work / PagePlan("", ".html", ArchiveMode::Monthly).searchIndex(), search.indexScript());
+  Write(work / PagePlan::searchScript(), std::string(LunrScript()));
   Write(work / "search.html",
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Search</title></head><body>"
         "<script>window.larkBenchStart = performance.now();</script>" +
-            SiteSearch::PageBody(SiteSearch::kIndexName) +
+            SiteSearch::PageBody(PagePlan("", ".html", ArchiveMode::Monthly).searchIndex()) +
             "<pre id=\"bench\"></pre><script>\n"
             "(function () {\n"
             "  var out = document.getElementById('bench');\n"
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::size_t from = at + 16;
-  std::printf("%d entries, index %s: %zu bytes\n%s", entries, SiteSearch::kIndexName,
-              static_cast<std::size_t>(fs::file_size(work / SiteSearch::kIndexName)),
+  std::printf("%d entries, index %s: %zu bytes\n%s", entries, PagePlan("", ".html", ArchiveMode::Monthly).searchIndex(),
+              static_cast<std::size_t>(fs::file_size(work / PagePlan("", ".html", ArchiveMode::Monthly).searchIndex())),
               page.substr(from, page.find("</pre>", from) - from).c_str());
   return 0;
 }

@@ -49,9 +49,8 @@ std::vector<std::string*> ValueFields(Values& v) {
         &g.staticLinksColumn, &g.staticLinksRow, &g.navbarColumn, &g.navbarRow,
         &g.articleLinksColumn, &g.articleLinksRow, &g.parentSiteLink, &g.indexLink,
         &g.indexHref, &g.articleIndexLink, &g.articleIndexHref, &g.monthIndexLink,
-        &g.monthIndexHref, &g.rss20PageName, &g.rss091PageName, &g.categoryIndexLink,
-        &g.categoryLinksColumn, &g.categoryLinksRow, &g.recentLink, &g.recentHref,
-        &g.pageNamePrefix})
+        &g.monthIndexHref, &g.rss20Href, &g.rss091Href, &g.categoryIndexLink,
+        &g.categoryLinksColumn, &g.categoryLinksRow, &g.recentLink, &g.recentHref})
     fields.push_back(f);
   return fields;
 }

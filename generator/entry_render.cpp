@@ -60,7 +60,6 @@ templateGlobalVars BuildSiteRecord(const BlogOptionsRec& o, const PagePlan& plan
   s.blogTitle = o.BlogTitle;
   s.blogUrl = o.BlogUrl;
   s.about = o.About;
-  s.pageNamePrefix = plan.prefix();
 
   std::string parentButton;
   if (!o.ParentSiteUrl.empty()) {
@@ -75,8 +74,8 @@ templateGlobalVars BuildSiteRecord(const BlogOptionsRec& o, const PagePlan& plan
   s.monthIndexLink = Anchor(s.monthIndexHref, "menulink", o.ArchiveIndexCaption);
   s.recentHref = plan.pageName(o.RecentEntriesPageName);
   s.recentLink = Anchor(s.recentHref, "navbtn", o.RecentEntriesLinkCaption);
-  s.rss20PageName = o.Rss20PageName;
-  s.rss091PageName = o.Rss091PageName;
+  s.rss20Href = plan.feedName(o.Rss20PageName);
+  s.rss091Href = plan.feedName(o.Rss091PageName);
   s.customTags = o.CustomTags;
 
   std::vector<std::string> buttons;

@@ -6,7 +6,6 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,12 +13,14 @@
 #include "base/errors.h"
 #include "base/job_stopped.h"
 #include "generator/archive_pages.h"
+#include "generator/entry_pages.h"
 #include "generator/entry_render.h"
 #include "generator/entry_text.h"
 #include "generator/feed_text.h"
 #include "generator/head_tags.h"
 #include "generator/held_entries.h"
 #include "store/output_folder.h"
+#include "generator/entry_kinds.h"
 #include "generator/page_pipeline.h"
 #include "generator/page_tracking.h"
 #include "generator/picture_copies.h"
@@ -41,34 +42,6 @@ namespace lark {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsListedEntry(int32_t type) { return type == kBlogEntry || type == kArticlePage; }
-
-// The page of a redirect entry: no template, only the address put in.
-std::string RedirectPage(const std::string& url) {
-  return "<html><head><title>Loading page...</title><meta http-equiv=\"refresh\" "
-         "content=\"2;URL=" + url + "\"><script>url='" + url +
-         "'; if(document.images) { top.location.replace(url); }else { "
-         "top.location.href=url; }</script></head><body>Loading <a href=\"" + url +
-         "\">page</a>...</body></html>";
-}
-
-// The run's own lines wait until every page handed over before them has been taken back
-// and logged, so that the log reads as that of a run on one thread.
-class InTurnLog final : public Log {
- public:
-  explicit InTurnLog(Log& log) : log_(log) {}
-  void line(LogColor color, const std::string& text) override {
-    if (pipeline_) pipeline_->drain();
-    log_.line(color, text);
-  }
-  void clear() override { log_.clear(); }
-  void follow(PagePipeline* pipeline) { pipeline_ = pipeline; }
-
- private:
-  Log& log_;
-  PagePipeline* pipeline_ = nullptr;
-};
 
 class GenerationRun final : public PageSink {
  public:
@@ -132,7 +105,7 @@ class GenerationRun final : public PageSink {
     const PageTracker::Found* found = std::exchange(nextFound_, nullptr);
     // The pages of single entries got theirs with their entry's description and picture.
     if (job->templated && o_.HeadTags == 1 && job->page.headTags.empty())
-      setHeadTags(job->page, job->name, {}, false);
+      SetHeadTags(o_, job->page, job->name, {}, false);
     if (!pipeline_) {
       FinishPageJob(*job);
       takeBack(*job);
@@ -165,7 +138,7 @@ class GenerationRun final : public PageSink {
   void startPipeline() {
     // On one CPU every page is finished and taken back as it is handed over.
     if (threads_.pageWorkers() == 0) return;
-    pipeline_ = std::make_unique<PagePipeline>(threads_.pageWorkers(),
+    pipeline_ = std::make_unique<PagePipeline>(threads_.pool(), threads_.pageWorkers(),
                                                [this](PageJob& job) { takeBack(job); });
     inTurnLog_.follow(pipeline_.get());
   }
@@ -236,7 +209,9 @@ class GenerationRun final : public PageSink {
     bool unpacked_ = false;
   };
 
-  PageText templatePage(int templateNo, const templateEntryVars& entry) const;
+  PageText templatePage(int templateNo, const templateEntryVars& entry) const {
+    return TemplatePageText(package_, templateNo, entry);
+  }
   void writeIndexPage(const std::string& name, const std::string& title, const std::string& body,
                       const templateGlobalVars& site);
   void writeIndexPages(const SiteLists& lists);
@@ -246,35 +221,20 @@ class GenerationRun final : public PageSink {
   // From when everything an article's page is made of is known (the lists done): the
   // texts unpacked and the articles prepared ahead of the walk.
   void startTextsAhead();
-  // r is the entry's list record; its body and related link are replaced.
-  void writeArticlePage(const BlogRec& e, templateEntryVars r);
-  void writeArticlePage(const BlogRec& e, PageText text);
-  void writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
-                        const std::string& name);
-  // The article page's own values, but those of a clash with an index page.
-  templatePageVars articlePageVars(const BlogRec& e, std::string_view text) const;
   // What the threads that unpack the texts ahead of the walk make of an article with
-  // its text: its record as the lists show it, and its page after the entry passes.
+  // its text (or the walk, when they did not), let go on a page worker with the page.
   struct PreparedArticle final : PageLeftovers {
-    templateEntryVars record;
-    PageText archivePart;  // see ArchivePages::EntryPart
-    // The article's page, to be handed over (its leftovers are this object).
-    std::unique_ptr<PageJob> job;
+    ArticlePage made;
     PageTracker::Found found;  // the page's row, looked up ahead (see PageTracker::Frozen)
     std::string text;  // the entry's, kept with the rest to be let go together
   };
   void prepareArticle(std::size_t i, const std::string& text);
-  PageText articlePageText(const BlogRec& e, std::string_view text, templateEntryVars r) const;
-  void writeStaticPage(const BlogRec& e);
-  void writeRedirectPage(const BlogRec& e);
-  // text is the entry's (BlogText may be packed while the page is prepared ahead).
-  void setEntryMetaTags(templatePageVars& page, const BlogRec& e, std::string_view text) const;
-  void setHeadTags(templatePageVars& page, const std::string& name, const std::string& picture,
-                   bool article) const;
+  EntryPageInputs entryInputs() const {
+    return EntryPageInputs{rc(), package_, site_, categories_, categoryIndex_};
+  }
   void setFeedLinks();
   void writeSitemap();
   void writeSearch();
-  bool clashesWithIndex(const BlogRec& e, templatePageVars& page);
 
   void writeHomeFeedsAndRecentPage();
 
@@ -386,10 +346,10 @@ bool GenerationRun::generate() {
   phase("read the page table", [&] {
     // The entries are read by connections of their own while this one reads the page
     // table and the package is loaded; they are done before anything is written.
-    reading.emplace(db_, true, threads_.entryReaders());
+    reading.emplace(db_, true, threads_.pool(), threads_.entryReaders());
     // Nothing writes to the output folder before the package's files go through the
     // tracker.
-    if (!threads_.oneThread()) tracker_->listFolderAhead();
+    if (!threads_.oneThread()) tracker_->listFolderAhead(threads_.pool());
     tracker_->ClearGeneratedMarks();
   });
 
@@ -417,12 +377,12 @@ bool GenerationRun::generate() {
     rc_.emplace(RenderContext{o_, *plan_, names_});
     result_.site = SiteLocation{
         outputFolder_, plan_->prefix(), plan_->extension(),
-        PreviewAddress(outputFolder_, plan_->prefix(), o_.IndexPageName, plan_->extension())};
+        plan_->homePage(outputFolder_, o_.IndexPageName)};
     site_ = BuildSiteRecord(o_, *plan_);
     setFeedLinks();
     if (o_.SiteSearch == 1) {
       search_.emplace();
-      site_.searchHref = plan_->pageName(SiteSearch::kPageName);
+      site_.searchHref = plan_->searchPage();
     }
     entries_ = reading->finish(&packedTexts_);
     // Held entries are left out here, once, so no page, list or feed can show them.
@@ -507,14 +467,6 @@ bool GenerationRun::generate() {
   log_.plain("Removed: " + std::to_string(n.pagesRemoved) + " pages ");
   log_.plain("Done!");
   return true;
-}
-
-PageText GenerationRun::templatePage(int templateNo, const templateEntryVars& entry) const {
-  PageText text;
-  text.append(package_, templateNo, kStartOfPage, entry);
-  text.append(package_, templateNo, kArticleSlice, entry);
-  text.append(package_, templateNo, kEndOfPage, entry);
-  return text;
 }
 
 // ---- index pages --------------------------------------------------------------------
@@ -605,7 +557,7 @@ void GenerationRun::startTextsAhead() {
   for (std::size_t p = 0; p < entries_.size(); ++p) archiveWalk_[p] = entries_.size() - 1 - p;
   prepared_.clear();
   prepared_.resize(entries_.size());
-  ahead_.emplace(packedTexts_, archiveWalk_, threads_.textThreads(),
+  ahead_.emplace(packedTexts_, archiveWalk_, threads_.pool(), threads_.textThreads(),
                  [this](std::size_t i, const std::string& text) { prepareArticle(i, text); });
 }
 
@@ -622,52 +574,45 @@ void GenerationRun::writeArchiveAndEntryPages() {
     const BlogRec& e = *it;
     checkCancel();
     TextInUse text(*this, e);
-    if (search_ && SiteSearch::Indexes(e.BlogPageType))
+    const EntryKind& kind = EntryKindOf(e.BlogPageType);
+    if (search_ && kind.searched)
       search_->add(e.BlogTitle, e.BlogPageType == kBlogEntry ? plan_->entryAddress(e) : plan_->entryPage(e),
                    e.BlogDateTime, FormatEntryText(e.BlogText, EntryFormatOf(o_.HtmlFormatting)));
+    // An article is made once, ahead of the walk or here, and its record, its part of
+    // the archive page and its own page all come from that one making.
     std::unique_ptr<PreparedArticle> prepared;
     if (text.unpacked() && !prepared_.empty())
       prepared = std::move(prepared_[static_cast<std::size_t>(&e - entries_.data())]);
-    std::optional<templateEntryVars> r;
+    if (!prepared && e.BlogPageType == kArticlePage) {
+      prepared = std::make_unique<PreparedArticle>();
+      prepared->made = MakeArticlePage(entryInputs(), e, e.BlogText);
+    }
+    if (prepared)
+      archive.add(e, prepared->made.record, &prepared->made.archivePart);
+    else if (kind.listed)
+      archive.add(e, record(e));
+    if (kind.head) {
+      const BlogRec*& head = e.BlogPageType == kHomePage ? homeHead_ : recentHead_;
+      if (!head)
+        head = &e;
+      else
+        log_.red(e.BlogPageType == kHomePage
+                     ? "*** Error: Duplicate Home Page entry will be skipped ***"
+                     : "*** Error: Duplicate Recent Entries page will be skipped ***");
+    }
+    if (!kind.build) continue;
+    ArticlePage* made = nullptr;
     if (prepared) {
-      archive.add(e, prepared->record, &prepared->archivePart);
-    } else if (IsListedEntry(e.BlogPageType)) {
-      r = record(e);
-      archive.add(e, *r);
+      // The worker that finishes the page lets go of what it was made of.
+      made = &prepared->made;
+      nextFound_ = &prepared->found;
+      if (text.unpacked()) prepared->text = text.release();
+      leftovers_ = std::move(prepared);
     }
-    switch (e.BlogPageType) {
-      case kArticlePage:
-        if (prepared) {
-          // As writeArticlePage and writeTemplatePage do it, with the job made ahead.
-          PreparedArticle& made = *prepared;
-          made.text = text.release();
-          std::unique_ptr<PageJob> job = std::move(made.job);
-          clashesWithIndex(e, job->page);
-          checkCancel();
-          nextFound_ = &made.found;
-          job->leftovers = std::move(prepared);
-          handOver(std::move(job));
-        } else
-          writeArticlePage(e, std::move(*r));
-        break;
-      case kStaticPage:
-      case kHiddenPage: writeStaticPage(e); break;
-      case kHomePage:
-        if (!homeHead_)
-          homeHead_ = &e;
-        else
-          log_.red("*** Error: Duplicate Home Page entry will be skipped ***");
-        break;
-      case kRecentEntriesPage:
-        if (!recentHead_)
-          recentHead_ = &e;
-        else
-          log_.red("*** Error: Duplicate Recent Entries page will be skipped ***");
-        break;
-      case kRedirectPage: writeRedirectPage(e); break;
-      case kFreeFormatPage: writePage(plan_->entryPage(e), e.BlogText); break;
-      default: break;
-    }
+    const EntryPageOutcome outcome = kind.build(entryInputs(), e, made, *this, log_);
+    if (outcome.homeOverwritten) homeOverwritten_ = true;
+    leftovers_.reset();
+    nextFound_ = nullptr;
   }
   const TextInUse text(*this, entries_.front());
   archive.end(record(entries_.front()));
@@ -676,41 +621,9 @@ void GenerationRun::writeArchiveAndEntryPages() {
   frozen_.reset();
 }
 
-void GenerationRun::setEntryMetaTags(templatePageVars& page, const BlogRec& e,
-                                     std::string_view text) const {
-  page.metaKeywords = !e.BlogKeywords.empty()     ? e.BlogKeywords
-                      : !o_.DefaultKeywords.empty() ? o_.DefaultKeywords
-                                                    : page.title;
-  // With the search and sharing tags, a page without a description of its own is
-  // described by its entry's first lines: its title alone tells a search engine nothing.
-  std::string summary;
-  if (o_.HeadTags == 1 && e.BlogMetaDesc.empty())
-    summary = SummarizeText(FormatEntryText(text, EntryFormatOf(o_.HtmlFormatting)));
-  page.metaDescription = !e.BlogMetaDesc.empty() ? e.BlogMetaDesc
-                         : !summary.empty()       ? summary
-                         : !page.title.empty()    ? page.title
-                                                  : o_.DefaultDescription;
-  if (o_.HeadTags == 1) setHeadTags(page, plan_->entryPage(e), FirstPicture(text), true);
-}
-
-// On the run's thread and on those that prepare articles: reads only what stays as it is.
-void GenerationRun::setHeadTags(templatePageVars& page, const std::string& name,
-                                const std::string& picture, bool article) const {
-  HeadTagsInput in;
-  in.base = SiteBase(o_.BlogUrl);
-  in.address = name;
-  in.title = page.title;
-  in.description = page.metaDescription;
-  in.siteName = o_.BlogTitle;
-  in.picture = picture;
-  in.article = article;
-  page.canonicalHref = CanonicalAddress(in);
-  page.headTags = HeadTags(in);
-}
-
 void GenerationRun::setFeedLinks() {
-  if (o_.AtomFeed == 1) site_.atomHref = plan_->feedName(RssFeeds::kAtomFeedName);
-  if (o_.JsonFeed == 1) site_.jsonFeedHref = plan_->feedName(RssFeeds::kJsonFeedName);
+  if (o_.AtomFeed == 1) site_.atomHref = plan_->atomFeed();
+  if (o_.JsonFeed == 1) site_.jsonFeedHref = plan_->jsonFeed();
   site_.feedHeadLinks = FeedHeadLinks(
       o_.RssChannelTitle.empty() ? o_.BlogTitle : o_.RssChannelTitle, site_.atomHref,
       site_.jsonFeedHref);
@@ -718,9 +631,9 @@ void GenerationRun::setFeedLinks() {
 
 void GenerationRun::writeSearch() {
   if (!search_) return;
-  const std::string index = plan_->feedName(SiteSearch::kIndexName);
+  const std::string index = plan_->searchIndex();
   writePage(index, search_->indexScript());
-  writePage(SiteSearch::kLunrName, LunrScript());
+  writePage(PagePlan::searchScript(), LunrScript());
   templateEntryVars pseudo;
   pseudo.title = "Search";
   pseudo.text = SiteSearch::PageBody(index);
@@ -743,36 +656,7 @@ void GenerationRun::writeSitemap() {
   for (const FeedFile& f :
        SitemapFiles(ReachablePages(entries_, categories_, o_, *plan_), base, job_.clock))
     writePage(f.name, f.text);
-  writePage(kRobotsName, RobotsText(base));
-}
-
-bool GenerationRun::clashesWithIndex(const BlogRec& e, templatePageVars& page) {
-  const std::string name = Trim(e.BlogPageName);
-  if (EqualsNoCase(name, o_.IndexPageName)) {
-    page.pageKind = kPageKindHome;
-    homeOverwritten_ = true;
-    log_.green("*** This page will overwrite the Blog Index Page ***");
-    return true;
-  }
-  if (e.BlogPageType != kArticlePage) return false;
-  if (EqualsNoCase(name, o_.ArchiveIndexPageName)) {
-    page.pageKind = kPageKindIndex;
-    log_.green("*** This page will overwrite the Blog Index by Month Page ***");
-    return true;
-  }
-  if (EqualsNoCase(name, o_.ArticleIndexPageName)) {
-    page.pageKind = kPageKindIndex;
-    log_.green("*** This page will overwrite the Blog Article Index Page ***");
-    return true;
-  }
-  return false;
-}
-
-PageText GenerationRun::articlePageText(const BlogRec& e, std::string_view text,
-                                        templateEntryVars r) const {
-  r.text = FormatEntryText(text, EntryFormatOf(o_.HtmlFormatting));
-  r.urlRelated = RelatedLink(e, o_);
-  return templatePage(kArticlePagesTemplate, r);
+  writePage(PagePlan::robots(), RobotsText(base));
 }
 
 // On a thread of ahead_: reads the entry's fields but its text (the walk fills that in
@@ -781,77 +665,9 @@ void GenerationRun::prepareArticle(std::size_t i, const std::string& text) {
   const BlogRec& e = entries_[i];
   if (e.BlogPageType != kArticlePage || packedTexts_[i].empty()) return;
   auto prepared = std::make_unique<PreparedArticle>();
-  prepared->record = FillEntryRecord(e, text, rc());
-  prepared->archivePart = ArchivePages::EntryPart(package_, e, prepared->record);
-  // The page's job is made here whole, so that the walk only hands it over.
-  auto job = std::make_unique<PageJob>();
-  job->templated = true;
-  job->text = articlePageText(e, text, prepared->record);
-  job->page = articlePageVars(e, text);
-  job->name = plan_->entryPage(e);
-  job->site = &site_;
-  prepared->found = frozen_->find(job->name);
-  prepared->job = std::move(job);
+  prepared->made = MakeArticlePage(entryInputs(), e, text);
+  prepared->found = frozen_->find(prepared->made.name);
   prepared_[i] = std::move(prepared);
-}
-
-void GenerationRun::writeArticlePage(const BlogRec& e, templateEntryVars r) {
-  writeArticlePage(e, articlePageText(e, e.BlogText, std::move(r)));
-}
-
-void GenerationRun::writeArticlePage(const BlogRec& e, PageText text) {
-  writeArticlePage(e, std::move(text), articlePageVars(e, e.BlogText), plan_->entryPage(e));
-}
-
-void GenerationRun::writeArticlePage(const BlogRec& e, PageText text, templatePageVars page,
-                                     const std::string& name) {
-  clashesWithIndex(e, page);
-  writeTemplatePage(name, std::move(text), std::move(page), site_);
-}
-
-templatePageVars GenerationRun::articlePageVars(const BlogRec& e, std::string_view text) const {
-  templatePageVars page;
-  page.title = e.BlogTitle;
-  page.pageKind = kPageKindArticle;
-  std::string link, href;
-  auto category = categoryIndex_.find(e.BlogCategory);
-  if (o_.ArchiveByCategory != 3 && category != categoryIndex_.end()) {
-    const CategoryRow& c = categories_[category->second];
-    href = plan_->pageName(Trim(c.CategoryName));
-    link = MenuLink(href, Trim(c.CategoryTitle)) + "\n";
-  } else {
-    const PeriodKind kind = plan_->entryPeriodKind();
-    const Period period = PeriodOf(kind, e.BlogDateTime, names_);
-    href = plan_->periodPage(kind, period.number);
-    link = MenuLink(href, period.label);
-  }
-  page.menuTree = MenuTreeTop(site_) + " : " + link;
-  page.parentLink = link;
-  page.parentHref = href;
-  setEntryMetaTags(page, e, text);
-  return page;
-}
-
-void GenerationRun::writeStaticPage(const BlogRec& e) {
-  templatePageVars page;
-  page.title = e.BlogTitle;
-  page.pageKind = e.BlogPageType == kHiddenPage ? kPageKindHidden : kPageKindStatic;
-  page.menuTree = MenuTreeTop(site_);
-  page.parentLink = site_.indexLink;
-  page.parentHref = site_.indexHref;
-  setEntryMetaTags(page, e, e.BlogText);
-  clashesWithIndex(e, page);
-  writeTemplatePage(plan_->entryPage(e), templatePage(kStaticPagesTemplate, record(e)), page,
-                    site_);
-}
-
-void GenerationRun::writeRedirectPage(const BlogRec& e) {
-  const std::string url = Trim(e.BlogCoolURL);
-  if (CharCount(url) <= 1) {
-    log_.red("*** Error: no URL specified for redirect page ***");
-    return;
-  }
-  writePage(plan_->entryPage(e), RedirectPage(url));
 }
 
 // ---- third pass: home page, feeds, recent entries page ------------------------------
@@ -861,7 +677,7 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
   const bool listOnHome = o_.RecentEntriesOnHomePage == 1;
   const PeriodKind kind = plan_->entryPeriodKind();
 
-  RssFeeds feeds(o_, plan_->prefix(), plan_->extension(), log_, job_.clock);
+  RssFeeds feeds(o_, *plan_, log_, job_.clock);
   feeds.StartFeeds(entries_.empty() ? DateTime{} : entries_.front().BlogDateTime);
   const int feedLimit = feeds.itemLimit();
 
@@ -889,7 +705,7 @@ void GenerationRun::writeHomeFeedsAndRecentPage() {
     if (homeCount > v && fed >= feedLimit) break;
     const TextInUse text(*this, e);
     if (v >= homeCount) homePrior = PeriodOf(kind, e.BlogDateTime, names_);
-    const bool listed = IsListedEntry(e.BlogPageType);
+    const bool listed = EntryKindOf(e.BlogPageType).listed;
     std::optional<templateEntryVars> r;
     if (listed && v >= homeCount) {
       ++homeCount;

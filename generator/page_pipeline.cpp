@@ -29,16 +29,7 @@ long MostUnnamedWaiting() {
 void FinishPageJob(PageJob& job) {
   try {
     if (job.templated) {
-      // As PageSink::writeTemplatePage does it.
-      bool fits = !job.text.tooLarge();
-      if (fits) {
-        try {
-          job.text.substitutePage(job.finished, job.page, *job.site);
-          job.finished = ResolveCommands(std::move(job.finished));
-        } catch (const PageTooLarge&) {
-          fits = false;
-        }
-      }
+      const bool fits = FinishTemplatePage(job.text, job.page, *job.site, job.finished);
       job.text.clear();
       job.page = templatePageVars{};
       job.tooLarge = !fits;
@@ -84,11 +75,17 @@ void NameWrittenAhead(PageJob& job) {
   job.written.unnamed.reset();
 }
 
-PagePipeline::PagePipeline(unsigned workers, Take take)
+PagePipeline::PagePipeline(WorkPool& pool, unsigned workers, Take take)
     : take_(std::move(take)), window_(std::max<std::size_t>(2, std::size_t{workers} * 3)) {
-  workers_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
-  if (workers > 0) namer_ = std::thread([this] { name(); });
+  if (workers == 0) return;
+  crew_ = pool.gather(workers + 1, WorkPool::Ends::WhenStopped, [this](unsigned member, unsigned) {
+    if (member == 0)
+      name();
+    else
+      work();
+  });
+  // The first member names; without a page worker beside it every job is done here.
+  if (crew_.members() > 1) workers_ = crew_.members() - 1;
 }
 
 PagePipeline::~PagePipeline() { stop(); }
@@ -102,9 +99,8 @@ void PagePipeline::stop() {
   }
   workReady_.notify_all();
   namesWanted_.notify_all();
-  for (std::thread& t : workers_) t.join();
-  workers_.clear();
-  if (namer_.joinable()) namer_.join();
+  crew_.join();
+  workers_ = 0;
   auto removeUnreached = [](const Batch& batch) {
     for (const auto& job : batch.jobs)
       // A file still without a name goes with its descriptor.
@@ -180,7 +176,7 @@ void PagePipeline::handOver(std::unique_ptr<PageJob> job) {
 
 void PagePipeline::send() {
   if (!filling_ || filling_->jobs.empty()) return;
-  if (workers_.empty()) {
+  if (workers_ == 0) {
     for (auto& job : filling_->jobs) {
       FinishPageJob(*job);
       NameWrittenAhead(*job);
@@ -192,10 +188,10 @@ void PagePipeline::send() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& spent : spentHere_) spent_.push_back(std::move(spent));
     spentHere_.clear();
-    if (!workers_.empty()) todo_.push_back(filling_.get());
+    if (workers_ != 0) todo_.push_back(filling_.get());
     order_.push_back(std::move(filling_));
     // A worker awake takes this batch and wakes another for the next.
-    wake = idle_ == workers_.size() && !workers_.empty();
+    wake = idle_ == workers_ && workers_ != 0;
   }
   if (wake) workReady_.notify_one();
 }
@@ -246,7 +242,7 @@ void PagePipeline::takeBack(bool all) {
       // allocated costs the run's thread more than the rest of taking a page back.
       std::unique_ptr<Batch> spent = std::move(order_.front());
       order_.pop_front();
-      if (!workers_.empty()) spentHere_.push_back(std::move(spent));
+      if (workers_ != 0) spentHere_.push_back(std::move(spent));
     }
   } catch (...) {
     taking_ = false;

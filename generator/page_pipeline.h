@@ -16,10 +16,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "base/log.h"
+#include "base/work_pool.h"
 #include "generator/page_sink.h"
 #include "generator/page_tracking.h"
 #include "templates/template_vars.h"
@@ -57,10 +58,11 @@ struct PageJob {
 
 class PagePipeline {
  public:
-  // take runs on the thread that hands the jobs over, in their order. workers 0 does
-  // every job on that thread.
+  // take runs on the thread that hands the jobs over, in their order. The workers and
+  // the namer are a crew of pool's threads; workers 0 (or a pool that cannot spare them)
+  // does every job on that thread.
   using Take = std::function<void(PageJob&)>;
-  PagePipeline(unsigned workers, Take take);
+  PagePipeline(WorkPool& pool, unsigned workers, Take take);
   // Lets the jobs not taken back go unseen; waits for the workers.
   ~PagePipeline();
   PagePipeline(const PagePipeline&) = delete;
@@ -114,8 +116,26 @@ class PagePipeline {
   const Batch* waitingFor_ = nullptr;         // the batch the run's thread waits for
   bool stopping_ = false;
   bool taking_ = false;
-  std::vector<std::thread> workers_;
-  std::thread namer_;
+  std::size_t workers_ = 0;  // page workers of the crew, beside its namer
+  WorkPool::Crew crew_;      // last: its members use everything above
+};
+
+// The run's own lines wait until every page handed over before them has been taken back
+// and logged, so that the log reads as that of a run on one thread.
+class InTurnLog final : public Log {
+ public:
+  explicit InTurnLog(Log& log) : log_(log) {}
+  void line(LogColor color, const std::string& text) override {
+    if (pipeline_) pipeline_->drain();
+    log_.line(color, text);
+  }
+  void clear() override { log_.clear(); }
+  // nullptr: the lines go straight through.
+  void follow(PagePipeline* pipeline) { pipeline_ = pipeline; }
+
+ private:
+  Log& log_;
+  PagePipeline* pipeline_ = nullptr;
 };
 
 // The worker's part of a job, also used when there are no workers. A file written ahead

@@ -95,6 +95,10 @@ std::string PagePlan::entryPeriodPage(const DateTime& when) const {
   return periodPage(PeriodKind::Month, MonthNumber(when));
 }
 
+std::string PagePlan::sitemap(std::size_t part) {
+  return part == 0 ? "sitemap.xml" : "sitemap-" + std::to_string(part) + ".xml";
+}
+
 std::string PagePlan::entryPage(const BlogRec& entry) const {
   std::string name = Trim(entry.BlogPageName);
   if (entry.BlogPageType == kFreeFormatPage && name.find('.') != std::string::npos)

@@ -2,6 +2,7 @@
 // to each other: the page name prefix, the page extension, the archive mode, and every
 // address built from them. Page writing, lists and feeds all ask the plan.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,7 +30,7 @@ struct SiteLocation {
   std::filesystem::path outputFolder;
   std::string pageNamePrefix;
   std::string pageExtension;
-  std::filesystem::path homePage;  // the generated home page (see PreviewAddress)
+  std::filesystem::path homePage;  // the generated home page (see PagePlan::homePage)
 };
 
 class PagePlan {
@@ -46,8 +47,24 @@ class PagePlan {
 
   // prefix + name + extension: the file name and the relative address of a page.
   std::string pageName(const std::string& name) const { return prefix_ + name + extension_; }
-  // Feeds keep their own extension.
+  // Feeds and scripts keep their own extension.
   std::string feedName(const std::string& name) const { return prefix_ + name; }
+  // The newer feeds and the site's search: fixed names under the prefix.
+  std::string atomFeed() const { return feedName("atom.xml"); }
+  std::string jsonFeed() const { return feedName("feed.json"); }
+  std::string searchPage() const { return pageName("search"); }
+  std::string searchIndex() const { return feedName("search-index.js"); }
+  // Files search engines and browsers look for at the top of the site, without the
+  // prefix: sitemap.xml (part 0) or its parts sitemap-1.xml, sitemap-2.xml, ...,
+  // robots.txt, and the search's script, shared as attached files are.
+  static std::string sitemap(std::size_t part);
+  static std::string robots() { return "robots.txt"; }
+  static std::string searchScript() { return "lunr.min.js"; }
+  // The generated home page in folder (what previewing opens).
+  std::filesystem::path homePage(const std::filesystem::path& folder,
+                                 const std::string& indexPageName) const {
+    return folder / pageName(indexPageName);
+  }
   // 200805.html, 2008053w.html, 20080512.html.
   std::string periodPage(PeriodKind kind, int32_t number) const;
   std::string entryPeriodPage(const DateTime& when) const;

@@ -42,19 +42,22 @@ void PageText::clear() {
   tooLarge_ = false;
 }
 
+bool FinishTemplatePage(const PageText& text, const templatePageVars& page,
+                        const templateGlobalVars& site, std::string& out) {
+  if (text.tooLarge()) return false;
+  try {
+    text.substitutePage(out, page, site);
+    out = ResolveCommands(std::move(out));
+  } catch (const PageTooLarge&) {
+    return false;
+  }
+  return true;
+}
+
 void PageSink::writeTemplatePage(const std::string& name, PageText text, templatePageVars page,
                                  const templateGlobalVars& site) {
   std::string finished;
-  bool fits = !text.tooLarge();
-  if (fits) {
-    try {
-      text.substitutePage(finished, page, site);
-      finished = ResolveCommands(std::move(finished));
-    } catch (const PageTooLarge&) {
-      fits = false;
-    }
-  }
-  if (fits)
+  if (FinishTemplatePage(text, page, site, finished))
     writePage(name, finished);
   else
     pageTooLarge(name);

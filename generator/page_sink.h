@@ -44,6 +44,11 @@ class PageText {
   bool tooLarge_ = false;
 };
 
+// Finishes a template page into out: the page pass, then the command pass. False (out
+// left as it may be) when the page would grow past the bounds of the passes.
+bool FinishTemplatePage(const PageText& text, const templatePageVars& page,
+                        const templateGlobalVars& site, std::string& out);
+
 class PageSink {
  public:
   virtual ~PageSink() = default;

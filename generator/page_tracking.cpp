@@ -135,9 +135,10 @@ std::unordered_set<std::string> ListFolder(const fs::path& folder) {
 
 }  // namespace
 
-void PageTracker::listFolderAhead() {
+void PageTracker::listFolderAhead(WorkPool& pool) {
   if (listed_ || listing_.valid()) return;
-  listing_ = std::async(std::launch::async, [folder = outputFolder_] { return ListFolder(folder); });
+  listing_ = pool.side<std::unordered_set<std::string>>(
+      [folder = outputFolder_] { return ListFolder(folder); });
 }
 
 void PageTracker::takeListing() {
@@ -512,10 +513,6 @@ bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status, const st
   return true;
 }
 
-fs::path PreviewAddress(const fs::path& outputFolder, const std::string& pageNamePrefix,
-                        const std::string& indexPageName, const std::string& pageExtension) {
-  return outputFolder / (pageNamePrefix + indexPageName + pageExtension);
-}
 
 bool PreviewPages(const fs::path& address, Prompt& prompt,
                   const std::function<bool(const fs::path&)>& open) {

@@ -58,6 +58,7 @@
 #include "base/prompt.h"
 #include "base/status.h"
 #include "base/tracked_files.h"
+#include "base/work_pool.h"
 #include "store/stored_files.h"
 
 namespace lark {
@@ -170,11 +171,11 @@ class PageTracker final : public TrackedFiles {
     };
     std::vector<Slot> slots_;  // a power of two, at most half full
   };
-  // Lists the output folder on another thread, for the first look at it to find done.
+  // Lists the output folder as a side task of pool, for the first look at it to find done.
   // Only while nothing but this tracker writes to or removes from the folder: what it
   // writes meanwhile is noted in the listing, anything else would be missed. A folder that
   // is not there yet is listed as empty, as it is once the run has created it.
-  void listFolderAhead();
+  void listFolderAhead(WorkPool& pool);
   // Loads the table and lists the output folder (which must exist), for freeze().
   void loadAndList();
   // Only reads the tracker, so it may run on another thread as long as this one leaves
@@ -291,12 +292,6 @@ bool MarkAllAsNew(StoreHandle db, Prompt& prompt, Status& status, const std::ato
 bool MarkAllAsPublished(StoreHandle db, Prompt& prompt, Status& status,
                         const std::atomic<bool>* stop = nullptr);
 
-// The generated home page: output folder + prefix + "Index Page Name" + extension of the
-// last generation run.
-std::filesystem::path PreviewAddress(const std::filesystem::path& outputFolder,
-                                     const std::string& pageNamePrefix,
-                                     const std::string& indexPageName,
-                                     const std::string& pageExtension);
 
 // "Preview Pages": hands the home page to open() when it exists (the desktop opens it
 // with the system's default program); otherwise shows "Error: Index File is missing.

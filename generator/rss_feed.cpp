@@ -1,5 +1,7 @@
 #include "generator/rss_feed.h"
 
+#include "generator/entry_kinds.h"
+
 #include <cstdio>
 #include <random>
 
@@ -59,11 +61,10 @@ std::string Rfc822Date(const DateTime& t, int utcOffsetMinutes) {
   return buf;
 }
 
-RssFeeds::RssFeeds(const BlogOptionsRec& options, std::string pageNamePrefix,
-                   std::string pageExtension, Log& log, const Clock& clock)
+RssFeeds::RssFeeds(const BlogOptionsRec& options, const PagePlan& plan, Log& log,
+                   const Clock& clock)
     : options_(options),
-      prefix_(std::move(pageNamePrefix)),
-      extension_(std::move(pageExtension)),
+      plan_(plan),
       log_(log),
       clock_(clock),
       random_(DefaultRandom) {}
@@ -92,7 +93,7 @@ void RssFeeds::StartFeeds(const DateTime& newestEntryDate) {
   base_ = SiteBase(url);
   channelTitle_ = options_.RssChannelTitle.empty() ? options_.BlogTitle : options_.RssChannelTitle;
   channelLink_ = options_.RssChannelLink.empty()
-                     ? base_ + prefix_ + options_.IndexPageName + extension_
+                     ? base_ + plan_.pageName(options_.IndexPageName)
                      : options_.RssChannelLink;
   const DateTime now = clock_.now();
   const DateTime channelDate = newestEntryDate > DateTime{} ? newestEntryDate : now;
@@ -141,11 +142,11 @@ void RssFeeds::StartFeeds(const DateTime& newestEntryDate) {
   atom_.reset();
   json_.reset();
   if (options_.AtomFeed == 1) {
-    newer.selfLink = base_ + atomName();
+    newer.selfLink = base_ + plan_.atomFeed();
     atom_.emplace().start(newer, &replaced_);
   }
   if (options_.JsonFeed == 1) {
-    newer.selfLink = base_ + jsonFeedName();
+    newer.selfLink = base_ + plan_.jsonFeed();
     json_.emplace().start(newer, &replaced_);
   }
   reportReplaced("the channel's title or description (RSS Options)");
@@ -161,11 +162,11 @@ void RssFeeds::reportReplaced(const std::string& what) {
 }
 
 bool RssFeeds::wantsItem(int32_t type) const {
-  return (type == kBlogEntry || type == kArticlePage) && itemCount_ < limit_;
+  return EntryKindOf(type).listed && itemCount_ < limit_;
 }
 
 void RssFeeds::AddFeedItem(const FeedItem& item) {
-  if (item.type != kBlogEntry && item.type != kArticlePage) return;
+  if (!EntryKindOf(item.type).listed) return;
   if (++itemCount_ > limit_) return;
   const std::string link = base_ + item.address;
 
@@ -212,10 +213,10 @@ std::vector<FeedFile> RssFeeds::BuildFeedFiles() {
   std::vector<FeedFile> files;
   if (options_.Rss091Feed != 1) {
     finish(rss091_);
-    files.push_back({prefix_ + options_.Rss091PageName, std::move(rss091_)});
+    files.push_back({plan_.feedName(options_.Rss091PageName), std::move(rss091_)});
   }
   finish(rss20_);
-  files.push_back({prefix_ + options_.Rss20PageName, std::move(rss20_)});
+  files.push_back({plan_.feedName(options_.Rss20PageName), std::move(rss20_)});
   // The newer feeds get the same last substitutions as the RSS ones, with numbers of
   // their own.
   auto finishNewer = [&](std::string text, std::string name) {
@@ -224,8 +225,8 @@ std::vector<FeedFile> RssFeeds::BuildFeedFiles() {
     ReplaceAll(text, "**%**]", "%]");
     files.push_back({std::move(name), std::move(text)});
   };
-  if (atom_) finishNewer(atom_->finish(), atomName());
-  if (json_) finishNewer(json_->finish(), jsonFeedName());
+  if (atom_) finishNewer(atom_->finish(), plan_.atomFeed());
+  if (json_) finishNewer(json_->finish(), plan_.jsonFeed());
   atom_.reset();
   json_.reset();
   rss091_.clear();

@@ -23,6 +23,7 @@
 #include "generator/atom_feed.h"
 #include "generator/feed_item.h"
 #include "generator/json_feed.h"
+#include "generator/page_plan.h"
 #include "store/blog_options_rec.h"
 #include "store/blog_rec.h"
 
@@ -39,8 +40,8 @@ class RssFeeds {
  public:
   // options are the run's (EffectiveOptions: the fallbacks and the item count's range
   // applied).
-  RssFeeds(const BlogOptionsRec& options, std::string pageNamePrefix, std::string pageExtension,
-           Log& log, const Clock& clock);
+  // plan names the feeds and makes the channel's link; it outlives the feeds.
+  RssFeeds(const BlogOptionsRec& options, const PagePlan& plan, Log& log, const Clock& clock);
 
   // The checks and the channel headers. newestEntryDate is the date of the first entry of
   // the pass, whatever its type; a blog without entries passes the zero date (DateTime{}),
@@ -64,11 +65,6 @@ class RssFeeds {
   const std::string& base() const { return base_; }
   const std::string& channelTitle() const { return channelTitle_; }
   const std::string& channelLink() const { return channelLink_; }
-  // The addresses of the newer feeds, relative to the site (prefix + fixed name).
-  std::string atomName() const { return prefix_ + kAtomFeedName; }
-  std::string jsonFeedName() const { return prefix_ + kJsonFeedName; }
-  static constexpr const char* kAtomFeedName = "atom.xml";
-  static constexpr const char* kJsonFeedName = "feed.json";
   int itemLimit() const { return limit_; }
 
  private:
@@ -78,7 +74,7 @@ class RssFeeds {
   void reportReplaced(const std::string& what);
 
   const BlogOptionsRec& options_;
-  std::string prefix_, extension_;
+  const PagePlan& plan_;
   Log& log_;
   const Clock& clock_;
   std::function<int()> random_;

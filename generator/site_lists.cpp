@@ -1,5 +1,7 @@
 #include "generator/site_lists.h"
 
+#include "generator/entry_kinds.h"
+
 #include "generator/entry_text.h"
 #include "base/text.h"
 
@@ -7,7 +9,6 @@ namespace lark {
 
 namespace {
 
-bool IsListedEntry(int32_t type) { return type == kBlogEntry || type == kArticlePage; }
 
 bool EndsWithBreakIgnoringCase(const std::string& s) {
   static const std::string kEnd = "<br>\n";
@@ -16,16 +17,6 @@ bool EndsWithBreakIgnoringCase(const std::string& s) {
 }
 
 }  // namespace
-
-bool CategoryListsEntryType(int archiveByCategory, int32_t type) {
-  const bool entryLike = type == kBlogEntry || type == kRedirectPage || type == kFreeFormatPage;
-  switch (archiveByCategory) {
-    case 0: return entryLike || type == kArticlePage;
-    case 1: return type == kArticlePage;
-    case 2: return entryLike;
-    default: return false;
-  }
-}
 
 std::string ApplyCategoryListStyle(const std::string& list, int style, bool entryList) {
   switch (style) {
@@ -52,7 +43,7 @@ void SiteLists::addEntry(const BlogRec& e) {
 void SiteLists::addToSiteLists(const BlogRec& e) {
   if (e.BlogPageType == kStaticPage) addStatic(e);
   if (e.BlogPageType == kArticlePage) addArticle(e);
-  if (IsListedEntry(e.BlogPageType)) {
+  if (EntryKindOf(e.BlogPageType).listed) {
     int32_t month = MonthNumber(e.BlogDateTime);
     if (month != lastListedMonth_) {
       lastListedMonth_ = month;
@@ -67,7 +58,7 @@ void SiteLists::addToSiteLists(const BlogRec& e) {
 }
 
 void SiteLists::addToCategories(const BlogRec& e) {
-  if (CategoryListsEntryType(rc_.options.ArchiveByCategory, e.BlogPageType)) {
+  if (OnCategoryPages(rc_.options.ArchiveByCategory, e.BlogPageType)) {
     if (e.BlogCategory >= 0) addToCategory(e.BlogCategory, e);
     if (e.BlogCategory2 > 0) addToCategory(e.BlogCategory2, e);
     if (e.BlogCategory3 > 0) addToCategory(e.BlogCategory3, e);

@@ -15,9 +15,6 @@
 
 namespace lark {
 
-// Whether option "Archive by Category " lists an entry of this type on category pages.
-bool CategoryListsEntryType(int archiveByCategory, int32_t entryType);
-
 // Option "Category List Style" applied to a category page's entry list (entryList true)
 // or to the category index body.
 std::string ApplyCategoryListStyle(const std::string& list, int style, bool entryList);

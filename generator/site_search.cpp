@@ -1,5 +1,7 @@
 #include "generator/site_search.h"
 
+#include "generator/page_plan.h"
+
 #include <cstdio>
 
 #include "base/text.h"
@@ -12,10 +14,6 @@ namespace lark {
 std::string_view LunrScriptData();  // made by the build from libjs-lunr
 
 std::string_view LunrScript() { return LunrScriptData(); }
-
-bool SiteSearch::Indexes(int32_t type) {
-  return type == kBlogEntry || type == kArticlePage || type == kStaticPage;
-}
 
 void SiteSearch::add(std::string_view title, std::string address, const DateTime& date,
                      std::string_view text) {
@@ -47,7 +45,7 @@ std::string SiteSearch::PageBody(const std::string& indexAddress) {
          "</form>\n"
          "<p id=\"larksearchcount\" aria-live=\"polite\"></p>\n"
          "<ol id=\"larksearchresults\"></ol>\n"
-         "<script src=\"" + std::string(kLunrName) + "\"></script>\n"
+         "<script src=\"" + PagePlan::searchScript() + "\"></script>\n"
          "<script src=\"" + indexAddress + "\"></script>\n"
          "<script>\n"
          "(function () {\n"

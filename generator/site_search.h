@@ -17,12 +17,9 @@ std::string_view LunrScript();
 
 class SiteSearch {
  public:
-  static constexpr const char* kPageName = "search";            // + prefix and extension
-  static constexpr const char* kIndexName = "search-index.js";  // + prefix
-  static constexpr const char* kLunrName = "lunr.min.js";       // shared, as attached files are
+  // Its files are named by PagePlan: searchPage, searchIndex, searchScript.
 
-  // Blog entries, articles and static pages: what a reader reaches through the lists.
-  static bool Indexes(int32_t entryType);
+  // Which entries it finds is a column of generator/entry_kinds.h.
 
   // text is the entry's as its page shows it (formatted); its summary is what the search
   // reads besides the title.

@@ -1,5 +1,7 @@
 #include "generator/sitemap.h"
 
+#include "generator/entry_kinds.h"
+
 #include <map>
 #include <unordered_map>
 
@@ -11,8 +13,6 @@
 namespace lark {
 
 namespace {
-
-bool IsListed(int32_t type) { return type == kBlogEntry || type == kArticlePage; }
 
 void Newer(std::optional<DateTime>& kept, const DateTime& when) {
   if (!kept || *kept < when) kept = when;
@@ -59,7 +59,7 @@ std::vector<SitemapPage> ReachablePages(const std::vector<BlogRec>& entries,
   const BlogRec* oldest = nullptr;
   for (const BlogRec& e : entries) {
     if (!oldest || e.BlogDateTime < oldest->BlogDateTime) oldest = &e;
-    if (!IsListed(e.BlogPageType)) continue;
+    if (!EntryKindOf(e.BlogPageType).listed) continue;
     Newer(newest, e.BlogDateTime);
     addPeriods(e);
   }
@@ -68,7 +68,7 @@ std::vector<SitemapPage> ReachablePages(const std::vector<BlogRec>& entries,
   if (oldest) addPeriods(*oldest);
   if (categoriesShown) {
     for (const BlogRec& e : entries) {
-      if (!CategoryListsEntryType(o.ArchiveByCategory, e.BlogPageType)) continue;
+      if (!OnCategoryPages(o.ArchiveByCategory, e.BlogPageType)) continue;
       // As the category lists take them: the first reference from 0, the others from 1.
       auto add = [&](int32_t key) {
         auto [it, isNew] = byCategory.emplace(key, e.BlogDateTime);
@@ -96,7 +96,7 @@ std::vector<SitemapPage> ReachablePages(const std::vector<BlogRec>& entries,
   for (const auto& [period, date] : periods)
     list.add(plan.periodPage(static_cast<PeriodKind>(period.first), period.second), date);
   for (const BlogRec& e : entries)
-    if (e.BlogPageType == kArticlePage || e.BlogPageType == kStaticPage)
+    if (EntryKindOf(e.BlogPageType).ownPageInSitemap)
       list.add(plan.entryPage(e), e.BlogDateTime);
   return list.take();
 }
@@ -126,7 +126,7 @@ std::vector<FeedFile> SitemapFiles(const std::vector<SitemapPage>& pages, const 
   std::vector<FeedFile> files;
   std::optional<DateTime> unused;
   if (pages.size() <= perFile) {
-    files.push_back({kSitemapName, urlset(0, pages.size(), unused)});
+    files.push_back({PagePlan::sitemap(0), urlset(0, pages.size(), unused)});
     return files;
   }
   std::string index =
@@ -134,7 +134,7 @@ std::vector<FeedFile> SitemapFiles(const std::vector<SitemapPage>& pages, const 
       "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
   for (std::size_t from = 0, part = 1; from < pages.size(); from += perFile, ++part) {
     std::optional<DateTime> newest;
-    const std::string name = "sitemap-" + std::to_string(part) + ".xml";
+    const std::string name = PagePlan::sitemap(part);
     files.push_back({name, urlset(from, std::min(pages.size(), from + perFile), newest)});
     index += "<sitemap><loc>" + EscapeXml(EncodeAddress(base + name)) + "</loc>";
     if (newest)
@@ -142,12 +142,12 @@ std::vector<FeedFile> SitemapFiles(const std::vector<SitemapPage>& pages, const 
     index += "</sitemap>\n";
   }
   index += "</sitemapindex>\n";
-  files.insert(files.begin(), FeedFile{kSitemapName, std::move(index)});
+  files.insert(files.begin(), FeedFile{PagePlan::sitemap(0), std::move(index)});
   return files;
 }
 
 std::string RobotsText(const std::string& base) {
-  return "User-agent: *\nAllow: /\n\nSitemap: " + FeedUtf8(EncodeAddress(base + kSitemapName)) +
+  return "User-agent: *\nAllow: /\n\nSitemap: " + FeedUtf8(EncodeAddress(base + PagePlan::sitemap(0))) +
          "\n";
 }
 

@@ -38,8 +38,6 @@ std::vector<SitemapPage> ReachablePages(const std::vector<BlogRec>& entries,
                                         const BlogOptionsRec& options, const PagePlan& plan);
 
 constexpr std::size_t kSitemapAddressesPerFile = 50000;
-constexpr const char* kSitemapName = "sitemap.xml";
-constexpr const char* kRobotsName = "robots.txt";
 
 // sitemap.xml, or the index and its parts. base is the blog's address with its "/";
 // each date carries the UTC offset the clock gives for it.

@@ -8,15 +8,15 @@
 namespace lark {
 
 TextsAhead::TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk,
-                       unsigned threadCount, Also also)
+                       WorkPool& pool, unsigned threadCount, Also also)
     : packed_(packed), walk_(walk), also_(std::move(also)), position_(packed.size(), walk.size()),
       blocks_((walk.size() + kBlock - 1) / kBlock) {
   for (std::size_t p = 0; p < walk.size(); ++p) position_.at(walk[p]) = p;
   allowed_ = std::min(blocks_.size(), kAhead + 1);
   const unsigned threads =
       static_cast<unsigned>(std::min<std::size_t>(threadCount, blocks_.size()));
-  threads_.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { unpackBlocks(); });
+  crew_ = pool.gather(threads, WorkPool::Ends::WhenStopped,
+                      [this](unsigned, unsigned) { unpackBlocks(); });
 }
 
 TextsAhead::~TextsAhead() {
@@ -25,7 +25,7 @@ TextsAhead::~TextsAhead() {
     stopping_ = true;
   }
   more_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  crew_.join();
 }
 
 void TextsAhead::unpackBlocks() {
@@ -81,7 +81,8 @@ void TextsAhead::allow(std::size_t upTo) {
 
 std::string TextsAhead::take(std::size_t i) {
   const std::size_t p = i < position_.size() ? position_[i] : walk_.size();
-  if (p >= walk_.size()) return UnpackText(packed_.at(i));
+  // Without threads of its own every text is unpacked here.
+  if (p >= walk_.size() || crew_.members() == 0) return UnpackText(packed_.at(i));
   const std::size_t b = p / kBlock;
   // A few blocks at a time, so that the threads that wait are woken seldom.
   if (b + kAhead / 2 >= allowed_) allow(b + kAhead);

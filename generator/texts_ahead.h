@@ -7,9 +7,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <string>
 #include <vector>
+
+#include "base/work_pool.h"
 
 namespace lark {
 
@@ -23,9 +24,10 @@ class TextsAhead {
   // walk may be read once take(entry) has returned. Whatever it throws is passed over
   // (the walk does that work itself then).
   using Also = std::function<void(std::size_t entry, const std::string& text)>;
-  // threads: how many unpack (see RunThreads::textThreads); 0 leaves every text to take().
+  // threads: how many of pool's threads unpack, as a crew (see RunThreads::textThreads);
+  // 0, or a pool that cannot spare them, leaves every text to take().
   TextsAhead(const std::vector<std::string>& packed, const std::vector<std::size_t>& walk,
-             unsigned threads, Also also = {});
+             WorkPool& pool, unsigned threads, Also also = {});
   // Waits for the blocks under way.
   ~TextsAhead();
   TextsAhead(const TextsAhead&) = delete;
@@ -69,7 +71,7 @@ class TextsAhead {
   std::size_t waitingFor_ = static_cast<std::size_t>(-1);  // the block the walk waits for
   bool stopping_ = false;
   std::size_t freed_ = 0;  // the walk's: blocks below this one have let their texts go
-  std::vector<std::thread> threads_;  // last: they use everything above
+  WorkPool::Crew crew_;  // last: its members use everything above
 };
 
 }  // namespace lark

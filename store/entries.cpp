@@ -12,7 +12,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 
 #include "base/cpu_count.h"
 #include "store/display_order.h"
@@ -326,7 +325,6 @@ struct EntriesReading::State {
   // order, wait for one another, and the last of them merges the ranges' orders; then
   // they all move the rows into the list. The first reader takes the list's memory
   // meanwhile.
-  std::vector<std::thread> readers;
   bool parallel = false;
   std::string file;
   int64_t low = 0, high = 0;
@@ -340,11 +338,12 @@ struct EntriesReading::State {
   std::vector<std::pair<uint32_t, uint32_t>> order;  // by place in the list: range, row
   std::atomic<std::size_t> nextSlice{0}, nextFree{0};
   bool givenUp = false;                    // under m
-  std::size_t spawned = 0, closed = 0;     // under m: readers started, connections closed
+  std::size_t spawned = 0, closed = 0;     // under m: readers gathered, connections closed
   std::size_t arrived = 0, rounds = 0;     // under m
   bool parallelOk = false;  // under m; the list is made
   std::vector<BlogRec> entries;
   std::vector<std::string> packed;
+  WorkPool::Crew readers;  // last: its members use everything above
 
   explicit State(StoreHandle handle) : db(handle) {}
   void read(bool first);
@@ -514,7 +513,8 @@ void EntriesReading::State::moveRows() {
   }
 }
 
-EntriesReading::EntriesReading(StoreHandle db, bool leavePacked, unsigned mostReaders)
+EntriesReading::EntriesReading(StoreHandle db, bool leavePacked, WorkPool& pool,
+                               unsigned mostReaders)
     : state_(std::make_unique<State>(db)) {
   State& s = *state_;
   s.leavePacked = leavePacked;
@@ -534,28 +534,25 @@ EntriesReading::EntriesReading(StoreHandle db, bool leavePacked, unsigned mostRe
     const uint64_t keys = static_cast<uint64_t>(s.high) - static_cast<uint64_t>(s.low) + 1;
     if (keys == 0) return;
     const auto ranges = static_cast<std::size_t>(std::min<uint64_t>(keys / kRowsPerRange, kMostRanges));
-    const unsigned cpus = mostReaders > 0 ? mostReaders : CpusForThisProcess();
-    const std::size_t readers = std::min<std::size_t>({ranges, cpus, kMostReaders});
+    const std::size_t readers =
+        std::min<std::size_t>({ranges, pool.size(), std::size_t{mostReaders}, kMostReaders});
     if (readers < 2) return;
     s.span = (keys - 1) / ranges + 1;
     s.ranges.resize(ranges);
     s.file = file;
     s.parallel = true;
-    s.readers.reserve(readers);
     s.readersStarted = readers;  // no reader runs yet
-    for (std::size_t r = 0; r < readers; ++r) {
-      try {
-        s.readers.emplace_back(&State::read, &s, r == 0);
-        std::lock_guard lock(s.m);
-        ++s.spawned;
-      } catch (...) {
-        // The readers started wait for one that never comes: they are let go, and the
-        // error is thrown by finish.
-        std::lock_guard lock(s.m);
-        s.givenUp = true;
-        s.phaseChanged.notify_all();
-        throw;
-      }
+    s.readers = pool.gather(static_cast<unsigned>(readers), WorkPool::Ends::ByItself,
+                            [&s](unsigned member, unsigned) { s.read(member == 0); });
+    // No threads to be had: the blog's own connection reads in finish().
+    if (s.readers.members() == 0) s.parallel = false;
+    std::lock_guard lock(s.m);
+    s.spawned = s.readers.members();
+    if (s.spawned < readers) {
+      // Refused a thread on the way: the readers started wait for one that never comes,
+      // so they are let go, and the blog's own connection reads.
+      s.givenUp = true;
+      s.phaseChanged.notify_all();
     }
   } catch (...) {
     s.error = std::current_exception();
@@ -564,15 +561,18 @@ EntriesReading::EntriesReading(StoreHandle db, bool leavePacked, unsigned mostRe
 
 
 EntriesReading::~EntriesReading() {
-  for (std::thread& t : state_->readers)
-    if (t.joinable()) t.join();
+  try {
+    state_->readers.join();
+  } catch (...) {
+    // A reader's failure has already sent the reading to the blog's own connection.
+  }
 }
 
 void EntriesReading::wait() {
   // Until the connections are closed and the list is made or given up; the readers are
   // joined later, so that their threads end while the run goes on.
   State& s = *state_;
-  if (s.readers.empty()) return;
+  if (s.readers.members() == 0) return;
   std::unique_lock lock(s.m);
   s.phaseChanged.wait(lock, [&] {
     return s.closed == s.spawned && (s.givenUp || s.rounds >= State::kRounds);
@@ -605,7 +605,9 @@ std::vector<BlogRec> EntriesReading::finish(std::vector<std::string>* packedText
 }
 
 std::vector<BlogRec> ReadAllEntries(StoreHandle db, std::vector<std::string>* packedTexts) {
-  return EntriesReading(db, packedTexts != nullptr).finish(packedTexts);
+  const unsigned cpus = CpusForThisProcess();
+  WorkPool pool(cpus >= 2 ? std::min<unsigned>(cpus, kMostReaders) : 0);
+  return EntriesReading(db, packedTexts != nullptr, pool, pool.size()).finish(packedTexts);
 }
 
 std::string UnpackText(const std::string& packed) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/work_pool.h"
 #include "store/blog_rec.h"
 
 namespace lark {
@@ -34,9 +35,9 @@ std::vector<BlogRec> ReadAllEntries(StoreHandle db,
 // own connection is thrown by finish(), where ReadAllEntries would have thrown it.
 class EntriesReading {
  public:
-  // readers: the most connections that read at once (0: the CPUs this process may run
-  // on); below 2, the blog's own connection reads everything in finish().
-  EntriesReading(StoreHandle db, bool leavePacked, unsigned readers = 0);
+  // The connections that read at once are a crew of pool's threads, at most mostReaders
+  // (and eight); below two the blog's own connection reads everything in finish().
+  EntriesReading(StoreHandle db, bool leavePacked, WorkPool& pool, unsigned mostReaders);
   ~EntriesReading();
   EntriesReading(const EntriesReading&) = delete;
   EntriesReading& operator=(const EntriesReading&) = delete;

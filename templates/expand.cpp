@@ -284,8 +284,8 @@ ValueParts PageParts(std::size_t i, const templatePageVars& p, const templateGlo
     case 58: return Stripped(g.monthIndexLink);
     case 59: return Plain(g.monthIndexLink);
     case 60: return Plain(g.monthIndexHref);
-    case 61: return {g.pageNamePrefix, g.rss20PageName, {}, false};
-    case 62: return {g.pageNamePrefix, g.rss091PageName, {}, false};
+    case 61: return Plain(g.rss20Href);
+    case 62: return Plain(g.rss091Href);
     case 73: return Stripped(g.categoryIndexLink);
     case 74: return Stripped(g.categoryLinksColumn);
     case 75: return Stripped(g.categoryLinksRow);

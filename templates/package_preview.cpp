@@ -108,8 +108,8 @@ templateGlobalVars PreviewSiteValues() {
   s.articleIndexHref = "var_linkto_index_articles_href";
   s.monthIndexLink = Link("menulink", "var_linkto_index_by_month");
   s.monthIndexHref = "var_linkto_index_by_month_href";
-  s.rss20PageName = "rss.xml";
-  s.rss091PageName = "index.rss";
+  s.rss20Href = "rss.xml";
+  s.rss091Href = "index.rss";
   for (std::size_t i = 0; i < s.customTags.size(); ++i)
     s.customTags[i] = "var_BlogCustomTags" + std::to_string(i + 1);
   s.categoryIndexLink = "var_linkto_index_category";

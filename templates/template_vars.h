@@ -64,13 +64,11 @@ struct templateGlobalVars {
   std::string indexLink, indexHref;
   std::string articleIndexLink, articleIndexHref;
   std::string monthIndexLink, monthIndexHref;
-  std::string rss20PageName, rss091PageName;
+  std::string rss20Href, rss091Href;  // the feeds' addresses, as the run's plan names them
   std::array<std::string, 10> customTags;  // "Custom Tag 1" to "Custom Tag 10" at 0 to 9
   std::string categoryIndexLink;
   std::string categoryLinksColumn, categoryLinksRow;
   std::string recentLink, recentHref;
-  // The run's cleaned page name prefix: the feed addresses are relative pages too.
-  std::string pageNamePrefix;
   // The newer feeds' addresses and the head's links to every feed; empty unless made.
   std::string atomHref, jsonFeedHref;
   std::string feedHeadLinks;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "generator/entry_render.h"
+
+#include "generator/entry_kinds.h"
 #include "generator/page_plan.h"
 #include "generator/site_lists.h"
 
@@ -227,7 +229,7 @@ TEST(SiteListsTest, CategoryEntriesByArchiveOption) {
   };
   for (int option = 0; option < 4; ++option)
     for (int t = 0; t < 8; ++t)
-      EXPECT_EQ(CategoryListsEntryType(option, types[t]), expected[option][t])
+      EXPECT_EQ(OnCategoryPages(option, types[t]), expected[option][t])
           << "option " << option << " type " << types[t];
 }
 

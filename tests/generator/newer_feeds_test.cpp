@@ -68,7 +68,8 @@ struct Built {
 std::unique_ptr<Built> Build(BlogOptionsRec options, const std::vector<FeedItem>& items,
                              const Clock& clock, const std::string& prefix = "") {
   auto b = std::make_unique<Built>();
-  RssFeeds feeds(options, prefix, ".html", b->log, clock);
+  const PagePlan plan(prefix, ".html", ArchiveMode::Monthly);
+  RssFeeds feeds(options, plan, b->log, clock);
   feeds.setRandom([] { return 77; });
   feeds.StartFeeds(items.empty() ? DateTime{} : items.front().date);
   for (const FeedItem& item : items) feeds.AddFeedItem(item);

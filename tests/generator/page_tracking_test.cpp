@@ -20,6 +20,7 @@
 #include "base/job_stopped.h"
 #include "base/errors.h"
 #include "generator/page_tracking.h"
+#include "generator/page_plan.h"
 #include "store/crc32.h"
 #include "store/field_codec.h"
 #include "store/generation_mark.h"
@@ -236,7 +237,8 @@ TEST_F(TrackingTest, AFolderListedAheadHoldsWhatTheTrackerWroteMeanwhile) {
     SQLite::Database db(blog().string(), SQLite::OPEN_READWRITE);
     test::RecordingLog log;
     PageTracker tracker(db, folder, log);
-    tracker.listFolderAhead();
+    WorkPool pool(1);
+    tracker.listFolderAhead(pool);
     tracker.ClearGeneratedMarks();
     fs::create_directories(folder);
     tracker.WriteTrackedPage("new.html", "new");
@@ -714,7 +716,7 @@ TEST_F(TrackingTest, MarkAllAsPublishedForgetsOrphansAndSettlesTheRest) {
 
 TEST(PreviewPagesTest, OpensTheHomePageOrSaysItIsMissing) {
   test::TempDir dir;
-  const fs::path address = PreviewAddress(dir.path(), "my-", "index", ".htm");
+  const fs::path address = PagePlan("my-", ".htm", ArchiveMode::Monthly).homePage(dir.path(), "index");
   EXPECT_EQ(address, dir.path() / "my-index.htm");
 
   test::ScriptedPrompt prompt;
@@ -740,7 +742,7 @@ TEST(PreviewPagesTest, OpensTheHomePageOrSaysItIsMissing) {
 // person clicking a button that does nothing.
 TEST(PreviewPagesTest, SaysSoWhenTheBrowserCannotBeStarted) {
   test::TempDir dir;
-  const fs::path address = PreviewAddress(dir.path(), "", "index", ".html");
+  const fs::path address = PagePlan("", ".html", ArchiveMode::Monthly).homePage(dir.path(), "index");
   test::WriteFileBytes(address, "<html></html>");
   test::ScriptedPrompt prompt;
   int attempts = 0;

@@ -85,7 +85,8 @@ std::unique_ptr<Built> Build(BlogOptionsRec& options, const std::vector<FeedItem
                              const std::string& prefix = "my-", DateTime newest = {2008, 5, 5, 14, 7, 0}) {
   auto b = std::make_unique<Built>();
   test::FixedClock clock({2008, 5, 12, 14, 30, 5}, 120);
-  RssFeeds feeds(options, prefix, ".html", b->log, clock);
+  const PagePlan plan(prefix, ".html", ArchiveMode::Monthly);
+  RssFeeds feeds(options, plan, b->log, clock);
   feeds.setRandom([] { return 4242; });
   feeds.StartFeeds(newest);
   for (const FeedItem& item : items) feeds.AddFeedItem(item);
@@ -203,7 +204,8 @@ TEST(RssFeedTest, AddressChecksWarnAndTheValuesAreUsedAsTheyAre) {
     options.RssChannelLink = c.channelLink;
     test::RecordingLog log;
     test::FixedClock clock;
-    RssFeeds feeds(options, "", ".html", log, clock);
+    const PagePlan plan("", ".html", ArchiveMode::Monthly);
+  RssFeeds feeds(options, plan, log, clock);
     feeds.StartFeeds({2008, 5, 5, 14, 7, 0});
     EXPECT_EQ(feeds.base(), c.base);
     EXPECT_EQ(feeds.channelLink(), c.link);
@@ -250,7 +252,8 @@ TEST(RssFeedTest, ItemLimitIsClampedWithTheFallbacksAndCountsOnlyEntriesAndArtic
   options.RssItemEntries = 2;
   test::RecordingLog log;
   test::FixedClock clock;
-  RssFeeds feeds(options, "", ".html", log, clock);
+  const PagePlan plan("", ".html", ArchiveMode::Monthly);
+  RssFeeds feeds(options, plan, log, clock);
   feeds.StartFeeds({2008, 5, 5, 14, 7, 0});
   for (int32_t type : {kStaticPage, kHiddenPage, kHomePage, kRecentEntriesPage, kRedirectPage,
                        kFreeFormatPage}) {
@@ -325,7 +328,8 @@ TEST(RssFeedTest, RandomNumbersAndEscapedVariableBracketsAreResolvedLast) {
   BlogOptionsRec plain = FeedOptions();
   test::RecordingLog log;
   test::FixedClock clock;
-  RssFeeds feeds(plain, "", ".html", log, clock);
+  const PagePlan plan("", ".html", ArchiveMode::Monthly);
+  RssFeeds feeds(plain, plan, log, clock);
   feeds.StartFeeds({2008, 5, 5, 14, 7, 0});
   FeedItem twice = BlogEntryItem();
   twice.title = "[%RANDOM%]|[%RANDOM%]";
@@ -354,7 +358,8 @@ TEST(RssFeedTest, FeedsAreWrittenThroughThePageTracking) {
     PageTracker tracker(db, out, log);
     tracker.ClearGeneratedMarks();
     test::FixedClock clock;
-    RssFeeds feeds(options, "my-", ".html", log, clock);
+    const PagePlan plan("my-", ".html", ArchiveMode::Monthly);
+  RssFeeds feeds(options, plan, log, clock);
     feeds.StartFeeds({2008, 5, 5, 14, 7, 0});
     feeds.AddFeedItem(BlogEntryItem());
     feeds.FinishFeeds(tracker);

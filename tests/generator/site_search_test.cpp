@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "generator/site_search.h"
+
+#include "generator/entry_kinds.h"
 #include "store/output_folder.h"
 #include "templates/builtin_package.h"
 #include "tests/generator/site_fixture.h"
@@ -22,9 +24,9 @@ bool Contains(const std::string& text, const std::string& part) {
 
 TEST(SiteSearch, TheIndexHoldsTitleAddressDateAndSummaryNewestFirst) {
   for (int32_t type : {kBlogEntry, kArticlePage, kStaticPage})
-    EXPECT_TRUE(SiteSearch::Indexes(type)) << type;
+    EXPECT_TRUE(EntryKindOf(type).searched) << type;
   for (int32_t type : {kHiddenPage, kHomePage, kRecentEntriesPage, kRedirectPage, kFreeFormatPage})
-    EXPECT_FALSE(SiteSearch::Indexes(type)) << type;
+    EXPECT_FALSE(EntryKindOf(type).searched) << type;
 
   SiteSearch search;
   search.add(" Old \"one\" ", "200804.html#e1", {2008, 4, 10, 12, 0, 0}, "<p>Reed warbler</p>");

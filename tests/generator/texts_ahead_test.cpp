@@ -17,6 +17,9 @@ std::string TextOf(std::size_t i) {
 
 // More threads than blocks, so that some wait for work that never comes.
 constexpr unsigned kThreads = 4;
+// The pools the texts are unpacked on: one that has the threads asked for, one that has
+// fewer (the crew cannot be had, and take() unpacks every text itself), and none.
+constexpr unsigned kPoolSizes[] = {kThreads, 2, 0};
 
 // 300 entries span three blocks; every third text is left unpacked (an empty slot).
 struct Fixture {
@@ -32,32 +35,45 @@ struct Fixture {
 
 TEST(TextsAhead, WalkInOrderGetsEveryText) {
   Fixture f;
-  TextsAhead ahead(f.packed, f.walk, kThreads);
-  for (std::size_t i : f.walk) ASSERT_EQ(ahead.take(i), f.expected(i)) << i;
+  for (unsigned size : kPoolSizes) {
+    SCOPED_TRACE(size);
+    WorkPool pool(size);
+    TextsAhead ahead(f.packed, f.walk, pool, kThreads);
+    for (std::size_t i : f.walk) ASSERT_EQ(ahead.take(i), f.expected(i)) << i;
+  }
 }
 
 TEST(TextsAhead, TextsAskedAgainOrOutOfOrderAreStillRight) {
   Fixture f;
   f.walk.resize(200);  // the oldest 100 entries are not in the walk
-  TextsAhead ahead(f.packed, f.walk, kThreads);
-  const std::size_t asks[] = {299, 299, 5, 150, 298, 150, 0, 100, 101, 297};
-  for (std::size_t i : asks) EXPECT_EQ(ahead.take(i), f.expected(i)) << i;
+  for (unsigned size : kPoolSizes) {
+    SCOPED_TRACE(size);
+    WorkPool pool(size);
+    TextsAhead ahead(f.packed, f.walk, pool, kThreads);
+    const std::size_t asks[] = {299, 299, 5, 150, 298, 150, 0, 100, 101, 297};
+    for (std::size_t i : asks) EXPECT_EQ(ahead.take(i), f.expected(i)) << i;
+  }
 }
 
 TEST(TextsAhead, DamagedTextStopsWithAnErrorAndOthersStillRead) {
   Fixture f;
   f.packed[290] = "not a zlib stream";
-  TextsAhead ahead(f.packed, f.walk, kThreads);
-  EXPECT_EQ(ahead.take(299), f.expected(299));
-  EXPECT_THROW(ahead.take(290), LarkError);
-  EXPECT_EQ(ahead.take(289), f.expected(289));
-  EXPECT_EQ(ahead.take(10), f.expected(10));
+  for (unsigned size : kPoolSizes) {
+    SCOPED_TRACE(size);
+    WorkPool pool(size);
+    TextsAhead ahead(f.packed, f.walk, pool, kThreads);
+    EXPECT_EQ(ahead.take(299), f.expected(299));
+    EXPECT_THROW(ahead.take(290), LarkError);
+    EXPECT_EQ(ahead.take(289), f.expected(289));
+    EXPECT_EQ(ahead.take(10), f.expected(10));
+  }
 }
 
 TEST(TextsAhead, StoppingEarlyWaitsForTheWorkUnderWay) {
   Fixture f;
   {
-    TextsAhead ahead(f.packed, f.walk, kThreads);
+    WorkPool pool(kThreads);
+    TextsAhead ahead(f.packed, f.walk, pool, kThreads);
     EXPECT_EQ(ahead.take(299), f.expected(299));
   }  // destroyed with the next block still being unpacked: no crash, no leak (sanitizers)
   SUCCEED();

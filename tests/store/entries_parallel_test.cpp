@@ -8,13 +8,16 @@
 #include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/errors.h"
+#include "base/work_pool.h"
 #include "store/blog_db.h"
 #include "store/entries.h"
 #include "store/field_codec.h"
@@ -98,11 +101,45 @@ std::vector<BlogRec> ReadOneByOne(SQLite::Database& db) {
   return all;
 }
 
+// The pools a reading is given: its readers are a crew of one, or cannot be had (none
+// there, or all but one held by a crew that waits to be stopped), and the blog's own
+// connection reads instead.
+struct PoolCase {
+  const char* what;
+  unsigned threads, held, mostReaders;
+};
+constexpr PoolCase kPools[] = {
+    {"the machine's own", 0, 0, 0},  // ReadAllEntries
+    {"no thread", 0, 0, 8},
+    {"two readers", 2, 0, 2},
+    {"eight threads, three readers", 8, 0, 3},
+    {"the threads held by another crew", 4, 3, 4},
+};
+
+std::vector<BlogRec> ReadThrough(const PoolCase& pool, StoreHandle db,
+                                 std::vector<std::string>* packed) {
+  if (pool.mostReaders == 0) return ReadAllEntries(db, packed);
+  WorkPool threads(pool.threads);
+  std::atomic<bool> stop{false};
+  WorkPool::Crew held = threads.gather(pool.held, WorkPool::Ends::WhenStopped, [&](unsigned, unsigned) {
+    while (!stop.load()) std::this_thread::yield();
+  });
+  std::vector<BlogRec> all;
+  {
+    EntriesReading reading(db, packed != nullptr, threads, pool.mostReaders);
+    all = reading.finish(packed);
+  }
+  stop = true;
+  held.join();
+  return all;
+}
+
 void ExpectSameLists(StoreHandle db, const std::vector<BlogRec>& expected) {
+  for (const PoolCase& pool : kPools)
   for (bool leavePacked : {false, true}) {
-    SCOPED_TRACE(leavePacked ? "texts left packed" : "texts unpacked");
+    SCOPED_TRACE(std::string(pool.what) + (leavePacked ? ", texts left packed" : ", texts unpacked"));
     std::vector<std::string> packed;
-    std::vector<BlogRec> all = ReadAllEntries(db, leavePacked ? &packed : nullptr);
+    std::vector<BlogRec> all = ReadThrough(pool, db, leavePacked ? &packed : nullptr);
     ASSERT_EQ(all.size(), expected.size());
     if (leavePacked) {
       ASSERT_EQ(packed.size(), all.size());

@@ -71,7 +71,7 @@ void RandomValues(Pieces& plain, Pieces& any, bool withNames, templatePageVars& 
         &g.staticLinksColumn, &g.staticLinksRow, &g.navbarColumn, &g.navbarRow,
         &g.articleLinksColumn, &g.articleLinksRow, &g.parentSiteLink, &g.indexLink,
         &g.indexHref, &g.articleIndexLink, &g.articleIndexHref, &g.monthIndexLink,
-        &g.monthIndexHref, &g.rss20PageName, &g.rss091PageName, &g.pageNamePrefix,
+        &g.monthIndexHref, &g.rss20Href, &g.rss091Href,
         &g.categoryIndexLink, &g.categoryLinksColumn, &g.categoryLinksRow, &g.recentLink,
         &g.recentHref})
     *field = f.make(3);

@@ -84,7 +84,7 @@ TEST(DefaultPackage, PagesExpandToCompleteHtml5) {
   g.about = "All about it";
   g.navbarColumn = "<A HREF=\"index.html\" class=\"navbtn\">Blog Home</A>";
   g.indexHref = "index.html";
-  g.rss20PageName = "rss.xml";
+  g.rss20Href = "rss.xml";
 
   auto page = [&](int kind, std::initializer_list<int> slices) {
     std::string text;

@@ -125,7 +125,7 @@ TEST(VariablePassEquivalence, PagePassOnRandomInputs) {
     for (std::string* field :
          {&g.blogTitle, &g.blogUrl, &g.about, &g.monthLinksColumn, &g.monthLinksRow,
           &g.staticLinksColumn, &g.navbarRow, &g.articleLinksRow, &g.parentSiteLink,
-          &g.indexLink, &g.monthIndexHref, &g.rss20PageName, &g.pageNamePrefix,
+          &g.indexLink, &g.monthIndexHref, &g.rss20Href,
           &g.categoryIndexLink, &g.categoryLinksRow, &g.recentLink, &g.recentHref})
       *field = f.make(3);
     for (std::string& tag : g.customTags) tag = f.make(3);

@@ -119,9 +119,8 @@ TEST(PagePass, StyledAndPlainForms) {
   templateGlobalVars g;
   g.recentLink = "<A HREF=\"recent.html\" class=\"navbtn\">Recent Entries</A>";
   g.recentHref = "recent.html";
-  g.pageNamePrefix = "my-";
-  g.rss20PageName = "rss.xml";
-  g.rss091PageName = "index.rss";
+  g.rss20Href = "my-rss.xml";
+  g.rss091Href = "my-index.rss";
   struct Case {
     const char* in;
     std::string out;
