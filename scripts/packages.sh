@@ -96,8 +96,19 @@ lark_unpack_ftp_servers() {
 LARK_WEB_AUDIT_PACKAGES="npm nodejs default-jre-headless chromium"
 LARK_WEB_AUDIT_NPM="lighthouse@12.8.2 vnu-jar@26.10.12"
 lark_install_web_audits() {
-  # shellcheck disable=SC2086
-  lark_install_packages $LARK_WEB_AUDIT_PACKAGES
+  # A machine may carry Node.js from another source whose package brings npm along and
+  # conflicts with Debian's npm, or a Java of another package: a command that is already
+  # there is taken as it is, and only what is missing comes from Debian.
+  local wanted=() p
+  for p in $LARK_WEB_AUDIT_PACKAGES; do
+    case "$p" in
+      npm) command -v npm >/dev/null 2>&1 && continue ;;
+      nodejs) command -v node >/dev/null 2>&1 && continue ;;
+      default-jre-headless) command -v java >/dev/null 2>&1 && continue ;;
+    esac
+    wanted+=("$p")
+  done
+  [ ${#wanted[@]} -eq 0 ] || lark_install_packages "${wanted[@]}"
   local dir="${LARK_WEB_AUDITS:-$HOME/.cache/larkpage-web-audits}"
   local stamp="$dir/.installed"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$LARK_WEB_AUDIT_NPM" ] &&
