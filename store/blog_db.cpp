@@ -17,6 +17,7 @@
 #include "store/field_codec.h"
 #include "store/option_defs.h"
 #include "store/step_transaction.h"
+#include "store/option_row.h"
 
 namespace lark {
 
@@ -87,16 +88,8 @@ int BlogDb::FileVersion() {
 
 void BlogDb::WriteVersionRow() {
   StepTransaction tx(db());
-  SQLite::Statement del(db(), "DELETE FROM tblOptions WHERE OptionKey = ?");
-  del.bind(1, kVersionRowKey);
-  del.exec();
-  SQLite::Statement ins(db(),
-                        "INSERT INTO tblOptions (OptionKey, OptionName, OptionValue, "
-                        "OptionInteger, OptionMemo) VALUES (?, 'Internal File Version', ?, ?, NULL)");
-  ins.bind(1, kVersionRowKey);
-  ins.bind(2, std::to_string(kCurrentFileVersion));
-  ins.bind(3, kCurrentFileVersion);
-  ins.exec();
+  ReplaceOptionRow(db(), kVersionRowKey, "Internal File Version",
+                   {.value = std::to_string(kCurrentFileVersion), .integer = kCurrentFileVersion});
   tx.commit();
 }
 

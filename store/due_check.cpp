@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "store/blog_schema.h"
+#include "store/option_row.h"
 #include "store/step_transaction.h"
 
 namespace lark {
@@ -17,15 +18,7 @@ std::optional<DateTime> LastDueCheck(StoreHandle db) {
 
 void RecordDueCheck(StoreHandle db, const DateTime& upTo) {
   StepTransaction tx(db);
-  SQLite::Statement del(db, "DELETE FROM tblOptions WHERE OptionKey = ?");
-  del.bind(1, kLastDueCheckKey);
-  del.exec();
-  SQLite::Statement ins(db,
-                        "INSERT INTO tblOptions (OptionKey, OptionName, OptionValue, "
-                        "OptionInteger, OptionMemo) VALUES (?, 'Last Due Check', ?, NULL, NULL)");
-  ins.bind(1, kLastDueCheckKey);
-  ins.bind(2, upTo.toStorage());
-  ins.exec();
+  ReplaceOptionRow(db, kLastDueCheckKey, "Last Due Check", {.value = upTo.toStorage()});
   tx.commit();
 }
 

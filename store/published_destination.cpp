@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "store/field_codec.h"
+#include "store/option_row.h"
 #include "store/step_transaction.h"
 
 namespace lark {
@@ -34,16 +35,9 @@ void BeginPublishing(StoreHandle db, const std::vector<PageRow>& forget,
     step.commit();
     return;
   }
-  SQLite::Statement del(db, "DELETE FROM tblOptions WHERE OptionKey = ?");
-  del.bind(1, kLastPublishedDestinationKey);
-  del.exec();
-  SQLite::Statement ins(db,
-                        "INSERT INTO tblOptions (OptionKey, OptionName, OptionValue, OptionInteger, "
-                        "OptionMemo) VALUES (?, 'Last Published Destination', ?, NULL, ?)");
-  ins.bind(1, kLastPublishedDestinationKey);
-  BindNullable(ins, 2, CutToChars(destination, kShownChars));
-  BindMemo(ins, 3, destination);
-  ins.exec();
+  // The value column shows the start of it; the memo keeps it whole.
+  ReplaceOptionRow(db, kLastPublishedDestinationKey, "Last Published Destination",
+                   {.value = CutToChars(destination, kShownChars), .memo = destination});
   step.commit();
 }
 

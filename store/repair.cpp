@@ -22,6 +22,7 @@
 #include "store/replacement_file.h"
 #include "store/step_transaction.h"
 #include "store/table_salvage.h"
+#include "store/option_row.h"
 
 namespace lark {
 
@@ -52,16 +53,8 @@ void LogOwnCheck(SQLite::Database& src, std::string& log) {
 }
 
 void WriteVersionRow(SQLite::Database& dst) {
-  SQLite::Statement del(dst, "DELETE FROM tblOptions WHERE OptionKey = ?");
-  del.bind(1, kVersionRowKey);
-  del.exec();
-  SQLite::Statement ins(dst,
-                        "INSERT INTO tblOptions (OptionKey, OptionName, OptionValue, OptionInteger, "
-                        "OptionMemo) VALUES (?, 'Internal File Version', ?, ?, NULL)");
-  ins.bind(1, kVersionRowKey);
-  ins.bind(2, std::to_string(kCurrentFileVersion));
-  ins.bind(3, kCurrentFileVersion);
-  ins.exec();
+  ReplaceOptionRow(dst, kVersionRowKey, "Internal File Version",
+                   {.value = std::to_string(kCurrentFileVersion), .integer = kCurrentFileVersion});
 }
 
 void CheckRepaired(const fs::path& repaired) {
